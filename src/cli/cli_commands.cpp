@@ -58,6 +58,15 @@ const std::array Commands{
         "                             son fichier module dans Module) dans DOSSIER ou dans le dossier\n"
         "                             de données du programme ; --if-missing la garde si elle existe.\n"},
     CommandEntry{
+        "archive", archiveCommand,
+        "  archive export FICHIER.cds ARCHIVE.hnx\n"
+        "                             Écrit l'archive d'une installation : fichier de données, .conf,\n"
+        "                             .max et fichier module nommé par la configuration.\n"
+        "  archive import ARCHIVE.hnx DOSSIER\n"
+        "                             Décompresse l'archive dans DOSSIER (le fichier module reste\n"
+        "                             dans Module s'il s'y trouve déjà) et affiche le fichier de\n"
+        "                             données à ouvrir.\n"},
+    CommandEntry{
         "import", importCommand,
         "  import MODELE.imp [--replace] [--yes|--no]\n"
         "                             Importe les fichiers du dossier d'un modèle d'importation\n"

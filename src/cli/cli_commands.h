@@ -15,6 +15,8 @@ int moduleCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
 int tableCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int infoCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int demoCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// Installation archives: "export FILE.cds ARCHIVE.hnx" and "import ARCHIVE.hnx FOLDER".
+int archiveCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Analysis computations of an installation data file: energy, performance, distributions, curves.
 int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
