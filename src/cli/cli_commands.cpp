@@ -51,6 +51,9 @@ const std::array Commands{
         "                             mis à jour) et affiche lignes, dates, pas de temps, puissance\n"
         "                             installée, module, colonnes, présence des mesures et le\n"
         "                             résumé des maxima de la période (toute la période par défaut).\n"},
+    CommandEntry{"folders", foldersCommand,
+                 "  folders                    Affiche le dossier de données, celui des ressources (aide)\n"
+                 "                             et le fichier de paramètres du programme.\n"},
     CommandEntry{
         "demo", demoCommand,
         "  demo [DOSSIER] [--days N] [--if-missing]\n"

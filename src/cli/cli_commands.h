@@ -14,6 +14,8 @@ int sunCommand(const QStringList& arguments, bool json, QTextStream& out, QTextS
 int moduleCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int tableCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int infoCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// Where the program keeps its data, finds its read-only resources and its settings.
+int foldersCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int demoCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Installation archives: "export FILE.cds ARCHIVE.hnx" and "import ARCHIVE.hnx FOLDER".
 int archiveCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);

@@ -37,9 +37,16 @@ AppFolders AppFolders::forRunningProgram()
     return AppFolders(QCoreApplication::applicationDirPath());
 }
 
+QString AppFolders::resourceFolder() const
+{
+    if (QFileInfo(m_programFolder).fileName() == QStringLiteral("bin"))
+        return QDir::cleanPath(QDir(m_programFolder).filePath(QStringLiteral("../share/helionyx")));
+    return m_programFolder;
+}
+
 QString AppFolders::resource(const QString& relativePath) const
 {
-    return QDir(m_programFolder).filePath(relativePath);
+    return QDir(resourceFolder()).filePath(relativePath);
 }
 
 QString AppFolders::settingsFile() const

@@ -4,7 +4,8 @@
 // "Import", "Module", "Solarlog" and "Tmp". It is $HELIONYX_HOME when set; else the
 // program's own folder when that holds a writable "Data" folder (a portable install);
 // else the user's data folder (~/.local/share/Helionyx). Read-only resources ("Aide",
-// "Template.kml") are installed beside the program.
+// "Template.kml") lie beside the program, or in share/helionyx when the program is installed
+// in a "bin" folder (/usr/bin/helionyx finds them in /usr/share/helionyx).
 
 #include <QString>
 
@@ -26,7 +27,10 @@ public:
     QString solarlogFolder() const { return subFolder(QStringLiteral("Solarlog")); }
     QString tmpFolder() const { return subFolder(QStringLiteral("Tmp")); }
 
-    // A read-only resource installed beside the program, such as "Aide/Aide.pdf".
+    // The folder of the read-only resources: "../share/helionyx" from a program in a "bin"
+    // folder, else the program's own folder.
+    QString resourceFolder() const;
+    // A read-only resource, such as "Aide/Aide.pdf".
     QString resource(const QString& relativePath) const;
 
     // The settings file "Helionyx.ini": in the data root of a portable install or one

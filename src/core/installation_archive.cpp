@@ -1,6 +1,7 @@
 #include "core/installation_archive.h"
 
 #include "core/text_file.h"
+#include "core/windows1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "core/text_file.h"
+#include "core/windows1252.h"
 
 #include <QFile>
 #include <QSaveFile>

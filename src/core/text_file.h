@@ -6,7 +6,6 @@
 // Windows-1252. CR LF, LF and CR all end a line.
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +16,6 @@ QString decodeText(const QByteArray& bytes);
 
 // Splits a text into lines at CR LF, LF or CR; a final line end adds no empty line.
 QStringList splitLines(const QString& text);
-
-// Decodes bytes as Windows-1252, whatever they hold.
-QString decodeWindows1252(QByteArrayView bytes);
 
 // Encodes a text in Windows-1252; a character that the code page lacks becomes "?".
 QByteArray encodeWindows1252(const QString& text);

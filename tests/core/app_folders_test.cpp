@@ -35,6 +35,14 @@ TEST_F(AppFoldersTest, UsesTheUsersFoldersByDefault)
               m_program.filePath(QStringLiteral("Aide/Aide.pdf")));
 }
 
+TEST_F(AppFoldersTest, AnInstalledProgramFindsItsResourcesInItsShareFolder)
+{
+    const AppFolders installed(m_program.filePath(QStringLiteral("usr/bin")));
+    EXPECT_EQ(installed.resourceFolder(), m_program.filePath(QStringLiteral("usr/share/helionyx")));
+    EXPECT_EQ(installed.resource(QStringLiteral("Aide/Aide.pdf")),
+              m_program.filePath(QStringLiteral("usr/share/helionyx/Aide/Aide.pdf")));
+}
+
 TEST_F(AppFoldersTest, AProgramFolderWithAWritableDataFolderIsPortable)
 {
     ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("Data")));
