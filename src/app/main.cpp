@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -38,5 +39,11 @@ int main(int argc, char* argv[])
 
     TFormMain window;
     window.show();
+    // An installation archive given on the command line (a double-click in a file manager)
+    // is imported once the window is up.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first().endsWith(QStringLiteral(".hnx"), Qt::CaseInsensitive))
+        QTimer::singleShot(0, &window,
+                           [&window, archive = arguments.first()] { window.ImportInstallation(archive); });
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "analysis/installation_archive_files.h"
+#include "core/installation_archive.h"
 #include "core/routines.h"
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
@@ -27,9 +29,22 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString Title = QStringLiteral("Helionyx");
+const QString ArchiveFilter = QStringLiteral("Fichier Helionyx (*.hnx)");
+const QString ArchiveSuffix = QStringLiteral("hnx");
+
+// The busy cursor while an object of this kind lives.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 // The data file dialog: several existing files; closing it on a first file that is not a
 // ".cds" file says so and keeps it open.
@@ -140,6 +155,7 @@ TFormMain::TFormMain(const AppFolders& folders, QWidget* parent)
     setWindowIcon(programIcon());
     FApplicationPath = QDir(m_folders.programFolder()).absolutePath() + QDir::separator();
     m_dialogFolder = m_folders.dataFolder();
+    m_exportFolder = m_folders.exportFolder();
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -239,10 +255,10 @@ void TFormMain::createTools()
     m_miExporter->setToolTip(QStringLiteral("Exporter l'installation en cours"));
     m_miImporter = installation->addAction(QStringLiteral("Importer"));
     m_miImporter->setToolTip(QStringLiteral("Importer une installation"));
+    connect(m_miExporter, &QAction::triggered, this, &TFormMain::ExportInstallations);
+    connect(m_miImporter, &QAction::triggered, this, [this] { ImportInstallation(); });
     m_miSolarlog = m_pmOutils->addAction(QStringLiteral("Solarlog"));
-    // Archives and the Solarlog window are not part of this program yet.
-    m_miExporter->setEnabled(false);
-    m_miImporter->setEnabled(false);
+    // The Solarlog window is not part of this program yet.
     m_miSolarlog->setEnabled(false);
     m_pmOutils->addSeparator();
     m_miAide = m_pmOutils->addAction(QStringLiteral("Aide"));
@@ -273,6 +289,7 @@ void TFormMain::updateButtons()
     m_bDelete->setEnabled(open);
     m_bShowInstall->setVisible(open);
     m_miAjouterPage->setEnabled(open);
+    m_miExporter->setEnabled(open);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,6 +446,74 @@ void TFormMain::OpenHistoryEntry(const QString& entry)
 {
     m_dialogFiles = TOpeningHistory::entryFiles(entry);
     OpenFiles(m_dialogFiles, TOpeningHistory::entryMode(entry));
+}
+
+void TFormMain::ExportInstallations()
+{
+    const TFrameInstallation* frame = activeWorkspace();
+    if (frame == nullptr)
+        return;
+    const TDataList& datasets = frame->dataList();
+    for (std::size_t index = 0; index < datasets.size(); ++index) {
+        const TdtmData& dataset = *datasets[index];
+        QFileDialog dialog(this, QStringLiteral("Exporter une installation Helionyx"), m_exportFolder,
+                           ArchiveFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(ArchiveSuffix);
+        dialog.selectFile(dataset.InstallName());
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            continue;
+        const QString archive = dialog.selectedFiles().first();
+        bool written = false;
+        {
+            const BusyCursor busy;
+            written = WriteInstallationArchive(
+                archive, InstallationArchiveFiles(dataset.InstallFullName(), dataset.Installation()));
+        }
+        if (!written) {
+            m_messages.showMessage(ArchiveExportErrorMessage());
+            return;
+        }
+        m_exportFolder = QFileInfo(archive).absolutePath();
+        if (index + 1 == datasets.size())
+            m_messages.showMessage(QStringLiteral("Exportation terminée."));
+    }
+}
+
+void TFormMain::ImportInstallation(const QString& archive)
+{
+    QString archiveFile = archive;
+    if (archiveFile.isEmpty()) {
+        QFileDialog archiveDialog(this, QStringLiteral("Importer une installation Helionyx"),
+                                  m_folders.exportFolder(), ArchiveFilter);
+        archiveDialog.setAcceptMode(QFileDialog::AcceptOpen);
+        archiveDialog.setFileMode(QFileDialog::ExistingFile);
+        archiveDialog.setDefaultSuffix(ArchiveSuffix);
+        if (archiveDialog.exec() != QDialog::Accepted || archiveDialog.selectedFiles().isEmpty())
+            return;
+        archiveFile = archiveDialog.selectedFiles().first();
+    }
+    QFileDialog folderDialog(this, QStringLiteral("Sélection du dossier pour les données importées"),
+                             m_dialogFolder);
+    folderDialog.setFileMode(QFileDialog::Directory);
+    folderDialog.setOption(QFileDialog::ShowDirsOnly);
+    if (folderDialog.exec() != QDialog::Accepted || folderDialog.selectedFiles().isEmpty())
+        return;
+    ArchiveError error;
+    std::optional<QString> dataFile;
+    {
+        const BusyCursor busy;
+        dataFile = UnpackInstallationArchive(archiveFile, folderDialog.selectedFiles().first(),
+                                             m_folders.moduleFolder(), &error);
+    }
+    if (!dataFile) {
+        // A damaged archive gets the reading message alone; a failed write says what failed.
+        m_messages.showMessage(error.message == ArchiveReadErrorMessage()
+                                   ? error.message
+                                   : error.message + QStringLiteral("\r\n") + error.reason);
+        return;
+    }
+    OpenFiles({*dataFile}, TOpeningHistory::ModeTogether);
 }
 
 void TFormMain::chooseFiles()

@@ -44,6 +44,11 @@ public:
     void FormActivate();
     // Opens the help document, or says "Aide introuvable".
     void ShowHelp();
+    // Writes one archive per installation of the active workspace, each under a name asked for.
+    void ExportInstallations();
+    // Unpacks an archive into a chosen folder and opens its installation in a new workspace;
+    // `archive` is asked for when empty.
+    void ImportInstallation(const QString& archive = QString());
 
     int InstallationCount() const { return FInstallationCount; }
     int Multi() const { return FMulti; }
@@ -65,6 +70,7 @@ public:
     QAction* miChargementAutomatique() const { return m_miChargementAutomatique; }
     QAction* miHeureetehiver() const { return m_miHeureetehiver; }
     QAction* miExporter() const { return m_miExporter; }
+    QAction* miImporter() const { return m_miImporter; }
     QAction* miVersion() const { return m_miVersion; }
 
     // Writes the settings file now (it is also written when the window closes).
@@ -101,6 +107,7 @@ private:
     int FMulti = TOpeningHistory::ModeTogether;
     QStringList m_dialogFiles;   // the files of the data file dialog
     QString m_dialogFolder;      // its initial folder
+    QString m_exportFolder;      // initial folder of the archive export dialog
     bool m_openedBefore = false; // the settings remember an opening
 
     QTabWidget* m_pcMain;

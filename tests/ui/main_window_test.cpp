@@ -1,6 +1,8 @@
 #include "installation_files.h"
 #include "modal_answerer.h"
 
+#include "analysis/installation_dataset.h"
+#include "core/installation_archive.h"
 #include "import/demo_installation.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -8,6 +10,7 @@
 #include "ui/opening_history.h"
 #include "ui/select_date.h"
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
@@ -50,7 +53,39 @@ private:
         QCOMPARE(window.bDelete()->isEnabled(), open);
         QCOMPARE(window.miAjouterPage()->isEnabled(), open);
         QCOMPARE(window.bShowInstall()->isVisibleTo(&window), open);
-        QVERIFY(!window.miExporter()->isEnabled());
+        QCOMPARE(window.miExporter()->isEnabled(), open);
+        QVERIFY(window.miImporter()->isEnabled());
+    }
+
+    // What a file dialog showed: its title, its folder and the name it offered.
+    static QString dialogView(const QFileDialog& dialog)
+    {
+        return QStringLiteral("%1 | %2 | %3")
+            .arg(dialog.windowTitle(), dialog.directory().absolutePath(),
+                 QFileInfo(dialog.selectedFiles().value(0)).fileName());
+    }
+
+    // Answers each file dialog with the next of `choices` (an empty text cancels it) after
+    // recording its view in `seen`, and presses OK in message boxes.
+    static std::function<void(QWidget*)> choosing(QStringList& choices, QStringList& seen)
+    {
+        return [&choices, &seen](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return;
+            seen.append(dialogView(*dialog));
+            const QString choice = choices.isEmpty() ? QString() : choices.takeFirst();
+            if (choice.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(choice);
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept is protected
+        };
     }
 
 private Q_SLOTS:
@@ -286,6 +321,115 @@ private Q_SLOTS:
         QVERIFY(added != nullptr);
         QVERIFY(added->IsInitialised());
         QCOMPARE(added->SelectDate()->DateMax(), at(2012, 4, 2));
+    }
+
+    void exportAsksForEachInstallationAndImportOpensTheArchive()
+    {
+        InstallationFiles files;
+        openedBefore(files);
+        const QStringList chosen = threeFiles(files);
+        TFormMain window(files.folders());
+        window.OpenFiles({chosen[0], chosen[1]}, TOpeningHistory::ModeTogether);
+        QVERIFY(QDir().mkpath(files.path(QStringLiteral("Envois"))));
+
+        QStringList choices{files.path(QStringLiteral("Envois/a.hnx")),
+                            files.path(QStringLiteral("Export/b.hnx"))};
+        QStringList seen;
+        ModalAnswerer exporting(choosing(choices, seen));
+        window.miExporter()->trigger();
+        const QString title = QStringLiteral("Exporter une installation Helionyx");
+        QCOMPARE(seen, (QStringList{title + QStringLiteral(" | ") + files.path(QStringLiteral("Export")) +
+                                        QStringLiteral(" | a.hnx"),
+                                    title + QStringLiteral(" | ") + files.path(QStringLiteral("Envois")) +
+                                        QStringLiteral(" | b.hnx")}));
+        QCOMPARE(exporting.texts, QStringList{QStringLiteral("Exportation terminée.")});
+        const auto archived = ReadArchiveEntries(files.path(QStringLiteral("Export/b.hnx")));
+        QVERIFY(archived);
+        QStringList names;
+        for (const ArchiveEntry& entry : *archived)
+            names.append(entry.name);
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("b.cds"), QStringLiteral("b.conf"), QStringLiteral("b.max"),
+                              QFileInfo(window.workspace(0)->GetInstallationDataName(1)).fileName()}));
+        QVERIFY(QFileInfo(files.path(QStringLiteral("Envois/a.hnx"))).size() > 0);
+
+        // The module file already lies in the program's "Module" folder: it is not unpacked.
+        choices = QStringList{files.path(QStringLiteral("Export/b.hnx")), files.path(QStringLiteral("Reçu"))};
+        seen.clear();
+        QVERIFY(QDir().mkpath(files.path(QStringLiteral("Reçu"))));
+        ModalAnswerer importing(choosing(choices, seen));
+        window.miImporter()->trigger();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[0].startsWith(QStringLiteral("Importer une installation Helionyx | ") +
+                                   files.path(QStringLiteral("Export"))));
+        QVERIFY(seen[1].startsWith(QStringLiteral("Sélection du dossier pour les données importées | ") +
+                                   files.path(QStringLiteral("Data"))));
+        QVERIFY(importing.texts.isEmpty());
+        QCOMPARE(tabTexts(window), (QStringList{QStringLiteral("a + b"), QStringLiteral("b")}));
+        QCOMPARE(window.workspace(1)->DataFileName(), QStringList{files.path(QStringLiteral("Reçu/b.cds"))});
+        QCOMPARE(QDir(files.path(QStringLiteral("Reçu"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("b.cds"), QStringLiteral("b.conf"), QStringLiteral("b.max")}));
+    }
+
+    void cancellingTheLastArchiveWritesNothingForItAndSaysNothing()
+    {
+        InstallationFiles files;
+        openedBefore(files);
+        const QStringList chosen = threeFiles(files);
+        TFormMain window(files.folders());
+        window.OpenFiles({chosen[0], chosen[1]}, TOpeningHistory::ModeTogether);
+        QStringList choices{files.path(QStringLiteral("Export/a.hnx")), QString()};
+        QStringList seen;
+        ModalAnswerer answerer(choosing(choices, seen));
+        window.miExporter()->trigger();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(answerer.texts.isEmpty());
+        QCOMPARE(QDir(files.path(QStringLiteral("Export"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("a.hnx")});
+    }
+
+    void aFailedExportIsSaidAndStopsTheOthers()
+    {
+        InstallationFiles files;
+        openedBefore(files);
+        const QStringList chosen = threeFiles(files);
+        TFormMain window(files.folders());
+        window.OpenFiles({chosen[0], chosen[1]}, TOpeningHistory::ModeTogether);
+        QVERIFY(QFile::remove(SiblingFile(chosen[0], QStringLiteral(".conf"))));
+        QStringList choices{files.path(QStringLiteral("Export/a.hnx")),
+                            files.path(QStringLiteral("Export/b.hnx"))};
+        QStringList seen;
+        ModalAnswerer answerer(choosing(choices, seen));
+        window.miExporter()->trigger();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Erreur lors de l'exportation")});
+        QVERIFY(QDir(files.path(QStringLiteral("Export"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void aDamagedArchiveIsSaidAndOpensNothing()
+    {
+        InstallationFiles files;
+        openedBefore(files);
+        TFormMain window(files.folders());
+        const QString archive = files.path(QStringLiteral("Export/Abimee.hnx"));
+        QFile damaged(archive);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("\0\x08"
+                                 "Demo.cds"
+                                 "\x10\0\0\0"
+                                 "\xff\0\0\0"
+                                 "garbage",
+                                 25));
+        damaged.close();
+        QStringList choices{archive, files.path(QStringLiteral("Data"))};
+        QStringList seen;
+        ModalAnswerer answerer(choosing(choices, seen));
+        window.miImporter()->trigger();
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("Erreur lors de la lecture du fichier")});
+        QCOMPARE(window.InstallationCount(), 0);
+        QVERIFY(QDir(files.path(QStringLiteral("Data")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
     }
 
     void missingHelpIsSaid()
