@@ -12,6 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
+  lintian
   xvfb xauth imagemagick fonts-dejavu-core
 )
 
