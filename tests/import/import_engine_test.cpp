@@ -50,14 +50,70 @@ TEST(ImportEngine, ReplacingKeepsTheFormerTableAsOldAndDropsTheMaxima)
     EXPECT_EQ(tableText(bench.dataFile()), first.mid(0, first.size() - 2)); // without 7 March
 }
 
-TEST(ImportEngine, ALastFileGoneFromTheFolderSkipsEveryFile)
+TEST(ImportEngine, ALastFileArchivedAwayGoesOnWithTheLogsAfterIt)
 {
     WebBoxBench bench;
-    bench.model.Settings().LastFile = bench.log(QStringLiteral("2012-03-01.csv"));
+    bench.import();
+    ASSERT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
+    const QStringList before = tableText(bench.dataFile());
+    // The owner moves the older logs away, the last imported one included; a new day arrives.
+    QDir(bench.path(QString())).mkpath(QStringLiteral("archive"));
+    for (const QString& day : {QStringLiteral("05"), QStringLiteral("07")})
+        QFile::rename(bench.log(QStringLiteral("2012-03-%1.csv").arg(day)),
+                      bench.path(QStringLiteral("archive/2012-03-%1.csv").arg(day)));
+    bench.writeLog(QStringLiteral("2012-03-08.csv"),
+                   {QStringLiteral("Date;Upv;Ipv;Pac;E-Total;Temp"),
+                    QStringLiteral("08.03.2012 09:00:00;300;1;300;1005,000;10"),
+                    QStringLiteral("08.03.2012 09:15:00;300;1;300;1005,075;10")});
     const TImportSummary summary = bench.import();
-    EXPECT_EQ(summary.filesRead, 0);
-    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
-    EXPECT_EQ(tableText(bench.dataFile()).size(), 1); // the columns only
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-08.csv")));
+    const QStringList after = tableText(bench.dataFile());
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie Cumul")).mid(before.size() - 1),
+              QStringList({"0", "0.075"}));
+}
+
+TEST(ImportEngine, ReplacingReadsTheWholeFolderAgain)
+{
+    WebBoxBench bench;
+    bench.import();
+    const QStringList first = tableText(bench.dataFile());
+    const TImportSummary summary = bench.import(false);
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_EQ(tableText(bench.dataFile()), first);
+    EXPECT_EQ(tableText(bench.path(QStringLiteral("data.old"))), first);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+TEST(ImportEngine, ReplacingWithEveryLogFailingChangesNothingEvenTwice)
+{
+    WebBoxBench bench;
+    bench.import();
+    bench.import(); // a ".old" beside the data file
+    const QByteArray data = fileBytes(bench.dataFile());
+    const QByteArray old = fileBytes(bench.path(QStringLiteral("data.old")));
+    const QByteArray model = fileBytes(bench.path(QStringLiteral("model.imp")));
+    bench.model.Settings().DateFormat = QStringLiteral("YYYY-MM-DD hh:mm:ss"); // a wrong layout
+    for (int run = 0; run < 2; ++run) {
+        bench.messages.messages.clear();
+        const TImportSummary summary = bench.import(false);
+        EXPECT_EQ(summary.failedFiles, QStringList({bench.log(QStringLiteral("2012-03-05.csv")),
+                                                    bench.log(QStringLiteral("2012-03-06.csv")),
+                                                    bench.log(QStringLiteral("2012-03-07.csv"))}));
+        EXPECT_FALSE(summary.dataSaved);
+        EXPECT_TRUE(bench.messages.messages.contains(QStringLiteral(
+            "Aucun fichier n'a pu être importé : le fichier de données n'a pas été modifié.")));
+        EXPECT_EQ(fileBytes(bench.dataFile()), data);
+        EXPECT_EQ(fileBytes(bench.path(QStringLiteral("data.old"))), old);
+        EXPECT_EQ(fileBytes(bench.path(QStringLiteral("model.imp"))), model);
+        EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
+    }
 }
 
 TEST(ImportEngine, AFileInErrorAsksWhetherToGoOn)
@@ -212,7 +268,33 @@ TEST(RowReader, AnUnassignedColumnFailsTheFile)
     bench.model.Settings().MappingLines.append(QStringLiteral("Fréquence (Hz)=?"));
     const TImportSummary summary = bench.import();
     EXPECT_TRUE(summary.fileErrors);
-    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Date")), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(bench.dataFile()));
+}
+
+TEST(RowReader, AFailedLogIsReadAgainOnceTheModelIsFixed)
+{
+    ReaderBench bench;
+    bench.writeLog(QStringLiteral("a.csv"),
+                   fiveMinuteDay(QStringLiteral("05.03.2012"), {{10, 0}, {11, 600}, {13, 900}}));
+    QStringList minutesOnly = fiveMinuteDay(QStringLiteral("06.03.2012"), {{20, 0}, {22, 500}, {25, 800}});
+    minutesOnly.replaceInStrings(QStringLiteral(":00;"), QStringLiteral(";"));
+    bench.writeLog(QStringLiteral("b.csv"), minutesOnly);
+    bench.writeLog(QStringLiteral("c.csv"),
+                   fiveMinuteDay(QStringLiteral("07.03.2012"), {{30, 0}, {30.5, 100}}));
+    bench.messages.answer = true; // go on after the failed log
+    TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.failedFiles, QStringList{bench.log(QStringLiteral("b.csv"))});
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("a.csv")));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"0", "1", "2", "0", "0.5"}));
+
+    bench.model.Settings().DateFormat = QStringLiteral("DD.MM.YYYY hh:mm");
+    summary = bench.import();
+    EXPECT_TRUE(summary.failedFiles.isEmpty());
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("c.csv")));
+    EXPECT_EQ(columnByDate(bench.dataFile(), QStringLiteral("AC Energie Cumul")),
+              QStringList({"0", "1", "3", "0", "2", "5", "0", "0.5"}));
 }
 
 } // namespace
