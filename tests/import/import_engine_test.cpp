@@ -298,3 +298,73 @@ TEST(RowReader, AFailedLogIsReadAgainOnceTheModelIsFixed)
 }
 
 } // namespace
+
+// The sum of "AC Energie" of each day of a data file [kWh], rounded to 1e-6.
+QMap<QString, double> dailyEnergy(const QString& aFile)
+{
+    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
+    const QStringList energies = columnText(aFile, QStringLiteral("AC Energie"));
+    QMap<QString, double> sums;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        sums[dates[i].left(10)] += energies[i].toDouble();
+    for (double& sum : sums)
+        sum = std::round(sum * 1e6) / 1e6;
+    return sums;
+}
+
+// Records of a device that never stops: one every `aStepMinutes` from 5 March 2012 00:00 for
+// `aCount` records, with a power [W] and a counter [kWh] that grows by the power's energy.
+QStringList roundTheClock(int aStepMinutes, int aCount, double aPower, double aCounterStart)
+{
+    QStringList lines{QStringLiteral("Date;U;I;Pac;E")};
+    const QDateTime start(QDate(2012, 3, 5), QTime(0, 0));
+    for (int i = 0; i < aCount; ++i)
+        lines.append(
+            QStringLiteral("%1;;;%2;%3")
+                .arg(start.addSecs(i * aStepMinutes * 60).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+                .arg(aPower)
+                .arg(aCounterStart + aPower * aStepMinutes / 60.0 * i / 1000.0));
+    return lines;
+}
+
+TEST(RowReader, ARecordAfterMidnightCountsTheNightIntervalInItsDay)
+{
+    // An hourly meter, 1 kWh an hour, over two days: 23 intervals in the first day (its first
+    // record has no interval before it), 24 in the second (23:00 to 00:00 included).
+    ReaderBench counter;
+    counter.writeLog(QStringLiteral("a.csv"), roundTheClock(60, 48, 1000, 5000));
+    counter.model.Settings().TimeStep = 3600;
+    counter.import();
+    EXPECT_EQ(dailyEnergy(counter.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 23.0}, {"2012-03-06", 24.0}}));
+    EXPECT_EQ(columnByDate(counter.dataFile(), QStringLiteral("AC Energie Cumul")).mid(23, 2),
+              QStringList({"23", "1"}));
+
+    // The same day split into one file a day, and energy from a power of 1200 W every 5 minutes.
+    ReaderBench power;
+    const QStringList records = roundTheClock(5, 2 * 288, 1200, 0);
+    power.writeLog(QStringLiteral("a.csv"), records.mid(0, 289));
+    power.writeLog(QStringLiteral("b.csv"), QStringList{records[0]} + records.mid(289));
+    power.model.Settings().UsePower = true;
+    power.model.Settings().MappingLines.replaceInStrings(QStringLiteral("Cumul (kWh)=E"),
+                                                         QStringLiteral("Cumul (kWh)=-"));
+    power.import();
+    EXPECT_EQ(dailyEnergy(power.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 28.7}, {"2012-03-06", 28.8}}));
+}
+
+TEST(RowReader, IntervalEnergiesStartEachDayWithTheirOwnFirstValue)
+{
+    ReaderBench bench;
+    bench.writeLog(QStringLiteral("a.csv"),
+                   {QStringLiteral("Date;U;I;P;E"), QStringLiteral("05.03.2012 08:00:00;;;;0"),
+                    QStringLiteral("05.03.2012 08:05:00;;;;0,2"),
+                    QStringLiteral("05.03.2012 08:10:00;;;;0,3"), QStringLiteral("06.03.2012 08:00:00;;;;0"),
+                    QStringLiteral("06.03.2012 08:05:00;;;;0,1")});
+    bench.model.Settings().UseCumul = true;
+    bench.import();
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"0", "0.2", "0.3", "0", "0.1"}));
+    EXPECT_EQ(dailyEnergy(bench.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 0.5}, {"2012-03-06", 0.1}}));
+}
