@@ -24,7 +24,7 @@ struct FormatEntry {
 const std::array<FormatEntry, ImportFormatCount> Formats{{
     {u"csv", u"*.csv"},
     {u"txt", u"*.txt"},
-    {u"xls", u"*.xls"},
+    {u"xls", u"*.xls;*.xlsx"},
     {u"xls (csv)", u"*.xls"},
     {u"tout", u"*.*"},
 }};

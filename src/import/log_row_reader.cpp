@@ -85,6 +85,18 @@ std::optional<double> cellNumber(const QVariant& cell)
     }
 }
 
+// A cell's text as a message may show it: control characters (of a binary file read as text)
+// become "?", and a long text is cut.
+QString shownText(const QString& text)
+{
+    constexpr qsizetype MaxShown = 80;
+    QString shown = text.left(MaxShown);
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u'?';
+    return text.size() > MaxShown ? shown + QStringLiteral("...") : shown;
+}
+
 QString cellText(const QVariant& cell)
 {
     return cell.isValid() ? cell.toString() : QString();
@@ -348,9 +360,11 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData) const
     const auto fail = [&]() -> TDateTime {
         QString message = QStringLiteral("Erreur du décodage de la date/heure.\n");
         if (!dateText.isEmpty())
-            message += QStringLiteral("Vérifiez que le format de date est en accord avec ") + dateText;
+            message +=
+                QStringLiteral("Vérifiez que le format de date est en accord avec ") + shownText(dateText);
         if (!timeText.isEmpty())
-            message += QStringLiteral("Vérifiez que le format de l'heure est en accord avec ") + timeText;
+            message +=
+                QStringLiteral("Vérifiez que le format de l'heure est en accord avec ") + shownText(timeText);
         m_messages.showMessage(message);
         throw LineError{};
     };
@@ -383,14 +397,15 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData) const
             const TDateTime value = fromQDateTime(timeCell.toDateTime());
             time += value - dayOf(value);
         }
-        else if (timeCell.typeId() == QMetaType::Double) {
-            time += timeCell.toDouble();
-        }
         else if (w.hourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
             const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
             if (!ofDay)
                 return fail();
             time += *ofDay;
+        }
+        else if (timeCell.typeId() == QMetaType::Double) {
+            // A workbook number that the time layout does not read: a fraction of a day.
+            time += timeCell.toDouble();
         }
         else {
             // A time given as a fraction of a day, written with the user's decimal separator.

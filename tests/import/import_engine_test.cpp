@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <xlsxwriter.h>
+
 namespace {
 
 // A bench holding the WebBox fixture's model and logs.
@@ -367,4 +369,38 @@ TEST(RowReader, IntervalEnergiesStartEachDayWithTheirOwnFirstValue)
               QStringList({"0", "0.2", "0.3", "0", "0.1"}));
     EXPECT_EQ(dailyEnergy(bench.dataFile()),
               (QMap<QString, double>{{"2012-03-05", 0.5}, {"2012-03-06", 0.1}}));
+}
+
+TEST(RowReader, AWorkbookWithHourNumbersAndClearedMappingValues)
+{
+    ReaderBench bench;
+    QDir(bench.path(QString())).mkpath(QStringLiteral("logs"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(bench.log(QStringLiteral("a.xlsx"))).constData());
+    ASSERT_NE(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "Jour", nullptr);
+    const double counters[] = {100, 101, 103};
+    for (lxw_row_t row = 1; row <= 3; ++row) {
+        worksheet_write_string(sheet, row, 0, "05.03.2012", nullptr);
+        worksheet_write_number(sheet, row, 1, 7 + row, nullptr); // the hour as a number
+        worksheet_write_number(sheet, row, 2, counters[row - 1], nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    TImportSettings& s = bench.model.Settings();
+    s.Format = ifXls;
+    s.Separator = QStringLiteral("1");
+    s.DateFormat = QStringLiteral("DD.MM.YYYY");
+    s.HourFormat = QStringLiteral("hh");
+    s.TimeStep = 3600;
+    // A cleared value and a line without "=" leave their quantity's cells empty.
+    s.MappingLines = {QStringLiteral("Date (+ éventuellement  Heure)=A"), QStringLiteral("Heure=B"),
+                      QStringLiteral("AC Energie Cumul (kWh)=C"), QStringLiteral("Temp Onduleur (°C)="),
+                      QStringLiteral("Fréquence (Hz)")};
+    const TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_TRUE(summary.failedFiles.isEmpty());
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Date")),
+              QStringList({"2012-03-05 08:00:00", "2012-03-05 09:00:00", "2012-03-05 10:00:00"}));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Temp Onduleur")), QStringList({"", "", ""}));
 }
