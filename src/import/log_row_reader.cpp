@@ -176,6 +176,12 @@ struct TLogRowReader::FileWalk {
     double foncStart = 0.0, injStart = 0.0; // [h]
     std::array<TDayEnergy, Counters.size()> counters;
     double interval = 0.0; // [days] between two records read
+    // Records written newest first: the sum of the first and the last data line, by which a
+    // line of the walk (in time order) finds its line in the file; 0 for records oldest first.
+    int reversedSum = 0;
+
+    // The line of the file holding line `aLine` of the walk.
+    int fileLine(int aLine) const { return reversedSum == 0 ? aLine : reversedSum - aLine; }
 };
 
 TLogRowReader::TLogRowReader(const TImportSettings& settings, TMyClientDataSet& table, UserMessages& messages)
@@ -229,6 +235,8 @@ std::unique_ptr<TFileLoader> TLogRowReader::OpenLoader(const QString& aFileName)
         auto csv = std::make_unique<TCSVLoader>(&m_messages);
         if (!m_settings.Quoted.isEmpty())
             csv->SetQuoteChar(m_settings.Quoted[0]);
+        if (!m_settings.Separator2.isEmpty())
+            csv->SetSecondDelimiter(m_settings.Separator2[0]);
         loader = std::move(csv);
     }
     if (!loader->OpenFile(aFileName, m_settings.Separator))
@@ -269,6 +277,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
             NarrowNightLines(w);
         if (m_settings.LastLine != 0)
             w.lastLine = m_settings.LastLine;
+        DetectNewestFirst(w);
         line = w.firstLine;
         const int first = Fetch(w, line, w.data);
         if (first == TFileLoader::lrError)
@@ -314,22 +323,51 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     }
     catch (const LineError&) {
         m_table.cancel();
-        m_messages.showMessage(
-            QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2").arg(aFileName).arg(line));
+        m_messages.showMessage(QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2")
+                                   .arg(aFileName)
+                                   .arg(w.fileLine(line)));
         return false;
     }
     catch (const TableError&) {
         m_table.cancel();
-        m_messages.showMessage(
-            QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2").arg(aFileName).arg(line));
+        m_messages.showMessage(QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2")
+                                   .arg(aFileName)
+                                   .arg(w.fileLine(line)));
         return false;
     }
     return true;
 }
 
+void TLogRowReader::DetectNewestFirst(FileWalk& w) const
+{
+    const int first = w.firstLine;
+    // The time of a line, empty when it cannot be read (the walk reports it in its turn).
+    const auto timeOf = [&](int aLine) -> std::optional<TDateTime> {
+        try {
+            if (aLine > w.lastLine || Fetch(w, aLine, w.other) != TFileLoader::lrOk)
+                return std::nullopt;
+            return LineTime(w, w.other, false);
+        }
+        catch (const LineError&) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<TDateTime> firstTime = timeOf(first);
+    const std::optional<TDateTime> secondTime = firstTime ? timeOf(first + 1) : std::nullopt;
+    if (!secondTime || !(*secondTime < *firstTime))
+        return;
+    int last = first + 1;
+    while (last < w.lastLine && Fetch(w, last + 1, w.other) == TFileLoader::lrOk)
+        ++last;
+    w.lastLine = last;
+    w.reversedSum = first + last;
+}
+
 int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
 {
-    const int result = w.loader->LoadFileData(aLine, m_mapping, w.dateColumn, aData);
+    if (w.reversedSum != 0 && (aLine < w.firstLine || aLine > w.lastLine))
+        return TFileLoader::lrEndOfData;
+    const int result = w.loader->LoadFileData(w.fileLine(aLine), m_mapping, w.dateColumn, aData);
     if (!w.counter || result != TFileLoader::lrOk)
         return result;
     // Counter logs give the date and time in five number cells.
@@ -351,13 +389,15 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
     return result;
 }
 
-TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData) const
+TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool aReport) const
 {
     const QVariant& dateCell = aData[fobsDate];
     const QVariant& timeCell = aData[fobsHeure];
     const QString dateText = cellText(dateCell);
     const QString timeText = cellText(timeCell);
     const auto fail = [&]() -> TDateTime {
+        if (!aReport)
+            throw LineError{};
         QString message = QStringLiteral("Erreur du décodage de la date/heure.\n");
         if (!dateText.isEmpty())
             message +=

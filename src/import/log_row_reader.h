@@ -63,8 +63,13 @@ private:
     bool ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter);
     std::unique_ptr<TFileLoader> OpenLoader(const QString& aFileName) const;
     int Fetch(FileWalk& w, int aLine, QVariantList& aData) const;
-    TDateTime LineTime(FileWalk& w, const QVariantList& aData) const;
+    // The time of a line; a line that does not decode raises LineError, after the decoding
+    // message when `aReport` is set.
+    TDateTime LineTime(FileWalk& w, const QVariantList& aData, bool aReport = true) const;
     void NarrowNightLines(FileWalk& w) const;
+    // Records written newest first (as some loggers write their day files) are walked from
+    // the file's end, so that every derivation sees them in time order.
+    void DetectNewestFirst(FileWalk& w) const;
     // Places the table's cursor for the first time of a file; false when the file is passed over.
     bool PlaceFirstLine(TDateTime aTime);
     void StartDay(FileWalk& w, int& aLine, TDateTime& aTime);

@@ -404,3 +404,62 @@ TEST(RowReader, AWorkbookWithHourNumbersAndClearedMappingValues)
     EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")), QStringList({"0", "1", "2"}));
     EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Temp Onduleur")), QStringList({"", "", ""}));
 }
+
+TEST(RowReader, RecordsWrittenNewestFirstGiveTheSameTable)
+{
+    const QStringList day5 =
+        fiveMinuteDay(QStringLiteral("05.03.2012"), {{100, 0}, {100.5, 600}, {101.5, 700}, {102, 300}});
+    const QStringList day6 =
+        fiveMinuteDay(QStringLiteral("06.03.2012"), {{102, 0}, {102.25, 300}, {103, 900}});
+    ReaderBench forward;
+    forward.writeLog(QStringLiteral("a.csv"), day5);
+    forward.writeLog(QStringLiteral("b.csv"), day6);
+    forward.import();
+    ReaderBench backward;
+    const auto reversed = [](QStringList lines) {
+        std::reverse(lines.begin() + 1, lines.end());
+        return lines;
+    };
+    backward.writeLog(QStringLiteral("a.csv"), reversed(day5));
+    backward.writeLog(QStringLiteral("b.csv"), reversed(day6));
+    backward.import();
+    EXPECT_EQ(tableText(backward.dataFile()), tableText(forward.dataFile()));
+    EXPECT_EQ(dailyEnergy(backward.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 2.0}, {"2012-03-06", 1.0}}));
+}
+
+TEST(RowReader, SeveralDevicesInOneCellAndDailyLifetimeCounters)
+{
+    // "|" between devices, ";" between the values of one device: date, then power and counter
+    // of the first inverter, then those of the second.
+    ReaderBench devices;
+    devices.writeLog(QStringLiteral("a.csv"), {QStringLiteral("Date|P1;E1|P2;E2"),
+                                               QStringLiteral("05.03.2012 10:00:00|1200;5,10|800;3,20"),
+                                               QStringLiteral("05.03.2012 10:05:00|1300;5,21|900;3,27"),
+                                               QStringLiteral("05.03.2012 10:10:00|1100;5,30|700;3,33")});
+    TImportSettings& s = devices.model.Settings();
+    s.Separator = QStringLiteral("|");
+    s.Separator2 = QStringLiteral(";");
+    s.MappingLines = {QStringLiteral("Date (+ éventuellement  Heure)=A"), QStringLiteral("Heure=-"),
+                      QStringLiteral("AC Puissance (W)=D"), QStringLiteral("AC Energie Cumul (kWh)=E")};
+    devices.import();
+    EXPECT_EQ(columnText(devices.dataFile(), QStringLiteral("AC Puissance")),
+              QStringList({"800", "900", "700"}));
+    EXPECT_EQ(columnText(devices.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"0", "0.07", "0.06"}));
+
+    // One record a day with the lifetime counter: the first day's energy is unknown, each
+    // other day's is the counter's increase since the day before.
+    ReaderBench daily;
+    daily.writeLog(QStringLiteral("a.csv"),
+                   {QStringLiteral("Date;U;I;P;E"), QStringLiteral("01.03.2012 00:00:00;;;;1000"),
+                    QStringLiteral("02.03.2012 00:00:00;;;;1012,5")});
+    daily.writeLog(QStringLiteral("b.csv"),
+                   {QStringLiteral("Date;U;I;P;E"), QStringLiteral("03.03.2012 00:00:00;;;;1020"),
+                    QStringLiteral("04.03.2012 00:00:00;;;;1020")});
+    daily.model.Settings().TimeStep = 86400;
+    daily.model.Settings().DailyCounter = true;
+    daily.import();
+    EXPECT_EQ(columnText(daily.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"", "12.5", "7.5", "0"}));
+}
