@@ -208,7 +208,10 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
         QString lastImported = skipped > 0 ? files[skipped - 1] : (aAppend ? s.LastFile : QString());
         int filesImported = 0;
         const TOnduleurType type = m_model.GetOnduleurType();
-        if ((type == otSMA_WB || type == otInvolar) && skipped < files.size() && skipped > 0 && aAppend)
+        // Daily logs from the last imported one on are read even when they lie before the
+        // table's last day: a log that failed is read again once it can be.
+        if ((type == otSMA_WB || type == otInvolar) && aAppend && !s.LastFile.isEmpty() &&
+            skipped < files.size())
             lastDay = std::min(lastDay, dateInName(files[skipped], type == otInvolar ? 5 : 0));
         for (qsizetype i = skipped; i < files.size(); ++i) {
             const QString& file = files[i];

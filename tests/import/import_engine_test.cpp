@@ -141,17 +141,43 @@ TEST(ImportEngine, AFileInErrorAsksWhetherToGoOn)
     EXPECT_EQ(dates.last(), QStringLiteral("2012-03-06 08:00:00"));
 }
 
+TEST(ImportEngine, AFailedDailyLogIsReadAgainOnceItCanBe)
+{
+    WebBoxBench bench;
+    const QString sixth = bench.log(QStringLiteral("2012-03-06.csv"));
+    const QStringList good = *readTextLines(sixth);
+    writeTextLines(sixth,
+                   {good[0], QStringLiteral("06.03.2012 08:00:00;garbage"), QStringLiteral("06-03-2012 8h")});
+    TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.failedFiles, QStringList{sixth});
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    writeTextLines(sixth, good);
+    summary = bench.import();
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_TRUE(summary.failedFiles.isEmpty());
+    WebBoxBench whole;
+    whole.import();
+    EXPECT_EQ(columnByDate(bench.dataFile(), QStringLiteral("AC Energie")),
+              columnByDate(whole.dataFile(), QStringLiteral("AC Energie")));
+}
+
 TEST(ImportEngine, DailyLogsOlderThanTheLastDayAreNotRead)
 {
     WebBoxBench bench;
     bench.import();
-    QFile::remove(bench.dataFile());
-    bench.import(); // the last log again, into a new table
-    writeTextLines(bench.log(QStringLiteral("2012-03-06.csv")), {QStringLiteral("illisible")});
-    bench.model.Settings().LastFile = bench.log(QStringLiteral("2012-03-05.csv"));
+    // In the order of last change the log of 5 March now comes after the last imported one.
+    bench.model.Settings().SortFile = sfDate;
+    const QDateTime now = QDateTime::currentDateTime();
+    int age = 3;
+    for (const QString& day : {QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("05")}) {
+        QFile log(bench.log(QStringLiteral("2012-03-%1.csv").arg(day)));
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(log.setFileTime(now.addSecs(-3600 * age--), QFileDevice::FileModificationTime));
+    }
     const TImportSummary summary = bench.import();
-    EXPECT_EQ(summary.filesRead, 1); // 5 and 6 March lie before 7 March
+    EXPECT_EQ(summary.filesRead, 1); // 5 March lies before 7 March
     EXPECT_FALSE(summary.fileErrors);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
 
     writeTextLines(bench.log(QStringLiteral("2012-3-8.csv")), {QStringLiteral("x")});
     EXPECT_THROW(bench.import(), ConversionError);
