@@ -1,4 +1,5 @@
 #include "core/app_folders.h"
+#include "core/routines.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -25,10 +26,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Helionyx"));
-    // The program speaks French: dates and numbers follow a French locale of the system, or
-    // that of France when the system's language is another one.
-    if (QLocale::system().language() != QLocale::French)
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    UseFrenchLocale();
     installQtTranslations(app);
 
     const AppFolders folders = AppFolders::forRunningProgram();

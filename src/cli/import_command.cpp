@@ -75,9 +75,15 @@ int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
     }
     if (!ok)
         return 1;
+    if (!summary.failedFiles.isEmpty())
+        messages.showMessage(QStringLiteral("Fichiers non importés : ") +
+                             summary.failedFiles.join(QStringLiteral(", ")));
+    // The logs in error: a JSON array, or the names joined by "|" in CSV.
+    const QVariant failed = json ? QVariant(summary.failedFiles) : QVariant(summary.failedFiles.join(u'|'));
     writeRecord({{QStringLiteral("fichiers_lus"), summary.filesRead},
                  {QStringLiteral("lignes_ecrites"), static_cast<qlonglong>(summary.rowsWritten)},
-                 {QStringLiteral("fichier_donnees"), model.Settings().DataFileName}},
+                 {QStringLiteral("fichier_donnees"), model.Settings().DataFileName},
+                 {QStringLiteral("fichiers_en_erreur"), failed}},
                 json, out);
     return summary.filesFound && !summary.fileErrors && summary.modelSaved ? 0 : 1;
 }

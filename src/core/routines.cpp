@@ -178,3 +178,9 @@ QString FileBaseName(const QString& path)
 {
     return QFileInfo(path).completeBaseName();
 }
+
+void UseFrenchLocale()
+{
+    if (QLocale::system().language() != QLocale::French)
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}

@@ -77,3 +77,7 @@ QString ExtractFileName(const QString& path);
 
 // The file name of `path` without its folder and without its extension.
 QString FileBaseName(const QString& path);
+
+// The program speaks French: dates, month names and numbers follow a French locale of the
+// system, or that of France when the system's language is another one (LANG=C in a cron job).
+void UseFrenchLocale();

@@ -47,6 +47,23 @@ SplitCells cellsOf(const QStringList& items, QChar separator)
     return cells;
 }
 
+// Splits every cell again at `separator`: each part becomes a cell (the separator keeps its
+// place in the text and ends the part before it).
+void splitCellsAgain(SplitCells& cells, QChar separator)
+{
+    std::vector<qsizetype> ends;
+    ends.reserve(cells.ends.size());
+    qsizetype begin = 0;
+    for (const qsizetype end : cells.ends) {
+        for (qsizetype at = begin; at < end; ++at)
+            if (cells.text[at] == separator)
+                ends.push_back(at);
+        ends.push_back(end);
+        begin = end + 1;
+    }
+    cells.ends = std::move(ends);
+}
+
 } // namespace
 
 TCSVLoader::TCSVLoader(UserMessages* messages) : TFileLoader(messages) {}
@@ -85,8 +102,11 @@ void TCSVLoader::SetLines(QStringList aLines)
 {
     FCSVFile = std::move(aLines);
     FDataArray.resize(FCSVFile.size());
-    for (qsizetype i = 0; i < FCSVFile.size(); ++i)
+    for (qsizetype i = 0; i < FCSVFile.size(); ++i) {
         SplitText(FCSVFile[i], FDelimiter, FQuoteChar, FDataArray[i]);
+        if (!FSecondDelimiter.isNull())
+            splitCellsAgain(FDataArray[i], FSecondDelimiter);
+    }
 }
 
 void TCSVLoader::CloseFile(const QString& aName, bool aSave)

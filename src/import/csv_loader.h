@@ -46,6 +46,9 @@ public:
     int RowCount() const { return static_cast<int>(FCSVFile.size()); }
     QChar QuoteChar() const { return FQuoteChar; }
     void SetQuoteChar(QChar aQuoteChar) { FQuoteChar = aQuoteChar; }
+    // A second separator inside the cells (the values of one device in a cell of several
+    // devices): each of its parts becomes a cell of its own. QChar(): none (the default).
+    void SetSecondDelimiter(QChar aDelimiter) { FSecondDelimiter = aDelimiter; }
 
 private:
     void SetLines(QStringList aLines);
@@ -57,4 +60,5 @@ private:
     QChar FDelimiter = u';';
     std::vector<SplitCells> FDataArray;
     QChar FQuoteChar;
+    QChar FSecondDelimiter;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,13 +20,13 @@ bool beginsWithCapital(const QString& value)
     return !value.isEmpty() && value[0] >= u'A' && value[0] <= u'Z';
 }
 
-// The date [days] written in a log's name: year, month and day at the given positions (from 0).
-TDateTime dateInName(const QString& aFile, int aYear, int aMonth, int aDay)
+// The date [days] written in a daily log's name as "yyyy?mm?dd" after `aPrefix` characters.
+TDateTime dateInName(const QString& aFile, int aPrefix)
 {
     const QString name = ExtractFileName(aFile);
-    const int year = StrToIntStrict(name.mid(aYear, 4));
-    const int month = StrToIntStrict(name.mid(aMonth, 2));
-    const int day = StrToIntStrict(name.mid(aDay, 2));
+    const int year = StrToIntStrict(name.mid(aPrefix, 4));
+    const int month = StrToIntStrict(name.mid(aPrefix + 5, 2));
+    const int day = StrToIntStrict(name.mid(aPrefix + 8, 2));
     const std::optional<TDateTime> date = TryEncodeDate(year, month, day);
     if (!date)
         throw ConversionError(QStringLiteral("« %1 » n'est pas une date correcte").arg(name));
@@ -72,6 +73,20 @@ QStringList TdtmDataImport::FindFiles(const QString& aDirectory)
     FileFinder.SetSorted(s.SortFile == sfDate ? ssTime : ssName);
     FileFinder.Search();
     return FileFinder.FileFound();
+}
+
+qsizetype TdtmDataImport::FirstFileToRead(const QStringList& aFiles, bool aAppend) const
+{
+    const QString& lastFile = m_model.Settings().LastFile;
+    if (!aAppend || lastFile.isEmpty())
+        return 0;
+    const qsizetype at = aFiles.indexOf(lastFile);
+    if (at >= 0)
+        return at;
+    // The last imported file was moved away (an archived log): the logs that come after it.
+    const auto after = std::find_if(aFiles.begin(), aFiles.end(),
+                                    [&](const QString& file) { return FileNameBefore(lastFile, file); });
+    return after - aFiles.begin();
 }
 
 void TdtmDataImport::SetFlags()
@@ -166,8 +181,6 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
     CloseTable();
     try {
         const bool exists = QFileInfo::exists(aDBFile);
-        if (exists)
-            copyOver(aDBFile, WithExtension(aDBFile, QStringLiteral(".old")));
         TDateTime lastDay = 0.0;
         const bool extend = aAppend && exists;
         if (extend) {
@@ -181,8 +194,6 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             CreateColumns();
         }
         cdsOnduleur.AddIndexOnField(QStringLiteral("Date"), true);
-        if (!aAppend)
-            QFile::remove(WithExtension(aDBFile, QStringLiteral(".max")));
 
         const TImportSettings& s = m_model.Settings();
         TLogRowReader reader(s, cdsOnduleur, m_messages);
@@ -190,16 +201,18 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                      FIrradiance ? m_model.Editor().GetCoeffTemp() : 0.0);
         const QString prefix = QStringLiteral(" ...\\") + QDir(aDirectory).dirName() + u'\\';
 
-        qsizetype skipped = 0;
-        if (!s.LastFile.isEmpty()) {
-            skipped = files.indexOf(s.LastFile);
-            if (skipped < 0)
-                skipped = files.size();
-        }
+        const qsizetype skipped = FirstFileToRead(files, aAppend);
         if (m_progress)
             m_progress->begin(prefix, files.size() - skipped);
-        QString lastVisited = skipped > 0 ? files[skipped - 1] : QString();
+        // The last imported file: the last log read without error before the first that failed.
+        QString lastImported = skipped > 0 ? files[skipped - 1] : (aAppend ? s.LastFile : QString());
+        int filesImported = 0;
         const TOnduleurType type = m_model.GetOnduleurType();
+        // Daily logs from the last imported one on are read even when they lie before the
+        // table's last day: a log that failed is read again once it can be.
+        if ((type == otSMA_WB || type == otInvolar) && aAppend && !s.LastFile.isEmpty() &&
+            skipped < files.size())
+            lastDay = std::min(lastDay, dateInName(files[skipped], type == otInvolar ? 5 : 0));
         for (qsizetype i = skipped; i < files.size(); ++i) {
             const QString& file = files[i];
             if (m_progress)
@@ -208,8 +221,7 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             switch (type) {
             case otSMA_WB:
             case otInvolar: {
-                const int offset = type == otInvolar ? 5 : 0;
-                const TDateTime date = dateInName(file, offset, offset + 5, offset + 8);
+                const TDateTime date = dateInName(file, type == otInvolar ? 5 : 0);
                 if (date >= lastDay) {
                     ++summary.filesRead;
                     read = reader.ImportFile(file, false, date);
@@ -230,8 +242,14 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                 break;
             }
             cdsOnduleur.MergeChangeLog();
-            if (!read) {
+            if (read) {
+                ++filesImported;
+                if (summary.failedFiles.isEmpty())
+                    lastImported = file;
+            }
+            else {
                 summary.fileErrors = true;
+                summary.failedFiles.append(file);
                 const QString question =
                     QStringLiteral(
                         "Il y a eu des erreurs dans l'importation du fichier : %1.\nSouhaitez-vous "
@@ -242,7 +260,6 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                     break;
                 }
             }
-            lastVisited = file;
             if (const std::optional<std::uint32_t> row = cdsOnduleur.currentRow())
                 lastDay = std::floor(
                     cdsOnduleur.column(cdsOnduleur.fieldIndex(QStringLiteral("Date"))).doubleAt(*row));
@@ -255,11 +272,23 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             m_progress->end();
         summary.rowsWritten = reader.RowsWritten();
 
+        if (filesImported == 0 && !summary.failedFiles.isEmpty()) {
+            m_messages.showMessage(QStringLiteral(
+                "Aucun fichier n'a pu être importé : le fichier de données n'a pas été modifié."));
+            CloseTable();
+            FMapping = TMapping();
+            return summary;
+        }
+        if (exists)
+            copyOver(aDBFile, WithExtension(aDBFile, QStringLiteral(".old")));
+        if (!aAppend)
+            QFile::remove(WithExtension(aDBFile, QStringLiteral(".max")));
         if (!extend && !cdsOnduleur.contentChanged())
             cdsOnduleur.saveToFile(aDBFile);
         else
             cdsOnduleur.SaveToFile(aDBFile);
-        m_model.Settings().LastFile = lastVisited;
+        summary.dataSaved = true;
+        m_model.Settings().LastFile = lastImported;
         summary.modelSaved = m_model.SaveMapping();
     }
     catch (...) {

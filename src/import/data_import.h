@@ -26,6 +26,8 @@ struct TImportSummary {
     bool filesFound = false;      // the folder held logs of the model's format
     bool stopped = false;         // the user ended the walk before its end
     bool fileErrors = false;      // a log had lines that could not be read
+    QStringList failedFiles;      // full names of the logs that could not be read
+    bool dataSaved = false;       // the data file was written
     bool modelSaved = false;      // the model (and the configuration) were written
 };
 
@@ -35,7 +37,11 @@ public:
     TdtmDataImport(TImportModel& model, UserMessages& messages, ProgressReporter* progress = nullptr);
 
     // Imports the logs of `aDirectory` into the data file `aDBFile`; with `aAppend` false an
-    // existing table is replaced. The former data file is first copied to ".old". Raises
+    // existing table is replaced by the whole folder read again. The former data file is copied
+    // to ".old" just before the new one is written. The last imported file moves only past logs
+    // read without error, so a log that failed is read again by the next import. When logs were
+    // read and none without error, nothing is written: the data file, its ".old" copy and the
+    // model stay as they were. Raises
     // ImportError ("Colonne pour le champ date indéfinie", a copy that cannot be made),
     // TFileFinderError for a folder that does not exist, ConversionError for a daily log whose
     // name holds no valid date, TableError when the data file cannot be read or written; the
@@ -57,6 +63,8 @@ private:
     bool IsMapped(TFieldObs aObs) const { return FMapping[aObs] != u"-"; }
     void CloseTable();
     QStringList FindFiles(const QString& aDirectory);
+    // Position in `aFiles` of the first log to read.
+    qsizetype FirstFileToRead(const QStringList& aFiles, bool aAppend) const;
 
     TImportModel& m_model;
     UserMessages& m_messages;

@@ -68,6 +68,8 @@ namespace {
 
 const QString DigitGroup = QStringLiteral("([\\d]*)");
 const QString AnyGroup = QStringLiteral("(.*)");
+// "AM" or "PM", with or without dots; the group holds its first letter.
+const QString MeridiemGroup = QStringLiteral("([AaPp])\\.?[Mm]\\.?");
 
 // Replaces the first occurrence of `token` (case-sensitive); false when there is none.
 bool replaceFirst(QString& text, const QString& token, const QString& by)
@@ -130,12 +132,18 @@ void TDecodeStrDateTime::InitialiseDateFormat(const QString& aFormat)
         replaceFirst(pattern, QStringLiteral("MM"), DigitGroup);
     for (const char* token : {"DD", "hh", "mm", "ss"})
         replaceFirst(pattern, QString::fromLatin1(token), DigitGroup);
+    const qsizetype meridiem = aFormat.indexOf(QStringLiteral("tt"));
+    replaceFirst(pattern, QStringLiteral("tt"), MeridiemGroup);
 
     // Groups are numbered in the order in which the components first appear in the layout.
     int group = 1;
-    for (const QChar c : aFormat) {
+    for (qsizetype at = 0; at < aFormat.size(); ++at) {
+        if (at == meridiem && FMeridiemPos == 0) {
+            FMeridiemPos = group++;
+            continue;
+        }
         int component = ComponentCount;
-        switch (c.unicode()) {
+        switch (aFormat[at].unicode()) {
         case u'D':
             component = cDay;
             break;
@@ -192,6 +200,13 @@ bool TDecodeStrDateTime::DecodeStrDateTime(const QString& aStrDate, std::uint16_
                 return false;
             value = static_cast<std::uint16_t>(value + 2000);
         }
+    }
+    if (FMeridiemPos != 0) {
+        // A 12-hour clock: 12 AM is 0 h, 1 PM is 13 h.
+        if (AHour < 1 || AHour > 12)
+            return false;
+        const bool afternoon = FRegExp->captured(FMeridiemPos).compare(u"p", Qt::CaseInsensitive) == 0;
+        AHour = static_cast<std::uint16_t>(AHour % 12 + (afternoon ? 12 : 0));
     }
     return true;
 }

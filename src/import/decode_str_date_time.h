@@ -6,7 +6,8 @@
 // one character and DD.MM.YY also reads 05/03/12).
 //
 // Tokens (case-sensitive): YYYY or YY (read as 2000 + value), MMM (month by name) or MM,
-// DD, hh, mm, ss.
+// DD, hh, mm, ss, and tt: "AM" or "PM" (also "am", "a.m.") after a 12-hour clock's hour, which
+// must then lie between 1 and 12 (12 AM is midnight, 12 PM noon).
 
 #include <QString>
 #include <QVariant>
@@ -56,5 +57,6 @@ private:
     bool FMonthStr = false;
     bool FFourYearDigit = false;
     std::array<int, ComponentCount> FDatePos{}; // capture group of each component; 0: none
+    int FMeridiemPos = 0;                       // capture group of "tt"; 0: a 24-hour clock
     std::array<QString, 12> FMonthString;       // short month names cut before their first "."
 };

@@ -73,6 +73,20 @@ QString extensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot).toLower();
 }
 
+// The collator of the name order: the user's locale, letter case ignored.
+QCollator FileNameCollator()
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// A name as the name order compares it: "." read as " ." so that a.csv comes before a1.csv.
+QString FileNameOrderText(QString name)
+{
+    return name.replace(u'.', QStringLiteral(" ."));
+}
+
 } // namespace
 
 TFileFinderError::TFileFinderError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -200,18 +214,19 @@ void TFileFinder::Order(std::vector<Found>& aFound) const
                          [](const Found& a, const Found& b) { return a.key < b.key; });
     }
     else if (FSorted == ssName) {
-        // "." is read as " ." so that a.csv comes before a1.csv.
-        QCollator collator{QLocale()};
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const QCollator collator = FileNameCollator();
         std::vector<std::pair<QCollatorSortKey, Found>> keyed;
         keyed.reserve(aFound.size());
-        for (Found& f : aFound) {
-            QString text = f.name;
-            keyed.emplace_back(collator.sortKey(text.replace(u'.', QStringLiteral(" ."))), std::move(f));
-        }
+        for (Found& f : aFound)
+            keyed.emplace_back(collator.sortKey(FileNameOrderText(f.name)), std::move(f));
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
             aFound[i] = std::move(keyed[i].second);
     }
+}
+
+bool FileNameBefore(const QString& a, const QString& b)
+{
+    return FileNameCollator().compare(FileNameOrderText(a), FileNameOrderText(b)) < 0;
 }

@@ -28,6 +28,10 @@ enum TMyFileType { ftReadOnly, ftHidden, ftSysFile, ftVolumeID, ftDirectory, ftA
 enum TMyFileName { fnShortName, fnRelativeName, fnFullName };
 enum TMySortedStyle { ssNone, ssName, ssTime, ssSize };
 
+// Whether name `a` comes before name `b` in the order ssName (letter case ignored, "." read
+// as " ." so that a.csv comes before a1.csv).
+bool FileNameBefore(const QString& a, const QString& b);
+
 class TFileFinder {
 public:
     // Called for each accepted entry with its folder and file information; may refuse the

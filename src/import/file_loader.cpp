@@ -37,7 +37,8 @@ int TFileLoader::LoadFileData(int aId, std::span<const QString> aMapping, QChar 
     const QString stopColumn = aColStop.isNull() ? aMapping.front().left(1) : QString(aColStop);
     for (std::size_t i = 0; i < aMapping.size(); ++i) {
         const QString& column = aMapping[i];
-        if (column == u"-" || column == u"+")
+        // An empty value (a cleared cell of the grid) gives an empty cell.
+        if (column.isEmpty() || column == u"-" || column == u"+")
             continue;
         if (aId < 1 || ColumnNumber(column) == 0)
             return lrError;

@@ -24,7 +24,7 @@ struct FormatEntry {
 const std::array<FormatEntry, ImportFormatCount> Formats{{
     {u"csv", u"*.csv"},
     {u"txt", u"*.txt"},
-    {u"xls", u"*.xls"},
+    {u"xls", u"*.xls;*.xlsx"},
     {u"xls (csv)", u"*.xls"},
     {u"tout", u"*.*"},
 }};
@@ -306,6 +306,8 @@ void TImportModel::LoadMapping(const QString& aFile)
     s.Merge = numberKey(lines, QStringLiteral("DATA_MERGE")) != 0;
     s.NbOnduleur = numberKey(lines, QStringLiteral("DATA_NBONDULEUR"));
     s.SameDir = numberKey(lines, QStringLiteral("DATA_SAMEDIR")) != 0;
+    s.Separator2 = lines.value(QStringLiteral("DATA_SEPARATOR2"));
+    s.DailyCounter = numberKey(lines, QStringLiteral("DATA_DAILYCOUNTER")) != 0;
     s.SunnyExDir = lines.value(QStringLiteral("SUNNYEX_DIR"));
     s.SunnyExPlant = lines.value(QStringLiteral("SUNNYEX_PLANT"));
     s.SunnyExExportDir = lines.value(QStringLiteral("SUNNYEX_EXPORTDIR"));
@@ -367,6 +369,11 @@ NameValueLines TImportModel::ModelLines() const
     text("DATA_MERGE", flag(s.Merge));
     number("DATA_NBONDULEUR", s.NbOnduleur);
     text("DATA_SAMEDIR", flag(s.SameDir));
+    // Written only when set, so that models without them stay as they were.
+    if (!s.Separator2.isEmpty())
+        text("DATA_SEPARATOR2", s.Separator2);
+    if (s.DailyCounter)
+        text("DATA_DAILYCOUNTER", flag(s.DailyCounter));
     m_editor.SaveData(lines);
     lines.appendLine(QStringLiteral(";Import BT"));
     text("SUNNYEX_DIR", s.SunnyExDir);

@@ -75,6 +75,12 @@ struct TImportSettings {
     bool Merge = false;     // DATA_MERGE: merge into existing rows only
     int NbOnduleur = 1;     // DATA_NBONDULEUR
     bool SameDir = true;    // DATA_SAMEDIR
+    // DATA_SEPARATOR2: a second separator inside the cells (the values of one device within a
+    // cell of several devices); each value is then a column of its own. Empty: none.
+    QString Separator2;
+    // DATA_DAILYCOUNTER: "1": a log of one record per day whose energy column is a lifetime
+    // counter; the day's energy is the counter's increase since the previous day's record.
+    bool DailyCounter = false;
     // ;Import BT
     QString SunnyExDir, SunnyExPlant, SunnyExExportDir, SunnyExPassword;
     // ;Import Solarlog

@@ -12,6 +12,8 @@ void addSummary(TImportSummary& aTotal, const TImportSummary& aOne)
     aTotal.filesFound = aTotal.filesFound || aOne.filesFound;
     aTotal.stopped = aTotal.stopped || aOne.stopped;
     aTotal.fileErrors = aTotal.fileErrors || aOne.fileErrors;
+    aTotal.failedFiles += aOne.failedFiles;
+    aTotal.dataSaved = aTotal.dataSaved || aOne.dataSaved;
     aTotal.modelSaved = aOne.modelSaved;
 }
 

@@ -4,6 +4,7 @@
 #include "core/table_error.h"
 #include "core/user_feedback.h"
 #include "import/csv_loader.h"
+#include "import/day_energy.h"
 #include "import/decode_str_date_time.h"
 #include "import/excel_loader.h"
 #include "import/import_model.h"
@@ -84,6 +85,18 @@ std::optional<double> cellNumber(const QVariant& cell)
     }
 }
 
+// A cell's text as a message may show it: control characters (of a binary file read as text)
+// become "?", and a long text is cut.
+QString shownText(const QString& text)
+{
+    constexpr qsizetype MaxShown = 80;
+    QString shown = text.left(MaxShown);
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u'?';
+    return text.size() > MaxShown ? shown + QStringLiteral("...") : shown;
+}
+
 QString cellText(const QVariant& cell)
 {
     return cell.isValid() ? cell.toString() : QString();
@@ -158,13 +171,17 @@ struct TLogRowReader::FileWalk {
 
     double currentDay = 0.0;
     bool waiting = true;
-    bool firstOfDay = true;
-    double dayStart = 0.0;  // counter at the start of the day [kWh]
-    double energySum = 0.0; // AC energy since the start of the day [kWh]
+    TDayEnergy ac; // AC energy
     double dcSum = 0.0, dc25Sum = 0.0, irradiationSum = 0.0;
     double foncStart = 0.0, injStart = 0.0; // [h]
-    std::array<double, Counters.size()> counterStart{};
-    std::array<double, Counters.size()> counterSum{};
+    std::array<TDayEnergy, Counters.size()> counters;
+    double interval = 0.0; // [days] between two records read
+    // Records written newest first: the sum of the first and the last data line, by which a
+    // line of the walk (in time order) finds its line in the file; 0 for records oldest first.
+    int reversedSum = 0;
+
+    // The line of the file holding line `aLine` of the walk.
+    int fileLine(int aLine) const { return reversedSum == 0 ? aLine : reversedSum - aLine; }
 };
 
 TLogRowReader::TLogRowReader(const TImportSettings& settings, TMyClientDataSet& table, UserMessages& messages)
@@ -185,6 +202,7 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
             field.FieldType.empty() ? -1 : m_table.fieldIndex(catalogueText(field.FieldName));
     m_dateColumn = m_column[fobsDate];
     m_rowsWritten = 0;
+    m_lastTime.reset();
 }
 
 bool TLogRowReader::Mapped(TFieldObs aObs) const
@@ -217,6 +235,8 @@ std::unique_ptr<TFileLoader> TLogRowReader::OpenLoader(const QString& aFileName)
         auto csv = std::make_unique<TCSVLoader>(&m_messages);
         if (!m_settings.Quoted.isEmpty())
             csv->SetQuoteChar(m_settings.Quoted[0]);
+        if (!m_settings.Separator2.isEmpty())
+            csv->SetSecondDelimiter(m_settings.Separator2[0]);
         loader = std::move(csv);
     }
     if (!loader->OpenFile(aFileName, m_settings.Separator))
@@ -243,6 +263,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     w.pAC = m_settings.NbPhase == 1 ? fobsAC_P : fobsAC_PTOT;
     // A read step below 1 would never move on.
     w.step = std::max(1, m_settings.SkipData);
+    w.interval = m_settings.TimeStep * w.step / SecondsPerDay;
     w.data = QVariantList(FieldObsCount);
     w.other = QVariantList(FieldObsCount);
 
@@ -256,6 +277,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
             NarrowNightLines(w);
         if (m_settings.LastLine != 0)
             w.lastLine = m_settings.LastLine;
+        DetectNewestFirst(w);
         line = w.firstLine;
         const int first = Fetch(w, line, w.data);
         if (first == TFileLoader::lrError)
@@ -266,6 +288,9 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
         if (!PlaceFirstLine(prevTime))
             return true;
         w.currentDay = dayOf(prevTime);
+        const TDateTime from = OpenDay(w, prevTime);
+        if (dayOf(from) != w.currentDay)
+            prevTime = from;
         while (line <= w.lastLine) {
             const int result = Fetch(w, line, w.data);
             if (result == TFileLoader::lrError)
@@ -275,9 +300,11 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
             TDateTime time = LineTime(w, w.data);
             if (dayOf(time) != w.currentDay) {
                 StartDay(w, line, time);
-                // The night between two days of records is no interval of production.
-                if (m_settings.TimeStep != DailyTimeStep)
-                    prevTime = time;
+                // The night between two days of records is no interval of production, unless
+                // the device went on recording over midnight.
+                const TDateTime dayFrom = OpenDay(w, time);
+                if (!DailyValues())
+                    prevTime = dayFrom;
             }
             if (w.waiting) {
                 if (aCounter)
@@ -289,28 +316,58 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
                 WriteCounterLine(w, time);
             else
                 WriteLine(w, time, prevTime);
+            RememberRecord(w, time);
             prevTime = time;
             line += w.step;
         }
     }
     catch (const LineError&) {
         m_table.cancel();
-        m_messages.showMessage(
-            QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2").arg(aFileName).arg(line));
+        m_messages.showMessage(QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2")
+                                   .arg(aFileName)
+                                   .arg(w.fileLine(line)));
         return false;
     }
     catch (const TableError&) {
         m_table.cancel();
-        m_messages.showMessage(
-            QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2").arg(aFileName).arg(line));
+        m_messages.showMessage(QStringLiteral("Erreur de lecture dans le fichier : %1, ligne %2")
+                                   .arg(aFileName)
+                                   .arg(w.fileLine(line)));
         return false;
     }
     return true;
 }
 
+void TLogRowReader::DetectNewestFirst(FileWalk& w) const
+{
+    const int first = w.firstLine;
+    // The time of a line, empty when it cannot be read (the walk reports it in its turn).
+    const auto timeOf = [&](int aLine) -> std::optional<TDateTime> {
+        try {
+            if (aLine > w.lastLine || Fetch(w, aLine, w.other) != TFileLoader::lrOk)
+                return std::nullopt;
+            return LineTime(w, w.other, false);
+        }
+        catch (const LineError&) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<TDateTime> firstTime = timeOf(first);
+    const std::optional<TDateTime> secondTime = firstTime ? timeOf(first + 1) : std::nullopt;
+    if (!secondTime || !(*secondTime < *firstTime))
+        return;
+    int last = first + 1;
+    while (last < w.lastLine && Fetch(w, last + 1, w.other) == TFileLoader::lrOk)
+        ++last;
+    w.lastLine = last;
+    w.reversedSum = first + last;
+}
+
 int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
 {
-    const int result = w.loader->LoadFileData(aLine, m_mapping, w.dateColumn, aData);
+    if (w.reversedSum != 0 && (aLine < w.firstLine || aLine > w.lastLine))
+        return TFileLoader::lrEndOfData;
+    const int result = w.loader->LoadFileData(w.fileLine(aLine), m_mapping, w.dateColumn, aData);
     if (!w.counter || result != TFileLoader::lrOk)
         return result;
     // Counter logs give the date and time in five number cells.
@@ -332,18 +389,22 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
     return result;
 }
 
-TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData) const
+TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool aReport) const
 {
     const QVariant& dateCell = aData[fobsDate];
     const QVariant& timeCell = aData[fobsHeure];
     const QString dateText = cellText(dateCell);
     const QString timeText = cellText(timeCell);
     const auto fail = [&]() -> TDateTime {
+        if (!aReport)
+            throw LineError{};
         QString message = QStringLiteral("Erreur du décodage de la date/heure.\n");
         if (!dateText.isEmpty())
-            message += QStringLiteral("Vérifiez que le format de date est en accord avec ") + dateText;
+            message +=
+                QStringLiteral("Vérifiez que le format de date est en accord avec ") + shownText(dateText);
         if (!timeText.isEmpty())
-            message += QStringLiteral("Vérifiez que le format de l'heure est en accord avec ") + timeText;
+            message +=
+                QStringLiteral("Vérifiez que le format de l'heure est en accord avec ") + shownText(timeText);
         m_messages.showMessage(message);
         throw LineError{};
     };
@@ -376,14 +437,15 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData) const
             const TDateTime value = fromQDateTime(timeCell.toDateTime());
             time += value - dayOf(value);
         }
-        else if (timeCell.typeId() == QMetaType::Double) {
-            time += timeCell.toDouble();
-        }
         else if (w.hourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
             const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
             if (!ofDay)
                 return fail();
             time += *ofDay;
+        }
+        else if (timeCell.typeId() == QMetaType::Double) {
+            // A workbook number that the time layout does not read: a fraction of a day.
+            time += timeCell.toDouble();
         }
         else {
             // A time given as a fraction of a day, written with the user's decimal separator.
@@ -437,10 +499,44 @@ bool TLogRowReader::PlaceFirstLine(TDateTime aTime)
     return true;
 }
 
-void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
+bool TLogRowReader::DailyValues() const
+{
+    return m_settings.TimeStep == DailyTimeStep && !m_settings.DailyCounter;
+}
+
+TDateTime TLogRowReader::OpenDay(FileWalk& w, TDateTime aTime)
 {
     w.waiting = true;
-    w.firstOfDay = true;
+    const bool overNight = m_lastTime && dayOf(*m_lastTime) != dayOf(aTime) && aTime > *m_lastTime &&
+                           aTime - *m_lastTime <= 1.5 * w.interval;
+    const auto base = [&](std::size_t k) -> std::optional<double> {
+        if (!overNight || std::isnan(m_lastCounter[k]))
+            return std::nullopt;
+        return m_lastCounter[k];
+    };
+    w.ac.newDay(base(0));
+    for (std::size_t k = 0; k < Counters.size(); ++k)
+        w.counters[k].newDay(base(k + 1));
+    w.dcSum = 0.0;
+    w.dc25Sum = 0.0;
+    w.irradiationSum = 0.0;
+    return overNight ? *m_lastTime : aTime;
+}
+
+void TLogRowReader::RememberRecord(const FileWalk& w, TDateTime aTime)
+{
+    m_lastTime = aTime;
+    const auto counter = [&](TFieldObs obs) {
+        return ReadDirectly(obs) ? CellValue(w, obs).value_or(std::numeric_limits<double>::quiet_NaN())
+                                 : std::numeric_limits<double>::quiet_NaN();
+    };
+    m_lastCounter[0] = counter(fobsAC_ECumul);
+    for (std::size_t k = 0; k < Counters.size(); ++k)
+        m_lastCounter[k + 1] = w.counter ? counter(Counters[k]) : std::numeric_limits<double>::quiet_NaN();
+}
+
+void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
+{
     w.currentDay = dayOf(aTime);
     // Lines passed over by the read step: the day starts at its first line all the same.
     int first = aLine;
@@ -452,9 +548,6 @@ void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
         Fetch(w, aLine, w.data);
         aTime = LineTime(w, w.data);
     }
-    w.dcSum = 0.0;
-    w.dc25Sum = 0.0;
-    w.irradiationSum = 0.0;
 }
 
 // The counter's value at the start of the day: a logger that resets its counter after the
@@ -464,19 +557,21 @@ void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
     const std::optional<double> counter = CellValue(w, fobsAC_ECumul);
     if (!counter || *counter == 0.0)
         return;
-    w.dayStart = *counter;
+    w.ac.start = *counter;
     if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
         Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
         const std::optional<double> next = cellNumber(w.other[fobsAC_ECumul]);
-        if (next && *next * w.energyFactor < w.dayStart)
-            w.dayStart = 0.0;
+        if (next && *next * w.energyFactor < w.ac.start) {
+            w.ac.start = 0.0;
+            w.ac.nightBase.reset();
+        }
     }
-    w.firstOfDay = true;
+    w.ac.firstOfDay = true;
     if (ReadDirectly(fobsTempsFonc))
         w.foncStart = cellNumber(w.data[fobsTempsFonc]).value_or(0.0);
     if (ReadDirectly(fobsTempsInj))
         w.injStart = cellNumber(w.data[fobsTempsInj]).value_or(0.0);
-    if (w.dayStart != 0.0)
+    if (w.ac.start != 0.0)
         w.waiting = false;
 }
 
@@ -485,18 +580,21 @@ void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
     const std::optional<double> first = CellValue(w, Counters[0]);
     if (!first || *first == 0.0)
         return;
-    w.counterStart[0] = *first;
+    w.counters[0].start = *first;
     if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
         Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
         const std::optional<double> next = cellNumber(w.other[Counters[0]]);
-        if (next && *next * w.energyFactor < w.counterStart[0])
-            w.counterStart[0] = 0.0;
+        if (next && *next * w.energyFactor < w.counters[0].start) {
+            w.counters[0].start = 0.0;
+            w.counters[0].nightBase.reset();
+        }
     }
     for (std::size_t k = 1; k < Counters.size(); ++k)
         if (ReadDirectly(Counters[k]))
-            w.counterStart[k] = CellValue(w, Counters[k]).value_or(0.0);
-    w.firstOfDay = true;
-    if (w.counterStart[0] != 0.0)
+            w.counters[k].start = CellValue(w, Counters[k]).value_or(0.0);
+    for (TDayEnergy& counter : w.counters)
+        counter.firstOfDay = true;
+    if (w.counters[0].start != 0.0)
         w.waiting = false;
 }
 
@@ -694,47 +792,26 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
 {
     if (Mapped(fobsAC_ECumul) || m_settings.UsePower) {
         const std::optional<double> counter = CellValue(w, fobsAC_ECumul);
-        if (m_settings.TimeStep == DailyTimeStep) {
+        if (DailyValues()) {
             if (counter) {
                 r.set(fobsAC_E, roundTo(*counter, 6));
                 r.set(fobsAC_ECumul, roundTo(*counter, 6));
             }
         }
         else {
-            double c = counter.value_or(std::numeric_limits<double>::quiet_NaN());
-            double& s = w.energySum;
-            if (w.firstOfDay) {
-                w.firstOfDay = false;
-                c = w.dayStart;
-                if (m_settings.ZeroEnergy) {
-                    s = 0.0;
-                }
-                else {
-                    w.dayStart = 0.0;
-                    s = c;
-                }
+            const TEnergySource source = m_settings.UsePower   ? TEnergySource::Power
+                                         : m_settings.UseCumul ? TEnergySource::Interval
+                                                               : TEnergySource::Counter;
+            const double value = m_settings.UsePower
+                                     ? r.asFloat(w.pAC) * (aTime - aPrevTime) * 24.0 / 1000.0
+                                     : counter.value_or(std::numeric_limits<double>::quiet_NaN());
+            // A lifetime counter's first day has no known energy.
+            const bool unknown = m_settings.DailyCounter && w.ac.firstOfDay && !w.ac.nightBase;
+            const TEnergyStep step = NextEnergy(w.ac, value, source, m_settings.ZeroEnergy);
+            if (!unknown) {
+                r.set(fobsAC_E, roundTo(step.interval, 6));
+                r.set(fobsAC_ECumul, roundTo(step.cumul, 6));
             }
-            double v = 0.0;
-            double e = 0.0;
-            if (m_settings.UsePower) {
-                e = r.asFloat(w.pAC) * (aTime - aPrevTime) * 24.0 / 1000.0;
-                v = s + e;
-            }
-            else if (m_settings.UseCumul) {
-                e = c;
-                v = s + c;
-            }
-            else {
-                v = c - w.dayStart;
-                e = v - s;
-            }
-            if (!(v >= 0.0) || !(e >= 0.0)) {
-                v = s;
-                e = 0.0;
-            }
-            s = v;
-            r.set(fobsAC_E, roundTo(e, 6));
-            r.set(fobsAC_ECumul, roundTo(v, 6));
         }
     }
     if (m_flags.Rendement) {
@@ -810,26 +887,11 @@ void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
         const double c0 = CellValue(w, counter).value_or(std::numeric_limits<double>::quiet_NaN());
         double v = c0;
         double e = c0;
-        if (m_settings.TimeStep != DailyTimeStep) {
-            double c = c0;
-            double& s = w.counterSum[k];
-            if (w.firstOfDay) {
-                c = w.counterStart[k];
-                if (m_settings.ZeroEnergy) {
-                    s = 0.0;
-                }
-                else {
-                    w.counterStart[k] = 0.0;
-                    s = c;
-                }
-            }
-            v = c - w.counterStart[k];
-            e = v - s;
-            if (!(v >= 0.0) || !(e >= 0.0)) {
-                v = s;
-                e = 0.0;
-            }
-            s = v;
+        if (!DailyValues()) {
+            const TEnergyStep step =
+                NextEnergy(w.counters[k], c0, TEnergySource::Counter, m_settings.ZeroEnergy);
+            v = step.cumul;
+            e = step.interval;
         }
         else if (std::isnan(c0)) {
             continue;
@@ -843,7 +905,6 @@ void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
         totalEnergy += r.value[energy];
         totalCumul += r.value[counter];
     }
-    w.firstOfDay = false;
     r.set(fobsAC_PTOT, roundTo(totalPower, 6));
     r.set(fobsAC_E, roundTo(totalEnergy, 6));
     r.set(fobsAC_ECumul, roundTo(totalCumul, 6));

@@ -63,11 +63,23 @@ private:
     bool ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter);
     std::unique_ptr<TFileLoader> OpenLoader(const QString& aFileName) const;
     int Fetch(FileWalk& w, int aLine, QVariantList& aData) const;
-    TDateTime LineTime(FileWalk& w, const QVariantList& aData) const;
+    // The time of a line; a line that does not decode raises LineError, after the decoding
+    // message when `aReport` is set.
+    TDateTime LineTime(FileWalk& w, const QVariantList& aData, bool aReport = true) const;
     void NarrowNightLines(FileWalk& w) const;
+    // Records written newest first (as some loggers write their day files) are walked from
+    // the file's end, so that every derivation sees them in time order.
+    void DetectNewestFirst(FileWalk& w) const;
     // Places the table's cursor for the first time of a file; false when the file is passed over.
     bool PlaceFirstLine(TDateTime aTime);
     void StartDay(FileWalk& w, int& aLine, TDateTime& aTime);
+    // Whether each record is a day whose energy the log gives as it is.
+    bool DailyValues() const;
+    // Opens the day of `aTime`: its sums start again. Returns the start of the day's first
+    // interval: the previous record when the device recorded over midnight, `aTime` otherwise.
+    TDateTime OpenDay(FileWalk& w, TDateTime aTime);
+    // Keeps the time and counters of the record just read for the next day's opening.
+    void RememberRecord(const FileWalk& w, TDateTime aTime);
     void AwaitDayStart(FileWalk& w, int aLine);
     void AwaitCounterDayStart(FileWalk& w, int aLine);
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
@@ -95,5 +107,9 @@ private:
     std::array<int, FieldObsCount> m_column{}; // table column of each quantity, -1 without one
     int m_dateColumn = -1;
     bool m_pastEnd = true; // the walk has gone past the table's last row
+    // The last record read [days] and its counters (AC energy, then the meter's counters;
+    // NaN without one) [kWh].
+    std::optional<TDateTime> m_lastTime;
+    std::array<double, 9> m_lastCounter{};
     std::int64_t m_rowsWritten = 0;
 };

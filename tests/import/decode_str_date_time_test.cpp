@@ -60,6 +60,21 @@ TEST(DecodeStrDateTime, DecodesTheLayoutsOfInverterLogs)
     });
 }
 
+TEST(DecodeStrDateTime, ReadsATwelveHourClock)
+{
+    expectAll({
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 01:05 PM", {true, 2016, 6, 15, 13, 5, 0}},
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 01:05 AM", {true, 2016, 6, 15, 1, 5, 0}},
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 12:30 am", {true, 2016, 6, 15, 0, 30, 0}},
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 12:30 p.m.", {true, 2016, 6, 15, 12, 30, 0}},
+        {"MM/DD/YYYY hh:mm:ss tt", "6/15/2016 11:59:59 PM", {true, 2016, 6, 15, 23, 59, 59}},
+        {"tt hh:mm", "PM 3:00", {true, 0, 0, 0, 15, 0, 0}},
+        // A 24-hour hour or no marker at all is no 12-hour time.
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 13:05 PM", {false, 2016, 6, 15, 13, 5, 0}},
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 01:05", {false, 0, 0, 0, 0, 0, 0}},
+    });
+}
+
 TEST(DecodeStrDateTime, FailsWhenThePatternDoesNotMatchOrAPartDoesNotConvert)
 {
     expectAll({

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <xlsxwriter.h>
+
 namespace {
 
 // A bench holding the WebBox fixture's model and logs.
@@ -50,14 +52,70 @@ TEST(ImportEngine, ReplacingKeepsTheFormerTableAsOldAndDropsTheMaxima)
     EXPECT_EQ(tableText(bench.dataFile()), first.mid(0, first.size() - 2)); // without 7 March
 }
 
-TEST(ImportEngine, ALastFileGoneFromTheFolderSkipsEveryFile)
+TEST(ImportEngine, ALastFileArchivedAwayGoesOnWithTheLogsAfterIt)
 {
     WebBoxBench bench;
-    bench.model.Settings().LastFile = bench.log(QStringLiteral("2012-03-01.csv"));
+    bench.import();
+    ASSERT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
+    const QStringList before = tableText(bench.dataFile());
+    // The owner moves the older logs away, the last imported one included; a new day arrives.
+    QDir(bench.path(QString())).mkpath(QStringLiteral("archive"));
+    for (const QString& day : {QStringLiteral("05"), QStringLiteral("07")})
+        QFile::rename(bench.log(QStringLiteral("2012-03-%1.csv").arg(day)),
+                      bench.path(QStringLiteral("archive/2012-03-%1.csv").arg(day)));
+    bench.writeLog(QStringLiteral("2012-03-08.csv"),
+                   {QStringLiteral("Date;Upv;Ipv;Pac;E-Total;Temp"),
+                    QStringLiteral("08.03.2012 09:00:00;300;1;300;1005,000;10"),
+                    QStringLiteral("08.03.2012 09:15:00;300;1;300;1005,075;10")});
     const TImportSummary summary = bench.import();
-    EXPECT_EQ(summary.filesRead, 0);
-    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
-    EXPECT_EQ(tableText(bench.dataFile()).size(), 1); // the columns only
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-08.csv")));
+    const QStringList after = tableText(bench.dataFile());
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie Cumul")).mid(before.size() - 1),
+              QStringList({"0", "0.075"}));
+}
+
+TEST(ImportEngine, ReplacingReadsTheWholeFolderAgain)
+{
+    WebBoxBench bench;
+    bench.import();
+    const QStringList first = tableText(bench.dataFile());
+    const TImportSummary summary = bench.import(false);
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_EQ(tableText(bench.dataFile()), first);
+    EXPECT_EQ(tableText(bench.path(QStringLiteral("data.old"))), first);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+TEST(ImportEngine, ReplacingWithEveryLogFailingChangesNothingEvenTwice)
+{
+    WebBoxBench bench;
+    bench.import();
+    bench.import(); // a ".old" beside the data file
+    const QByteArray data = fileBytes(bench.dataFile());
+    const QByteArray old = fileBytes(bench.path(QStringLiteral("data.old")));
+    const QByteArray model = fileBytes(bench.path(QStringLiteral("model.imp")));
+    bench.model.Settings().DateFormat = QStringLiteral("YYYY-MM-DD hh:mm:ss"); // a wrong layout
+    for (int run = 0; run < 2; ++run) {
+        bench.messages.messages.clear();
+        const TImportSummary summary = bench.import(false);
+        EXPECT_EQ(summary.failedFiles, QStringList({bench.log(QStringLiteral("2012-03-05.csv")),
+                                                    bench.log(QStringLiteral("2012-03-06.csv")),
+                                                    bench.log(QStringLiteral("2012-03-07.csv"))}));
+        EXPECT_FALSE(summary.dataSaved);
+        EXPECT_TRUE(bench.messages.messages.contains(QStringLiteral(
+            "Aucun fichier n'a pu être importé : le fichier de données n'a pas été modifié.")));
+        EXPECT_EQ(fileBytes(bench.dataFile()), data);
+        EXPECT_EQ(fileBytes(bench.path(QStringLiteral("data.old"))), old);
+        EXPECT_EQ(fileBytes(bench.path(QStringLiteral("model.imp"))), model);
+        EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
+    }
 }
 
 TEST(ImportEngine, AFileInErrorAsksWhetherToGoOn)
@@ -83,17 +141,43 @@ TEST(ImportEngine, AFileInErrorAsksWhetherToGoOn)
     EXPECT_EQ(dates.last(), QStringLiteral("2012-03-06 08:00:00"));
 }
 
+TEST(ImportEngine, AFailedDailyLogIsReadAgainOnceItCanBe)
+{
+    WebBoxBench bench;
+    const QString sixth = bench.log(QStringLiteral("2012-03-06.csv"));
+    const QStringList good = *readTextLines(sixth);
+    writeTextLines(sixth,
+                   {good[0], QStringLiteral("06.03.2012 08:00:00;garbage"), QStringLiteral("06-03-2012 8h")});
+    TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.failedFiles, QStringList{sixth});
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    writeTextLines(sixth, good);
+    summary = bench.import();
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_TRUE(summary.failedFiles.isEmpty());
+    WebBoxBench whole;
+    whole.import();
+    EXPECT_EQ(columnByDate(bench.dataFile(), QStringLiteral("AC Energie")),
+              columnByDate(whole.dataFile(), QStringLiteral("AC Energie")));
+}
+
 TEST(ImportEngine, DailyLogsOlderThanTheLastDayAreNotRead)
 {
     WebBoxBench bench;
     bench.import();
-    QFile::remove(bench.dataFile());
-    bench.import(); // the last log again, into a new table
-    writeTextLines(bench.log(QStringLiteral("2012-03-06.csv")), {QStringLiteral("illisible")});
-    bench.model.Settings().LastFile = bench.log(QStringLiteral("2012-03-05.csv"));
+    // In the order of last change the log of 5 March now comes after the last imported one.
+    bench.model.Settings().SortFile = sfDate;
+    const QDateTime now = QDateTime::currentDateTime();
+    int age = 3;
+    for (const QString& day : {QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("05")}) {
+        QFile log(bench.log(QStringLiteral("2012-03-%1.csv").arg(day)));
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(log.setFileTime(now.addSecs(-3600 * age--), QFileDevice::FileModificationTime));
+    }
     const TImportSummary summary = bench.import();
-    EXPECT_EQ(summary.filesRead, 1); // 5 and 6 March lie before 7 March
+    EXPECT_EQ(summary.filesRead, 1); // 5 March lies before 7 March
     EXPECT_FALSE(summary.fileErrors);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
 
     writeTextLines(bench.log(QStringLiteral("2012-3-8.csv")), {QStringLiteral("x")});
     EXPECT_THROW(bench.import(), ConversionError);
@@ -212,7 +296,196 @@ TEST(RowReader, AnUnassignedColumnFailsTheFile)
     bench.model.Settings().MappingLines.append(QStringLiteral("Fréquence (Hz)=?"));
     const TImportSummary summary = bench.import();
     EXPECT_TRUE(summary.fileErrors);
-    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Date")), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(bench.dataFile()));
+}
+
+TEST(RowReader, AFailedLogIsReadAgainOnceTheModelIsFixed)
+{
+    ReaderBench bench;
+    bench.writeLog(QStringLiteral("a.csv"),
+                   fiveMinuteDay(QStringLiteral("05.03.2012"), {{10, 0}, {11, 600}, {13, 900}}));
+    QStringList minutesOnly = fiveMinuteDay(QStringLiteral("06.03.2012"), {{20, 0}, {22, 500}, {25, 800}});
+    minutesOnly.replaceInStrings(QStringLiteral(":00;"), QStringLiteral(";"));
+    bench.writeLog(QStringLiteral("b.csv"), minutesOnly);
+    bench.writeLog(QStringLiteral("c.csv"),
+                   fiveMinuteDay(QStringLiteral("07.03.2012"), {{30, 0}, {30.5, 100}}));
+    bench.messages.answer = true; // go on after the failed log
+    TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.failedFiles, QStringList{bench.log(QStringLiteral("b.csv"))});
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("a.csv")));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"0", "1", "2", "0", "0.5"}));
+
+    bench.model.Settings().DateFormat = QStringLiteral("DD.MM.YYYY hh:mm");
+    summary = bench.import();
+    EXPECT_TRUE(summary.failedFiles.isEmpty());
+    EXPECT_EQ(summary.filesRead, 3);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("c.csv")));
+    EXPECT_EQ(columnByDate(bench.dataFile(), QStringLiteral("AC Energie Cumul")),
+              QStringList({"0", "1", "3", "0", "2", "5", "0", "0.5"}));
 }
 
 } // namespace
+
+// The sum of "AC Energie" of each day of a data file [kWh], rounded to 1e-6.
+QMap<QString, double> dailyEnergy(const QString& aFile)
+{
+    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
+    const QStringList energies = columnText(aFile, QStringLiteral("AC Energie"));
+    QMap<QString, double> sums;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        sums[dates[i].left(10)] += energies[i].toDouble();
+    for (double& sum : sums)
+        sum = std::round(sum * 1e6) / 1e6;
+    return sums;
+}
+
+// Records of a device that never stops: one every `aStepMinutes` from 5 March 2012 00:00 for
+// `aCount` records, with a power [W] and a counter [kWh] that grows by the power's energy.
+QStringList roundTheClock(int aStepMinutes, int aCount, double aPower, double aCounterStart)
+{
+    QStringList lines{QStringLiteral("Date;U;I;Pac;E")};
+    const QDateTime start(QDate(2012, 3, 5), QTime(0, 0));
+    for (int i = 0; i < aCount; ++i)
+        lines.append(
+            QStringLiteral("%1;;;%2;%3")
+                .arg(start.addSecs(i * aStepMinutes * 60).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+                .arg(aPower)
+                .arg(aCounterStart + aPower * aStepMinutes / 60.0 * i / 1000.0));
+    return lines;
+}
+
+TEST(RowReader, ARecordAfterMidnightCountsTheNightIntervalInItsDay)
+{
+    // An hourly meter, 1 kWh an hour, over two days: 23 intervals in the first day (its first
+    // record has no interval before it), 24 in the second (23:00 to 00:00 included).
+    ReaderBench counter;
+    counter.writeLog(QStringLiteral("a.csv"), roundTheClock(60, 48, 1000, 5000));
+    counter.model.Settings().TimeStep = 3600;
+    counter.import();
+    EXPECT_EQ(dailyEnergy(counter.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 23.0}, {"2012-03-06", 24.0}}));
+    EXPECT_EQ(columnByDate(counter.dataFile(), QStringLiteral("AC Energie Cumul")).mid(23, 2),
+              QStringList({"23", "1"}));
+
+    // The same day split into one file a day, and energy from a power of 1200 W every 5 minutes.
+    ReaderBench power;
+    const QStringList records = roundTheClock(5, 2 * 288, 1200, 0);
+    power.writeLog(QStringLiteral("a.csv"), records.mid(0, 289));
+    power.writeLog(QStringLiteral("b.csv"), QStringList{records[0]} + records.mid(289));
+    power.model.Settings().UsePower = true;
+    power.model.Settings().MappingLines.replaceInStrings(QStringLiteral("Cumul (kWh)=E"),
+                                                         QStringLiteral("Cumul (kWh)=-"));
+    power.import();
+    EXPECT_EQ(dailyEnergy(power.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 28.7}, {"2012-03-06", 28.8}}));
+}
+
+TEST(RowReader, IntervalEnergiesStartEachDayWithTheirOwnFirstValue)
+{
+    ReaderBench bench;
+    bench.writeLog(QStringLiteral("a.csv"),
+                   {QStringLiteral("Date;U;I;P;E"), QStringLiteral("05.03.2012 08:00:00;;;;0"),
+                    QStringLiteral("05.03.2012 08:05:00;;;;0,2"),
+                    QStringLiteral("05.03.2012 08:10:00;;;;0,3"), QStringLiteral("06.03.2012 08:00:00;;;;0"),
+                    QStringLiteral("06.03.2012 08:05:00;;;;0,1")});
+    bench.model.Settings().UseCumul = true;
+    bench.import();
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"0", "0.2", "0.3", "0", "0.1"}));
+    EXPECT_EQ(dailyEnergy(bench.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 0.5}, {"2012-03-06", 0.1}}));
+}
+
+TEST(RowReader, AWorkbookWithHourNumbersAndClearedMappingValues)
+{
+    ReaderBench bench;
+    QDir(bench.path(QString())).mkpath(QStringLiteral("logs"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(bench.log(QStringLiteral("a.xlsx"))).constData());
+    ASSERT_NE(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "Jour", nullptr);
+    const double counters[] = {100, 101, 103};
+    for (lxw_row_t row = 1; row <= 3; ++row) {
+        worksheet_write_string(sheet, row, 0, "05.03.2012", nullptr);
+        worksheet_write_number(sheet, row, 1, 7 + row, nullptr); // the hour as a number
+        worksheet_write_number(sheet, row, 2, counters[row - 1], nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    TImportSettings& s = bench.model.Settings();
+    s.Format = ifXls;
+    s.Separator = QStringLiteral("1");
+    s.DateFormat = QStringLiteral("DD.MM.YYYY");
+    s.HourFormat = QStringLiteral("hh");
+    s.TimeStep = 3600;
+    // A cleared value and a line without "=" leave their quantity's cells empty.
+    s.MappingLines = {QStringLiteral("Date (+ éventuellement  Heure)=A"), QStringLiteral("Heure=B"),
+                      QStringLiteral("AC Energie Cumul (kWh)=C"), QStringLiteral("Temp Onduleur (°C)="),
+                      QStringLiteral("Fréquence (Hz)")};
+    const TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_TRUE(summary.failedFiles.isEmpty());
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Date")),
+              QStringList({"2012-03-05 08:00:00", "2012-03-05 09:00:00", "2012-03-05 10:00:00"}));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("AC Energie")), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Temp Onduleur")), QStringList({"", "", ""}));
+}
+
+TEST(RowReader, RecordsWrittenNewestFirstGiveTheSameTable)
+{
+    const QStringList day5 =
+        fiveMinuteDay(QStringLiteral("05.03.2012"), {{100, 0}, {100.5, 600}, {101.5, 700}, {102, 300}});
+    const QStringList day6 =
+        fiveMinuteDay(QStringLiteral("06.03.2012"), {{102, 0}, {102.25, 300}, {103, 900}});
+    ReaderBench forward;
+    forward.writeLog(QStringLiteral("a.csv"), day5);
+    forward.writeLog(QStringLiteral("b.csv"), day6);
+    forward.import();
+    ReaderBench backward;
+    const auto reversed = [](QStringList lines) {
+        std::reverse(lines.begin() + 1, lines.end());
+        return lines;
+    };
+    backward.writeLog(QStringLiteral("a.csv"), reversed(day5));
+    backward.writeLog(QStringLiteral("b.csv"), reversed(day6));
+    backward.import();
+    EXPECT_EQ(tableText(backward.dataFile()), tableText(forward.dataFile()));
+    EXPECT_EQ(dailyEnergy(backward.dataFile()),
+              (QMap<QString, double>{{"2012-03-05", 2.0}, {"2012-03-06", 1.0}}));
+}
+
+TEST(RowReader, SeveralDevicesInOneCellAndDailyLifetimeCounters)
+{
+    // "|" between devices, ";" between the values of one device: date, then power and counter
+    // of the first inverter, then those of the second.
+    ReaderBench devices;
+    devices.writeLog(QStringLiteral("a.csv"), {QStringLiteral("Date|P1;E1|P2;E2"),
+                                               QStringLiteral("05.03.2012 10:00:00|1200;5,10|800;3,20"),
+                                               QStringLiteral("05.03.2012 10:05:00|1300;5,21|900;3,27"),
+                                               QStringLiteral("05.03.2012 10:10:00|1100;5,30|700;3,33")});
+    TImportSettings& s = devices.model.Settings();
+    s.Separator = QStringLiteral("|");
+    s.Separator2 = QStringLiteral(";");
+    s.MappingLines = {QStringLiteral("Date (+ éventuellement  Heure)=A"), QStringLiteral("Heure=-"),
+                      QStringLiteral("AC Puissance (W)=D"), QStringLiteral("AC Energie Cumul (kWh)=E")};
+    devices.import();
+    EXPECT_EQ(columnText(devices.dataFile(), QStringLiteral("AC Puissance")),
+              QStringList({"800", "900", "700"}));
+    EXPECT_EQ(columnText(devices.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"0", "0.07", "0.06"}));
+
+    // One record a day with the lifetime counter: the first day's energy is unknown, each
+    // other day's is the counter's increase since the day before.
+    ReaderBench daily;
+    daily.writeLog(QStringLiteral("a.csv"),
+                   {QStringLiteral("Date;U;I;P;E"), QStringLiteral("01.03.2012 00:00:00;;;;1000"),
+                    QStringLiteral("02.03.2012 00:00:00;;;;1012,5")});
+    daily.writeLog(QStringLiteral("b.csv"),
+                   {QStringLiteral("Date;U;I;P;E"), QStringLiteral("03.03.2012 00:00:00;;;;1020"),
+                    QStringLiteral("04.03.2012 00:00:00;;;;1020")});
+    daily.model.Settings().TimeStep = 86400;
+    daily.model.Settings().DailyCounter = true;
+    daily.import();
+    EXPECT_EQ(columnText(daily.dataFile(), QStringLiteral("AC Energie")),
+              QStringList({"", "12.5", "7.5", "0"}));
+}

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 inline QString fixturePath(const QString& relative)
 {
     return QStringLiteral(HELIONYX_TEST_DATA "/") + relative;
@@ -101,4 +104,19 @@ inline QStringList columnText(const QString& aFile, const QString& aColumn)
     for (qsizetype i = 1; i < lines.size(); ++i)
         values.append(lines[i].split(u';').value(index));
     return values;
+}
+
+// The values of one column of a data file in date order ("" for null).
+inline QStringList columnByDate(const QString& aFile, const QString& aColumn)
+{
+    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
+    const QStringList values = columnText(aFile, aColumn);
+    QList<qsizetype> order(dates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return dates[a] < dates[b]; });
+    QStringList sorted;
+    for (qsizetype i : order)
+        sorted.append(values.value(i));
+    return sorted;
 }
