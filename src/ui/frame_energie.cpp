@@ -135,7 +135,7 @@ void TFrameEnergie::DrawPage()
             drawBars(installations[index]);
         setTitles(installations[index].divisor != 1.0);
     }
-    if (m_cbCumul->isChecked() && m_cbCumul->isVisible() && !monotone && installations.size() > 1)
+    if (m_cbCumul->isChecked() && !m_cbCumul->isHidden() && !monotone && installations.size() > 1)
         drawSum(installations);
 }
 

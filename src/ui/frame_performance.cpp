@@ -138,8 +138,8 @@ void TFramePerformance::drawEnergySplit()
     for (int c = 0; c < columns.size(); ++c) {
         const std::vector<ChartPoint> points = PeriodPoints(table, columns[c], step, choice);
         addPoints(s + c, points);
-        plot()->SetMultiBarSeries(mbStacked);
         toRightAxis(s + c);
+        plot()->SetMultiBarSeries(mbStacked);
         plot()->SetSeriesName(s + c, MakeSeriesTitle(titles[c].arg(KWhText(SumOfValues(points))), true));
     }
 }
