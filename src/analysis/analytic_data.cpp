@@ -4,11 +4,13 @@
 
 #include "analysis/analytic_data.h"
 
+#include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
 #include "analysis/table_builder.h"
 #include "physics/clear_sky.h"
 #include "physics/sun_position_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,10 +85,19 @@ TableContent analyticContent(const MemoryTable& analytic, const MemoryTable& dat
     return CopyRows(analytic, kept);
 }
 
-// Hours between two instants divided by 1000, so that watts times it give kWh.
-double kiloHours(double from, double to)
+// Hours of an interval [days] divided by 1000, so that watts times it give kWh.
+double kiloHours(double interval)
 {
-    return (to - from) * 24.0 / 1000.0;
+    return interval * 24.0 / 1000.0;
+}
+
+// The interval that a record at `current` closes [days]: the time since the previous record at
+// `previous`, but at most one time step `step` [days] for the first record of a day, so that
+// the night before it is not counted as production time.
+double closedInterval(double previous, double current, double step)
+{
+    const double interval = current - previous;
+    return std::floor(current) != std::floor(previous) ? std::min(interval, step) : interval;
 }
 
 // An energy [kWh] to the nearest 0.01.
@@ -146,7 +157,8 @@ void TdtmData::FillAnalyticIrradiance(int aAngstrom, int aHR, int aShiftHour, do
         const MeasuredColumn moduleTemperature(cdsOnduleur, QStringLiteral("Temp Module"));
         const MeasuredColumn irradiance(cdsOnduleur, QStringLiteral("Irradiance"));
         const bool simulate = moduleTemperature.present() && irradiance.present();
-        double energy = 0.0; // [kWh]
+        double energy = 0.0;                                  // [kWh]
+        const double step = RecordStep(FDataTimeStep, dates); // [days]
         double previous = dates.front();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::uint32_t row = rows[i];
@@ -158,7 +170,7 @@ void TdtmData::FillAnalyticIrradiance(int aAngstrom, int aHR, int aShiftHour, do
                                       : 0.0;
             const double f = PowerTemperatureCorrection(ModuleTemperatureFromAir(g, t, noct), tpp);
             const double power = g * k * f; // [W]
-            energy += power * kiloHours(previous, dates[i]);
+            energy += power * kiloHours(closedInterval(previous, dates[i], step));
             content.columns[acIrradiance].setDouble(i, g);
             content.columns[acACPuissance].setDouble(i, power);
             content.columns[acEnergie].setDouble(i, energy);
@@ -190,14 +202,13 @@ void TdtmData::FillAnalyticData(double aIrrFactor)
     const MeasuredColumn irradiance(cdsOnduleur, QStringLiteral("Irradiance"));
     const MeasuredColumn moduleTemperature(cdsOnduleur, QStringLiteral("Temp Module"));
     const std::span<const double> dates = content.columns[acDate].doubles();
-    double energy = 0.0;   // [kWh]
-    double energy25 = 0.0; // [kWh]
+    double energy = 0.0;                                  // [kWh]
+    double energy25 = 0.0;                                // [kWh]
+    const double step = RecordStep(FDataTimeStep, dates); // [days]
     double previous = rows.empty() ? 0.0 : dates.front();
-    int previousDay = rows.empty() ? 0 : DecodeDate(previous).day;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::uint32_t row = rows[i];
-        const int day = DecodeDate(dates[i]).day;
-        if (day != previousDay) {
+        if (std::floor(dates[i]) != std::floor(previous)) {
             energy = 0.0;
             energy25 = 0.0;
         }
@@ -208,7 +219,7 @@ void TdtmData::FillAnalyticData(double aIrrFactor)
             double p = 0.0;
             FModule->GetmppPoint(FString, g, moduleTemperature.at(row), u, current, p);
             const double p25 = FModule->GetPmpp(FString, g, 25.0);
-            const double hours = kiloHours(previous, dates[i]);
+            const double hours = kiloHours(closedInterval(previous, dates[i], step));
             energy += hours * p;
             energy25 += hours * p25;
             content.columns[acDCTension].setDouble(i, u);
@@ -218,7 +229,6 @@ void TdtmData::FillAnalyticData(double aIrrFactor)
         content.columns[acDCEnergieCumul].setDouble(i, roundedEnergy(energy));
         content.columns[acDCEnergieCumul25].setDouble(i, roundedEnergy(energy25));
         previous = dates[i];
-        previousDay = day;
     }
     cdsOnduleurAnalytic.loadContent(std::move(content));
 }

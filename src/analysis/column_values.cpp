@@ -10,9 +10,17 @@ ColumnValues::ColumnValues(const MemoryTable& table, const QString& name)
     if (index < 0)
         return;
     const TableColumn& column = table.column(index);
-    if (column.kind() != FieldKind::Float && column.kind() != FieldKind::DateTime)
+    if (isIntegerKind(column.kind())) {
+        const std::span<const std::int32_t> integers = column.integers();
+        m_converted.assign(integers.begin(), integers.end());
+        m_values = m_converted;
+    }
+    else if (column.kind() == FieldKind::Float || column.kind() == FieldKind::DateTime) {
+        m_values = column.doubles();
+    }
+    else {
         return;
-    m_values = column.doubles();
+    }
     m_nulls = column.nullBits();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading measured columns at physical row numbers for the analysis computations: an empty
-// value, or a column the table does not hold, reads 0.
+// value, or a column the table does not hold, reads 0. Integer columns ("Statut", "Evènement")
+// read as doubles like the others.
 
 #include "core/memory_table.h"
 
@@ -13,8 +14,11 @@
 
 class ColumnValues {
 public:
-    // The double column `name` of `table`; a missing or non-numeric column reads 0 everywhere.
+    // The numeric column `name` of `table` (double, date-time, integer or Boolean); a missing or
+    // text column reads 0 everywhere.
     ColumnValues(const MemoryTable& table, const QString& name);
+    ColumnValues(const ColumnValues&) = delete;
+    ColumnValues& operator=(const ColumnValues&) = delete;
 
     bool present() const { return !m_values.empty(); }
     double operator[](std::uint32_t row) const
@@ -23,6 +27,7 @@ public:
     }
 
 private:
+    std::vector<double> m_converted; // the values of an integer column turned into doubles
     std::span<const double> m_values;
     std::span<const std::uint64_t> m_nulls;
 };

@@ -1,25 +1,13 @@
 #include "analysis/daily_runs.h"
 
+#include <cmath>
+
 namespace {
 
 // The month of a day counted from year 0 (dfMonth), else its year.
 int periodKey(const DateParts& parts, TDateFilter filter)
 {
     return filter == dfMonth ? parts.year * 12 + parts.month - 1 : parts.year;
-}
-
-TDateTime runDate(const DateParts& parts, TDateTime day, TDateFilter filter)
-{
-    switch (filter) {
-    case dfDay:
-        return day + 0.5;
-    case dfMonth:
-        return *TryEncodeDate(parts.year, parts.month, 15);
-    case dfYear:
-    case dfAll:
-        break;
-    }
-    return *TryEncodeDate(parts.year, 1, 1);
 }
 
 } // namespace
@@ -41,7 +29,22 @@ std::vector<DailyRun> DailyRuns(const MemoryTable& days, TDateFilter filter)
             continue;
         }
         key = dayKey;
-        runs.push_back({i, i + 1, runDate(parts, day, filter), parts.month, parts.year});
+        runs.push_back({i, i + 1, PeriodDate(day, filter), parts.month, parts.year});
     }
     return runs;
+}
+
+TDateTime PeriodDate(TDateTime day, TDateFilter filter)
+{
+    const DateParts parts = DecodeDate(day);
+    switch (filter) {
+    case dfDay:
+        return std::floor(day) + 0.5;
+    case dfMonth:
+        return *TryEncodeDate(parts.year, parts.month, 15);
+    case dfYear:
+    case dfAll:
+        break;
+    }
+    return *TryEncodeDate(parts.year, 1, 1);
 }

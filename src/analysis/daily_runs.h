@@ -24,3 +24,7 @@ struct DailyRun {
 // `filter`. A run ends at the first row of another period (month and year, or year) or at the
 // end of the rows. dfAll, or a closed table, gives no run.
 std::vector<DailyRun> DailyRuns(const MemoryTable& days, TDateFilter filter);
+
+// The date of the result row of the period of `filter` holding `day`: the day at noon (dfDay),
+// the 15th of the month at 00:00 (dfMonth), 1 January at 00:00 (dfYear and dfAll).
+TDateTime PeriodDate(TDateTime day, TDateFilter filter);

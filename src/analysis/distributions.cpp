@@ -74,6 +74,7 @@ std::optional<PowerClass> powerClass(double power, int tranche, bool euro, doubl
 // "DC1 Courant" with several MPP trackers, 1 A wide, 2 A when the highest current rounds above
 // 20 A), classes from 0 up to the highest value, labelled "300-400"; records without AC energy
 // count nowhere. The classes without energy above the highest one holding energy are removed.
+// Without the classified column (no irradiance sensor, or no "DC1 Courant") the table is empty.
 // "Energie Cumul" is the running share of the total [%], level across classes without energy.
 void TdtmData::ComputeEnergyIrradiation(bool aUseDCCurrent)
 {
@@ -88,6 +89,11 @@ void TdtmData::ComputeEnergyIrradiation(bool aUseDCCurrent)
                           : Installation().NbMPP() == 1 ? QStringLiteral("DC Courant")
                                                         : QStringLiteral("DC1 Courant");
     const ColumnValues values(cdsAnalyse, field);
+    if (!values.present()) {
+        // Without the classified column every record would fall into the first class.
+        result.storeInto(cdsEnergyIrradiation);
+        return;
+    }
     const ColumnValues energies(cdsAnalyse, QStringLiteral("AC Energie"));
     const std::vector<std::uint32_t> sorted = SortedRows(cdsAnalyse.rows(), values);
     const double highest = RoundHalfEven(values[sorted.back()]);

@@ -4,6 +4,7 @@
 
 #include "analysis/column_values.h"
 #include "analysis/daily_runs.h"
+#include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
 #include "analysis/result_table.h"
 
@@ -19,22 +20,6 @@ namespace {
 
 constexpr std::int64_t MillisecondsPerHour = 3'600'000;
 constexpr double MillisecondsPerDay = 86'400'000.0;
-
-// Expected production of the period of `run` [kWh]: the day's share of its month, the whole
-// month, or the year (entry 0).
-double expectedProduction(const TDataEstime& production, const DailyRun& run, TDateFilter filter)
-{
-    switch (filter) {
-    case dfDay:
-        return production[static_cast<std::size_t>(run.month)] / QDate(run.year, run.month, 1).daysInMonth();
-    case dfMonth:
-        return production[static_cast<std::size_t>(run.month)];
-    case dfYear:
-    case dfAll:
-        break;
-    }
-    return production[0];
-}
 
 // Time of day of a serial [ms since midnight], to the nearest millisecond, so that a record
 // stamped on the hour is exactly on it.
@@ -69,7 +54,8 @@ void TdtmData::ComputeEnergy(TDateFilter aFilter, bool aProduction)
         result.setDouble(dateColumn, row, run.date);
         result.setDouble(energyColumn, row, energy);
         if (aProduction)
-            result.setDouble(productionColumn, row, expectedProduction(production, run, aFilter));
+            result.setDouble(productionColumn, row,
+                             ExpectedProduction(production, aFilter, run.year, run.month));
     }
     result.storeInto(cdsEnergy);
 }

@@ -3,6 +3,8 @@
 #include "analysis/table_builder.h"
 #include "core/table_error.h"
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 ResultTable::ResultTable(const MemoryTable& table) : m_content(EmptyContent(table.structure(), 0)) {}
@@ -32,7 +34,11 @@ void ResultTable::truncate(std::size_t rowCount)
 
 void ResultTable::setDouble(int column, std::size_t row, double value)
 {
-    m_content.columns[static_cast<std::size_t>(column)].setDouble(row, value);
+    TableColumn& values = m_content.columns[static_cast<std::size_t>(column)];
+    if (isIntegerKind(values.kind()))
+        values.setInteger(row, static_cast<std::int32_t>(std::lround(value)));
+    else
+        values.setDouble(row, value);
 }
 
 void ResultTable::setText(int column, std::size_t row, const QString& value)
@@ -47,7 +53,10 @@ bool ResultTable::isNull(int column, std::size_t row) const
 
 double ResultTable::doubleAt(int column, std::size_t row) const
 {
-    return isNull(column, row) ? 0.0 : m_content.columns[static_cast<std::size_t>(column)].doubleAt(row);
+    if (isNull(column, row))
+        return 0.0;
+    const TableColumn& values = m_content.columns[static_cast<std::size_t>(column)];
+    return isIntegerKind(values.kind()) ? values.integerAt(row) : values.doubleAt(row);
 }
 
 void ResultTable::storeInto(TMyClientDataSet& table)

@@ -49,16 +49,16 @@ int distributionCommand(const QStringList& arguments, bool json, QTextStream& ou
         const QString& kind = line->positional[1];
         if (kind == QStringLiteral("irradiance")) {
             data.ComputeEnergyIrradiation(line->has(QStringLiteral("--dc")));
-            writeTable(data.cdsEnergyIrradiation, {}, json, out);
+            writeTable(data, data.cdsEnergyIrradiation, {}, json, out);
         }
         else if (kind == QStringLiteral("load")) {
             data.ComputeEnergyCharge(options->precision);
-            writeTable(data.cdsEnergyCharge, {}, json, out);
+            writeTable(data, data.cdsEnergyCharge, {}, json, out);
         }
         else {
             data.ComputePowerFonc(options->tranche, line->has(QStringLiteral("--jours")),
                                   line->has(QStringLiteral("--euro")));
-            writeTable(data.cdsPowerFonc, {}, json, out);
+            writeTable(data, data.cdsPowerFonc, {}, json, out);
         }
         return 0;
     });

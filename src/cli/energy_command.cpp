@@ -1,5 +1,10 @@
+#include "analysis/energy_coverage.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_dates.h"
+#include "cli/cli_output.h"
 #include "cli/installation_command.h"
+
+#include <cmath>
 
 namespace {
 
@@ -15,6 +20,25 @@ TDateFilter defaultPeriod(const QString& grouping)
     if (grouping == QStringLiteral("hour"))
         return dfDay;
     return dfYear;
+}
+
+// A number rounded to `decimals`, or an empty cell.
+QVariant cell(double value, int decimals)
+{
+    return std::isnan(value) ? QVariant() : QVariant(RoundToDecimals(value, decimals));
+}
+
+// One line per day, month or year of the period, those without enough records with an empty
+// energy; "Couverture" is the share of the daylight that the records cover [%].
+void writePeriods(const std::vector<EnergyPeriod>& periods, bool json, QTextStream& out)
+{
+    QList<QVariantList> rows;
+    for (const EnergyPeriod& period : periods)
+        rows.append({isoText(period.date), cell(period.energy, 3), cell(period.expected, 3),
+                     cell(period.coverage * 100.0, 2)});
+    writeRows({QStringLiteral("Date"), QStringLiteral("Energie Cumul"), QStringLiteral("Production"),
+               QStringLiteral("Couverture")},
+              rows, json, out);
 }
 
 } // namespace
@@ -37,13 +61,16 @@ int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
             return 1;
         TdtmData& data = installation.data();
         const bool hourly = *grouping == QStringLiteral("hour");
-        data.SetFilterDate(period->kind, period->day, hourly);
-        if (hourly)
-            data.ComputeEnergyByDay();
-        else
-            data.ComputeEnergy(static_cast<TDateFilter>(Groupings.indexOf(*grouping)),
-                               line->has(QStringLiteral("--production")));
-        writeTable(data.cdsEnergy, {}, json, out);
+        if (!hourly) {
+            writePeriods(EnergyPeriods(data, period->kind, period->day,
+                                       static_cast<TDateFilter>(Groupings.indexOf(*grouping)),
+                                       line->has(QStringLiteral("--production"))),
+                         json, out);
+            return 0;
+        }
+        data.SetFilterDate(period->kind, period->day, true);
+        data.ComputeEnergyByDay();
+        writeTable(data, data.cdsEnergy, {}, json, out);
         return 0;
     });
 }

@@ -44,7 +44,7 @@ int measuredCurve(TdtmData& data, const CommandLine& line, bool json, QTextStrea
         return 2;
     data.ComputeFunctionF_ObservableConstant(function, observable, constant, value, delta,
                                              line.has(QStringLiteral("--low-precision")));
-    writeTable(data.cdsFunctionObs, {observable, function}, json, out);
+    writeTable(data, data.cdsFunctionObs, {observable, function}, json, out);
     return 0;
 }
 

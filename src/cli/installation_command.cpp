@@ -1,5 +1,6 @@
 #include "cli/installation_command.h"
 
+#include "analysis/energy_chart.h"
 #include "cli/cli_dates.h"
 #include "cli/cli_output.h"
 #include "core/app_folders.h"
@@ -121,7 +122,8 @@ bool OpenedInstallation::open(const QString& file)
     return false;
 }
 
-void writeTable(TMyClientDataSet& table, const QStringList& columns, bool json, QTextStream& out)
+void writeTable(const TdtmData& data, TMyClientDataSet& table, const QStringList& columns, bool json,
+                QTextStream& out)
 {
     std::vector<TableField*> fields;
     if (columns.isEmpty()) {
@@ -138,9 +140,14 @@ void writeTable(TMyClientDataSet& table, const QStringList& columns, bool json, 
         QVariantList row;
         for (const TableField* field : fields) {
             const QVariant value = field->value();
-            row << (value.isNull() || field->kind() != FieldKind::DateTime
-                        ? value
-                        : QVariant(isoText(value.toDouble())));
+            if (value.isNull())
+                row << value;
+            else if (field->kind() == FieldKind::DateTime)
+                row << isoText(value.toDouble());
+            else if (field->kind() == FieldKind::Float)
+                row << RoundToDecimals(value.toDouble(), ResultDecimals(data, table, field->fieldName()));
+            else
+                row << value;
         }
         rows.append(row);
     }

@@ -65,9 +65,11 @@ private:
     TdtmData m_data;
 };
 
-// Prints the rows of `table` from the first, the columns `columns` in that order (all when
-// empty), date-times in ISO 8601.
-void writeTable(TMyClientDataSet& table, const QStringList& columns, bool json, QTextStream& out);
+// Prints the rows of `table`, a result table of `data`, from the first, the columns `columns` in
+// that order (all when empty), date-times in ISO 8601, energies and percentages rounded to the
+// decimals they are shown with.
+void writeTable(const TdtmData& data, TMyClientDataSet& table, const QStringList& columns, bool json,
+                QTextStream& out);
 
 // Runs `compute`, turning the errors of tables and of the module model into a message on `err`
 // and the exit code 1.

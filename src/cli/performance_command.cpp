@@ -33,7 +33,7 @@ int performanceCommand(const QStringList& arguments, bool json, QTextStream& out
             data.ComputePerformanceCumul(filter);
         else
             data.ComputePerformance(filter, factor);
-        writeTable(cumul ? data.cdsPerformanceCumul : data.cdsPerformance, {}, json, out);
+        writeTable(data, cumul ? data.cdsPerformanceCumul : data.cdsPerformance, {}, json, out);
         return 0;
     });
 }

@@ -3,7 +3,11 @@
 #include "analysis/installation_dataset.h"
 #include "core/user_feedback.h"
 #include "ui/frame_data.h"
+#include "ui/frame_energie.h"
+#include "ui/frame_energie_irradiance.h"
+#include "ui/frame_energie_jour.h"
 #include "ui/frame_observable.h"
+#include "ui/frame_performance.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -11,12 +15,25 @@
 
 namespace {
 
-// Captions of the built-in pages between "Observable" and "Données brutes", in tab order;
-// their pages are still empty.
+// Captions of the built-in pages between "Observable" and "Données brutes", in tab order.
 const QStringList EmptyPageCaptions{QStringLiteral("Observable Max"), QStringLiteral("Analyse"),
                                     QStringLiteral("Energie"),        QStringLiteral("Energie/irradiance"),
                                     QStringLiteral("Energie/jour"),   QStringLiteral("Performance"),
                                     QStringLiteral("Charge"),         QStringLiteral("Fonctionnement")};
+
+// The page of a built-in tab caption.
+TFrameCustomAnalyse* createBuiltInPage(const QString& caption)
+{
+    if (caption == QStringLiteral("Energie"))
+        return new TFrameEnergie;
+    if (caption == QStringLiteral("Energie/irradiance"))
+        return new TFrameEnergieIrradiance;
+    if (caption == QStringLiteral("Energie/jour"))
+        return new TFrameEnergieJour;
+    if (caption == QStringLiteral("Performance"))
+        return new TFramePerformance;
+    return new TFrameCustomAnalyse;
+}
 
 } // namespace
 
@@ -31,7 +48,7 @@ TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter&
     m_pcDataInstallation->setObjectName(QStringLiteral("pcDataInstallation"));
     addBuiltInPage(m_observable, QStringLiteral("Observable"));
     for (const QString& caption : EmptyPageCaptions)
-        addBuiltInPage(new TFrameCustomAnalyse, caption);
+        addBuiltInPage(createBuiltInPage(caption), caption);
     addBuiltInPage(m_data, QStringLiteral("Données brutes"));
     m_pcDataInstallation->setCurrentIndex(0);
     connect(m_pcDataInstallation, &QTabWidget::currentChanged, this, &TFrameInstallation::activeTabChanged);
@@ -89,7 +106,9 @@ void TFrameInstallation::AddPage(int aPageType)
         m_pcDataInstallation->addTab(new QWidget, QString());
         return;
     }
-    TFrameCustomAnalyse* page = aPageType == 0 ? new TFrameObservable : new TFrameCustomAnalyse;
+    TFrameCustomAnalyse* page = aPageType == 0   ? new TFrameObservable
+                                : aPageType == 2 ? static_cast<TFrameCustomAnalyse*>(new TFrameEnergie)
+                                                 : new TFrameCustomAnalyse;
     page->setObjectName(QStringLiteral("FrameInstallation%1").arg(FPageList.size()));
     FPageList.append(page);
     page->setDataList(&FDataList);

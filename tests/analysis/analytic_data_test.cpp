@@ -92,10 +92,12 @@ TEST_F(AnalyticData, IrradianceColumnsFollowTheClearSkyModel)
     a.next();
     EXPECT_NEAR(column(a, "Irradiance"), ClearSkyIrradiance(lyon(acBleu), 0.8, 9.0, at(2012, 6, 21, 12, 30)),
                 1e-6);
+    const double evening = column(a, "Energie");
     a.next();
     EXPECT_NEAR(column(a, "Irradiance"), ClearSkyIrradiance(lyon(acBleu), 0.8, 9.0, at(2012, 6, 22, 12)),
                 1e-6);
-    EXPECT_GT(column(a, "Energie"), 0.0);
+    // The first record of a day closes one time step (300 s), not the night since the evening.
+    EXPECT_NEAR(column(a, "Energie"), evening + column(a, "AC Puissance") * (5.0 / 60.0) / 1000.0, 1e-9);
 }
 
 TEST_F(AnalyticData, HumidityIsHeldWithinOneAndOneHundredPercent)
@@ -169,10 +171,12 @@ TEST_F(AnalyticData, DcColumnsAreTheFieldMaximumPowerPointWithDailyEnergies)
     const double p2 = module.GetPmpp(strings, 935.0, 48.0);
     EXPECT_NEAR(column(a, "DC Energie Cumul"), std::round((e1 + p2 * 0.5 / 1000.0) * 100.0) / 100.0, 1e-12);
 
-    // A new day starts from the energy of its first interval alone.
+    // A new day starts from the energy of its first interval alone, one time step of 300 s (the
+    // night since 13:30 the day before is no production time).
     a.next();
     const double p3 = module.GetPmpp(strings, 880.0, 45.0);
-    EXPECT_NEAR(column(a, "DC Energie Cumul"), std::round(p3 * 23.5 / 1000.0 * 100.0) / 100.0, 1e-12);
+    EXPECT_GT(p3 * (5.0 / 60.0) / 1000.0, 0.1);
+    EXPECT_NEAR(column(a, "DC Energie Cumul"), std::round(p3 * (5.0 / 60.0) / 1000.0 * 100.0) / 100.0, 1e-12);
     EXPECT_TRUE(a.fieldByName(QStringLiteral("Irradiance")).isNull());
 }
 

@@ -53,12 +53,13 @@ protected:
     QString path(const QString& name) const { return m_root.filePath(name); }
     QString moduleFolder() const { return path(QStringLiteral("Module")); }
 
-    // Writes a data file of "ID", "Date" and the double columns `columns` holding `records`.
-    QString writeData(const QString& name, const QStringList& columns,
-                      const std::vector<Record>& records) const
+    // Writes a data file of "ID", "Date" and the columns `columns` holding `records` (doubles, or
+    // integers for those in `integerColumns`).
+    QString writeData(const QString& name, const QStringList& columns, const std::vector<Record>& records,
+                      const QStringList& integerColumns = {}) const
     {
         const QString file = path(name);
-        writeRecordTable(file, columns, records);
+        writeRecordTable(file, columns, records, integerColumns);
         return file;
     }
 

@@ -70,6 +70,19 @@ TEST_F(Distributions, DCCurrentClassesWidenAboveTwentyAmperes)
     }
 }
 
+TEST_F(Distributions, MissingClassifiedColumnGivesNoClass)
+{
+    // Two MPP trackers classify "DC1 Courant", which this installation does not log; no
+    // irradiance column either.
+    TdtmData& data =
+        open({QStringLiteral("DC Courant"), QStringLiteral("AC Energie")}, {{5.0, 1.0}, {7.0, 1.0}},
+             {QStringLiteral("Puissance=3"), QStringLiteral("NbMPP=2")});
+    for (const bool dcCurrent : {true, false}) {
+        data.ComputeEnergyIrradiation(dcCurrent);
+        EXPECT_TRUE(data.cdsEnergyIrradiation.isEmpty()) << dcCurrent;
+    }
+}
+
 const QStringList PowerColumns{QStringLiteral("AC Puissance"), QStringLiteral("AC Energie")};
 
 TEST_F(Distributions, LoadClassesOfFivePercent)

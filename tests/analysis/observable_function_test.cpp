@@ -7,12 +7,13 @@ namespace {
 class ObservableFunction : public DatasetFolder {
 protected:
     // Records one minute apart on 1 June 2012 from 08:00.
-    TdtmData& open(const QStringList& columns, const std::vector<std::vector<std::optional<double>>>& values)
+    TdtmData& open(const QStringList& columns, const std::vector<std::vector<std::optional<double>>>& values,
+                   const QStringList& integerColumns = {})
     {
         std::vector<Record> records;
         for (std::size_t i = 0; i < values.size(); ++i)
             records.push_back({at(2012, 6, 1, 8) + static_cast<double>(i) / 1440.0, values[i]});
-        const QString file = writeData(QStringLiteral("Toit.cds"), columns, records);
+        const QString file = writeData(QStringLiteral("Toit.cds"), columns, records, integerColumns);
         writeConfLines(file, {QStringLiteral("Puissance=3")});
         EXPECT_TRUE(dataset().LoadData(file));
         EXPECT_TRUE(dataset().SetFilterDate(dfDay, at(2012, 6, 1), true));
@@ -41,6 +42,23 @@ TEST_F(ObservableFunction, MeanOfTheFunctionForEachPositiveValueOfTheObservable)
     expectNumbers(numbers(data.cdsFunctionObs, QStringLiteral("Temp Module")), {Empty, Empty});
     expectNumbers(numbers(data.cdsFunctionObs, QStringLiteral("Date")), {Empty, Empty});
     EXPECT_EQ(data.cdsFunctionObs.structure(), data.cdsOnduleur.structure());
+}
+
+TEST_F(ObservableFunction, IntegerColumnsServeAsObservableFunctionAndConstant)
+{
+    // "Statut" 2, 2, 5 with power 100, 300, 500; "Evènement" keeps the records where it is 1.
+    const QStringList integers{QStringLiteral("Statut"), QStringLiteral("Evènement")};
+    TdtmData& data =
+        open({QStringLiteral("AC Puissance"), integers[0], integers[1]},
+             {{100.0, 2.0, 1.0}, {300.0, 2.0, 1.0}, {500.0, 5.0, 1.0}, {900.0, 5.0, 0.0}}, integers);
+    data.ComputeFunctionF_ObservableConstant(QStringLiteral("AC Puissance"), integers[0], integers[1], 1.0,
+                                             0.5, false);
+    expectNumbers(numbers(data.cdsFunctionObs, integers[0]), {2.0, 5.0});
+    expectNumbers(numbers(data.cdsFunctionObs, QStringLiteral("AC Puissance")), {200.0, 500.0});
+
+    // The mean of an integer function is kept to the nearest whole number in its column.
+    data.ComputeFunctionF_ObservableConstant(integers[0], QStringLiteral("AC Puissance"), {}, 0, 0, false);
+    expectNumbers(numbers(data.cdsFunctionObs, integers[0]), {2.0, 2.0, 5.0, 5.0});
 }
 
 TEST_F(ObservableFunction, ConstantQuantityWindowIncludesItsLowerBoundOnly)

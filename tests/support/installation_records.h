@@ -23,14 +23,15 @@ inline TDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
     return *TryEncodeDateTime(year, month, day, hour, minute, 0);
 }
 
-// Writes the table file `file` of "ID", "Date" and the double columns `columns` holding `records`.
+// Writes the table file `file` of "ID", "Date" and the columns `columns` holding `records`: double
+// columns, except those named in `integerColumns`.
 inline void writeRecordTable(const QString& file, const QStringList& columns,
-                             const std::vector<Record>& records)
+                             const std::vector<Record>& records, const QStringList& integerColumns = {})
 {
     std::vector<FieldDef> fields{{QStringLiteral("ID"), FieldKind::AutoInc},
                                  {QStringLiteral("Date"), FieldKind::DateTime}};
     for (const QString& column : columns)
-        fields.push_back({column, FieldKind::Float});
+        fields.push_back({column, integerColumns.contains(column) ? FieldKind::Integer : FieldKind::Float});
     std::vector<TableColumn> content;
     for (const FieldDef& field : fields)
         content.emplace_back(field.kind).resize(records.size());
@@ -40,7 +41,7 @@ inline void writeRecordTable(const QString& file, const QStringList& columns,
         content[1].setDouble(r, records[r].date);
         for (std::size_t c = 0; c < records[r].values.size(); ++c) {
             if (records[r].values[c])
-                content[c + 2].setDouble(r, *records[r].values[c]);
+                content[c + 2].setValue(r, *records[r].values[c]);
         }
         order.push_back(static_cast<std::uint32_t>(r));
     }

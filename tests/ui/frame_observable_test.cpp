@@ -1,5 +1,6 @@
 #include "installation_files.h"
 #include "message_recorder.h"
+#include "plot_reading.h"
 
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
@@ -40,28 +41,9 @@ private:
             TCheckListCombo* list = page().observables();
             list->setChecked(list->indexOf(name), true);
         }
-        QStringList titles() const
-        {
-            QStringList names;
-            for (int number = 0; number <= plot().SeriesCount(); ++number)
-                names.append(plot().GetSeries(number)->name());
-            return names;
-        }
+        QStringList titles() const { return seriesTitles(plot()); }
         // The values of series `number`, X then Y.
-        QList<QPointF> points(int number) const
-        {
-            QList<QPointF> result;
-            QCPAbstractPlottable* series = plot().GetSeries(number);
-            if (auto* graph = qobject_cast<QCPGraph*>(series)) {
-                for (const QCPGraphData& point : *graph->data())
-                    result.append({point.key, point.value});
-            }
-            else if (auto* bars = qobject_cast<QCPBars*>(series)) {
-                for (const QCPBarsData& point : *bars->data())
-                    result.append({point.key, point.value});
-            }
-            return result;
-        }
+        QList<QPointF> points(int number) const { return seriesPoints(plot(), number); }
     };
 
     // Lines of the display choices: every quantity a line on the left axis.

@@ -1,0 +1,255 @@
+#include "ui/frame_energie.h"
+
+#include "analysis/energy_coverage.h"
+#include "analysis/installation_dataset.h"
+#include "ui/frame_plot.h"
+#include "ui/select_date.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+
+namespace {
+
+QCheckBox* addCheckBox(QHBoxLayout* bar, QWidget* parent, const QString& name, const QString& text,
+                       const QString& hint)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    bar->addWidget(box);
+    return box;
+}
+
+// The bar arrangement of an entry of the style list: none, side by side, stacked, stacked to
+// 100 % (stacked shares).
+TMultiBar multiBarOf(int style)
+{
+    return style == 0 ? mbNone : style == 1 ? mbSide : mbStacked;
+}
+
+constexpr int Stacked100 = 3;
+
+} // namespace
+
+TFrameEnergie::TFrameEnergie(QWidget* parent)
+    : TFramePeriodChart(QStringLiteral("FramePlotEnergy"), parent), m_cbSelectDateStep(new QComboBox(this)),
+      m_cbStackedBarStyle(new QComboBox(this))
+{
+    QHBoxLayout* bar = pAction();
+    m_cbSelectDateStep->setObjectName(QStringLiteral("cbSelectDateStep"));
+    m_cbSelectDateStep->addItems({QStringLiteral("Jour"), QStringLiteral("Mois"), QStringLiteral("Année")});
+    bar->addWidget(m_cbSelectDateStep);
+    m_cbStackedBarStyle->setObjectName(QStringLiteral("cbStackedBarStyle"));
+    m_cbStackedBarStyle->addItems({QStringLiteral("Aligné"), QStringLiteral("Cote à cote"),
+                                   QStringLiteral("Superposé"), QStringLiteral("Superposé 100%")});
+    m_cbStackedBarStyle->setCurrentIndex(1);
+    bar->addWidget(m_cbStackedBarStyle);
+    m_cbNormelize =
+        addCheckBox(bar, this, QStringLiteral("cbNormelize"), QStringLiteral("Normalise"),
+                    QStringLiteral("Normalise la production par rapport à la puissance installée"));
+    m_cbEstimation = addCheckBox(bar, this, QStringLiteral("cbEstimation"), QStringLiteral("Estimation"),
+                                 QStringLiteral("Affiche l'estimation de production attendue"));
+    m_cbRapport = addCheckBox(bar, this, QStringLiteral("cbRapport"), QStringLiteral("Rapport"),
+                              QStringLiteral("Affiche le rapport entre production et estimation"));
+    m_cbRapport->setEnabled(false);
+    m_cbCumul = addCheckBox(bar, this, QStringLiteral("cbCumul"), QStringLiteral("Cumul"),
+                            QStringLiteral("Affiche le cumul des séries"));
+    m_cbCumul->setVisible(false);
+    m_cbMonotone = addCheckBox(bar, this, QStringLiteral("cbMonotone"), QStringLiteral("Monotone"),
+                               QStringLiteral("Affiche la monotone d'énergie"));
+    bar->addStretch(1);
+
+    plot()->setXAxisName({});
+    plot()->setYAxisName(QStringLiteral("Energie (kWh)"));
+    plot()->setY2AxisName(QStringLiteral("Rapport Production/Estimation (%)"));
+
+    connect(m_cbSelectDateStep, &QComboBox::currentIndexChanged, this, &TFrameEnergie::Redraw);
+    connect(m_cbStackedBarStyle, &QComboBox::currentIndexChanged, this, &TFrameEnergie::ActionRedraw);
+    for (QCheckBox* box : {m_cbNormelize, m_cbEstimation, m_cbRapport, m_cbCumul, m_cbMonotone})
+        connect(box, &QCheckBox::clicked, this, &TFrameEnergie::ActionRedraw);
+}
+
+void TFrameEnergie::InitialisePage(int aIDData)
+{
+    TFrameCustomAnalyse::InitialisePage(aIDData);
+    if (DataList() == nullptr || DataList()->empty())
+        return;
+    const bool several = DataList()->size() > 1;
+    m_cbStackedBarStyle->setEnabled(several);
+    FEstimationExist = DataList()->front()->Installation().ProductionEstime()[0] != 0.0;
+    m_cbEstimation->setEnabled(FEstimationExist);
+    m_cbCumul->setVisible(several);
+    SelectDate()->setDateFilter(dfMonth);
+}
+
+void TFrameEnergie::ActionRedraw()
+{
+    const bool monotone = m_cbMonotone->isChecked();
+    m_cbEstimation->setEnabled(FEstimationExist && !monotone);
+    m_cbCumul->setEnabled(!monotone);
+    m_cbRapport->setEnabled(m_cbEstimation->isChecked() && !monotone);
+    if (!m_cbRapport->isEnabled())
+        m_cbRapport->setChecked(false);
+    Redraw();
+}
+
+void TFrameEnergie::DrawPage()
+{
+    const TDateFilter choice = SelectDate()->DateFilter();
+    const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
+    const bool estimation = m_cbEstimation->isChecked();
+    const bool monotone = m_cbMonotone->isChecked();
+    std::vector<Installation> installations;
+    for (const auto& dataset : *DataList()) {
+        const std::vector<EnergyPeriod> periods =
+            EnergyPeriods(*dataset, choice, SelectDate()->Date(), step, estimation);
+        if (periods.empty())
+            break;
+        Installation& installation = installations.emplace_back();
+        installation.data = dataset.get();
+        installation.divisor = EnergyDivisor(m_cbNormelize->isChecked(), dataset->PuissanceInst());
+        for (const EnergyPeriod& period : periods) {
+            const double x = PeriodPosition(period.date, step, choice);
+            const QString label = PeriodLabel(period.date, step, choice);
+            installation.energy.push_back({x, period.energy / installation.divisor, label});
+            installation.expected.push_back({x, period.expected / installation.divisor, label});
+        }
+        installation.shown = installation.energy;
+    }
+    if (m_cbStackedBarStyle->currentIndex() == Stacked100) {
+        std::vector<std::vector<ChartPoint>> energies;
+        for (const Installation& installation : installations)
+            energies.push_back(installation.energy);
+        const std::vector<std::vector<ChartPoint>> shares = SharesOfSeries(energies);
+        for (std::size_t i = 0; i < installations.size(); ++i)
+            installations[i].shown = shares[i];
+    }
+    plot()->AutoClearSeries(false);
+    for (std::size_t index = 0; index < installations.size(); ++index) {
+        FCompare = index > 0;
+        FCurrentData = installations[index].data;
+        if (monotone)
+            drawMonotone(installations[index]);
+        else
+            drawBars(installations[index]);
+        setTitles(installations[index].divisor != 1.0);
+    }
+    if (m_cbCumul->isChecked() && !m_cbCumul->isHidden() && !monotone && installations.size() > 1)
+        drawSum(installations);
+}
+
+void TFrameEnergie::drawBars(const Installation& installation)
+{
+    const int s = plot()->AutoClearSeries(FCompare) + 1;
+    if (!FCompare)
+        FStartSeriesCounter = s;
+    plot()->setPlotTypeSeries(ptsBarSeries);
+    addPoints(s, installation.shown);
+    plot()->SetMultiBarSeries(multiBarOf(m_cbStackedBarStyle->currentIndex()));
+    plot()->SetSeriesName(
+        s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh")
+                               .arg(KWhText(SumOfValues(installation.energy) * installation.divisor)),
+                           true));
+    if (!m_cbEstimation->isChecked())
+        return;
+    drawExpected(s + 1, installation.expected,
+                 MakeSeriesTitle(QStringLiteral("E attendue = %1kWh")
+                                     .arg(KWhText(SumOfValues(installation.expected) * installation.divisor)),
+                                 true));
+    if (m_cbRapport->isChecked())
+        drawRatio(s + 2, installation.energy, installation.expected, true);
+}
+
+void TFrameEnergie::drawExpected(int number, const std::vector<ChartPoint>& points, const QString& title)
+{
+    plot()->setPlotTypeSeries(ptsLineSeries);
+    addPoints(number, points);
+    if (auto* graph = qobject_cast<QCPGraph*>(plot()->GetSeries(number))) {
+        graph->setLineStyle(QCPGraph::lsNone);
+        QPainterPath flat;
+        flat.addRect(-9.0, -1.0, 18.0, 2.0);
+        graph->setScatterStyle(QCPScatterStyle(flat, graph->pen(), graph->pen().color(), 6.0));
+    }
+    plot()->SetSeriesName(number, title);
+    plot()->setPlotTypeSeries(ptsBarSeries);
+}
+
+void TFrameEnergie::drawRatio(int number, const std::vector<ChartPoint>& energy,
+                              const std::vector<ChartPoint>& expected, bool dataName)
+{
+    if (energy.empty())
+        return;
+    plot()->setPlotTypeSeries(ptsLineSeries);
+    addPoints(number, RatioPoints(energy, expected));
+    toRightAxis(number);
+    if (auto* graph = qobject_cast<QCPGraph*>(plot()->GetSeries(number))) {
+        QPen pen = graph->pen();
+        pen.setWidth(2);
+        graph->setPen(pen);
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, 7));
+    }
+    plot()->SetSeriesName(
+        number,
+        MakeSeriesTitle(QStringLiteral("E rapport = %1%").arg(PercentText(SeriesRatio(energy, expected))),
+                        dataName));
+    plot()->setPlotTypeSeries(ptsBarSeries);
+}
+
+void TFrameEnergie::drawMonotone(const Installation& installation)
+{
+    const int s = plot()->AutoClearSeries(FCompare) + 1;
+    if (!FCompare)
+        FStartSeriesCounter = s;
+    plot()->setPlotTypeSeries(ptsLineSeries);
+    addPoints(s, MonotonePoints(installation.energy));
+    plot()->SetSeriesName(
+        s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh")
+                               .arg(KWhText(SumOfValues(installation.energy) * installation.divisor)),
+                           true));
+    plot()->setPlotTypeSeries(ptsBarSeries);
+}
+
+void TFrameEnergie::drawSum(const std::vector<Installation>& installations)
+{
+    const bool mean = m_cbNormelize->isChecked();
+    std::vector<std::vector<ChartPoint>> energies;
+    std::vector<std::vector<ChartPoint>> expectations;
+    for (const Installation& installation : installations) {
+        energies.push_back(installation.energy);
+        expectations.push_back(installation.expected);
+    }
+    const std::vector<ChartPoint> energy = SumOfSeries(energies, false);
+    const std::vector<ChartPoint> shown = SumOfSeries(energies, mean);
+    const int s = plot()->SeriesCount() + 1;
+    plot()->setPlotTypeSeries(ptsBarSeries);
+    addPoints(s, shown);
+    plot()->SetMultiBarSeries(multiBarOf(m_cbStackedBarStyle->currentIndex()));
+    plot()->SetSeriesName(
+        s, MakeSeriesTitle(QStringLiteral("E cumul = %1kWh").arg(KWhText(SumOfValues(energy))), false));
+    if (!m_cbEstimation->isChecked())
+        return;
+    const std::vector<ChartPoint> expected = SumOfSeries(expectations, false);
+    drawExpected(s + 1, SumOfSeries(expectations, mean),
+                 MakeSeriesTitle(
+                     QStringLiteral("E cumul attendue = %1kWh").arg(KWhText(SumOfValues(expected))), false));
+    if (m_cbRapport->isChecked())
+        drawRatio(s + 2, energy, expected, false);
+}
+
+void TFrameEnergie::setTitles(bool divided)
+{
+    plot()->setXAxisName({});
+    const bool shares = m_cbStackedBarStyle->currentIndex() == Stacked100 && !m_cbMonotone->isChecked();
+    plot()->setYAxisName(shares    ? QStringLiteral("Part de l'énergie (%)")
+                         : divided ? QStringLiteral("Energie kWh/kWc")
+                                   : QStringLiteral("Energie kWh"));
+    QString title = QStringLiteral("Energie");
+    if (m_cbEstimation->isChecked())
+        title += QStringLiteral(" et production attendue");
+    if (m_cbMonotone->isChecked())
+        title = QStringLiteral("Monotone d'énergie");
+    if (m_cbNormelize->isChecked())
+        title += QStringLiteral(" (normalisée)");
+    setChartTitle(title);
+}

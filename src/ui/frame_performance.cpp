@@ -1,0 +1,145 @@
+#include "ui/frame_performance.h"
+
+#include "analysis/installation_dataset.h"
+#include "ui/frame_plot.h"
+#include "ui/math_edit.h"
+#include "ui/select_date.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QStyle>
+#include <QToolButton>
+
+TFramePerformance::TFramePerformance(QWidget* parent)
+    : TFramePeriodChart(QStringLiteral("FramePlotPerformance"), parent),
+      m_cbSelectDateStep(new QComboBox(this)), m_cbPerformance(new QComboBox(this)),
+      m_edIrrFactor(new TMathEdit(this)), m_cbCumul(new QCheckBox(QStringLiteral("Graphique cumul"), this)),
+      m_bInformation(new QToolButton(this))
+{
+    QHBoxLayout* bar = pAction();
+    m_cbSelectDateStep->setObjectName(QStringLiteral("cbSelectDateStep"));
+    m_cbSelectDateStep->addItems({QStringLiteral("Jour"), QStringLiteral("Mois"), QStringLiteral("Année")});
+    bar->addWidget(m_cbSelectDateStep);
+    m_cbPerformance->setObjectName(QStringLiteral("cbPerformance"));
+    m_cbPerformance->addItems(
+        {QStringLiteral("Rendement Module 25°C"), QStringLiteral("Rendement Module Temp"),
+         QStringLiteral("Rendement Module Global"), QStringLiteral("Rendement Onduleur"),
+         QStringLiteral("Rendement Global"), QStringLiteral("Ratio Performance")});
+    bar->addWidget(m_cbPerformance);
+    m_edIrrFactor->setObjectName(QStringLiteral("edIrrFactor"));
+    m_edIrrFactor->setEditType(etFloat);
+    m_edIrrFactor->setEditDigit(2);
+    m_edIrrFactor->setValFloat(1.0);
+    m_edIrrFactor->setFixedWidth(50);
+    m_edIrrFactor->setToolTip(QStringLiteral("Facteur d'ajustement de l'irradiance"));
+    bar->addWidget(m_edIrrFactor);
+    m_cbCumul->setObjectName(QStringLiteral("cbCumul"));
+    bar->addWidget(m_cbCumul);
+    m_bInformation->setObjectName(QStringLiteral("bInformation"));
+    m_bInformation->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_bInformation->setToolTip(QStringLiteral("Avertissement"));
+    m_bInformation->setVisible(false);
+    bar->addWidget(m_bInformation);
+    bar->addStretch(1);
+
+    plot()->setXAxisName({});
+    plot()->setYAxisName(QStringLiteral("%"));
+    plot()->setY2AxisName(QStringLiteral("kWh"));
+
+    connect(m_cbSelectDateStep, &QComboBox::currentIndexChanged, this, &TFramePerformance::Redraw);
+    connect(m_cbPerformance, &QComboBox::currentIndexChanged, this, &TFramePerformance::Redraw);
+    connect(m_edIrrFactor, &TMathEdit::OnChange, this, &TFramePerformance::Redraw);
+    connect(m_cbCumul, &QCheckBox::clicked, this, &TFramePerformance::cbCumulClick);
+    connect(m_bInformation, &QToolButton::clicked, this,
+            [this] { QMessageBox::warning(this, QStringLiteral("Avertissement"), surfaceWarning()); });
+}
+
+QString TFramePerformance::surfaceWarning()
+{
+    return QStringLiteral(
+        "Attention, les dimensions du module sont inconnues\nUn rendement de 140Wc/m² est utilisé");
+}
+
+void TFramePerformance::InitialisePage(int aIDData)
+{
+    TFrameCustomAnalyse::InitialisePage(aIDData);
+    const TdtmData* dataset = dataAt(aIDData);
+    if (dataset == nullptr)
+        return;
+    setTabShown(tabShown() && dataset->HasIrradiationField() && dataset->HasDCField());
+    SelectDate()->setDateFilter(dfMonth);
+}
+
+void TFramePerformance::cbCumulClick()
+{
+    m_cbPerformance->setEnabled(!m_cbCumul->isChecked());
+    m_edIrrFactor->setEnabled(!m_cbCumul->isChecked());
+    Redraw();
+}
+
+void TFramePerformance::DrawPage()
+{
+    m_bInformation->setVisible(false);
+    const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
+    for (std::size_t index = 0; index < DataList()->size(); ++index) {
+        FCompare = index > 0;
+        FCurrentData = (*DataList())[index].get();
+        FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), false);
+        plot()->AutoClearSeries(FCompare);
+        if (m_cbCumul->isChecked()) {
+            FCurrentData->ComputePerformanceCumul(step);
+            drawEnergySplit();
+            continue;
+        }
+        FCurrentData->ComputePerformance(step, m_edIrrFactor->ValFloat());
+        if (FCurrentData->Installation().Surface() == 0.0)
+            m_bInformation->setVisible(true);
+        drawEfficiency();
+    }
+}
+
+void TFramePerformance::drawEfficiency()
+{
+    const QString column = PerformanceColumn(m_cbPerformance->currentIndex());
+    const std::vector<ChartPoint> points =
+        PeriodPoints(FCurrentData->cdsPerformance, column, StepFilter(m_cbSelectDateStep->currentIndex()),
+                     SelectDate()->DateFilter());
+    setChartTitle(m_cbPerformance->currentText());
+    if (points.empty())
+        return;
+    const int s = plot()->SeriesCount() + 1;
+    plot()->setPlotTypeSeries(ptsLineSeries);
+    addPoints(s, points);
+    if (auto* graph = qobject_cast<QCPGraph*>(plot()->GetSeries(s)))
+        graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 6));
+    plot()->SetSeriesName(
+        s, MakeSeriesTitle(QStringLiteral("%1 moyen = %2%").arg(column, PercentText(MeanOfNonZero(points))),
+                           true));
+    plot()->setPlotTypeSeries(ptsBarSeries);
+}
+
+void TFramePerformance::drawEnergySplit()
+{
+    setChartTitle(QStringLiteral("Répartition de l'énergie"));
+    const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
+    const TDateFilter choice = SelectDate()->DateFilter();
+    const MemoryTable& table = FCurrentData->cdsPerformanceCumul;
+    if (table.isEmpty())
+        return;
+    const int s = plot()->SeriesCount() + 1;
+    plot()->setPlotTypeSeries(ptsBarSeries);
+    const QStringList columns{QStringLiteral("E Final"), QStringLiteral("Perte Onduleur"),
+                              QStringLiteral("Perte Temperature")};
+    const QStringList titles{QStringLiteral("Energie finale = %1kWh"),
+                             QStringLiteral("Perte onduleur = %1kWh"),
+                             QStringLiteral("Perte température = %1kWh")};
+    for (int c = 0; c < columns.size(); ++c) {
+        const std::vector<ChartPoint> points = PeriodPoints(table, columns[c], step, choice);
+        addPoints(s + c, points);
+        toRightAxis(s + c);
+        plot()->SetMultiBarSeries(mbStacked);
+        plot()->SetSeriesName(s + c, MakeSeriesTitle(titles[c].arg(KWhText(SumOfValues(points))), true));
+    }
+}

@@ -1,0 +1,322 @@
+#include "installation_files.h"
+#include "message_recorder.h"
+#include "plot_reading.h"
+
+#include "analysis/energy_chart.h"
+#include "analysis/energy_coverage.h"
+#include "analysis/installation_dataset.h"
+#include "import/demo_installation.h"
+#include "ui/form_update_progress.h"
+#include "ui/frame_energie.h"
+#include "ui/frame_energie_irradiance.h"
+#include "ui/frame_energie_jour.h"
+#include "ui/frame_installation.h"
+#include "ui/frame_performance.h"
+#include "ui/frame_plot.h"
+#include "ui/math_edit.h"
+#include "ui/select_date.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The energy and performance pages driven through their controls on demonstration installations
+// of 40 days from 1 January 2023, alone and side by side; what they draw is checked against the
+// analysis tables of the installations.
+class FrameEnergyPagesTest : public QObject {
+    Q_OBJECT
+
+    // A demonstration installation written in a program folder of its own, renamed `name`.
+    struct Demo {
+        InstallationFiles files;
+        QString file;
+
+        Demo(const QString& name, unsigned seed, int days = 40, long long maxRecords = 0)
+        {
+            DemoInstallationOptions options;
+            options.days = days;
+            options.seed = seed;
+            options.maxRecords = maxRecords;
+            const QString written =
+                WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
+                                      files.folders().importFolder(), options);
+            file = files.dataFile(name);
+            if (written != file) {
+                QFile::rename(written, file);
+                QFile::rename(SiblingFile(written, QStringLiteral(".conf")),
+                              SiblingFile(file, QStringLiteral(".conf")));
+                QFile::remove(SiblingFile(written, QStringLiteral(".max")));
+            }
+        }
+    };
+
+    // A workspace showing the installations of `files` with its page of type `Page` active.
+    template <typename Page>
+    struct Workspace {
+        MessageRecorder messages;
+        TFormUpdateProgress progress;
+        std::unique_ptr<TFrameInstallation> frame;
+        Page* page = nullptr;
+
+        Workspace(const QString& moduleFolder, const QStringList& files)
+            : frame(std::make_unique<TFrameInstallation>(messages, progress, moduleFolder))
+        {
+            for (const QString& file : files)
+                frame->LoadData(file);
+            QTabWidget* tabs = frame->pcDataInstallation();
+            for (int index = 0; index < tabs->count() && page == nullptr; ++index)
+                page = qobject_cast<Page*>(tabs->widget(index));
+            tabs->setCurrentWidget(page);
+        }
+        TFramePlot& plot() const { return *page->plot(); }
+        TdtmData& data(int index) const { return *(*page->DataList())[static_cast<std::size_t>(index)]; }
+        void choose(TDateFilter filter, TDateTime date) const
+        {
+            page->SelectDate()->setDateFilter(filter);
+            page->SelectDate()->setDate(date);
+        }
+    };
+
+    // The values of column `name` of `table` from its first row.
+    static QList<double> column(TMyClientDataSet& table, const QString& name)
+    {
+        QList<double> values;
+        TableField& field = table.fieldByName(name);
+        for (table.first(); !table.eof(); table.next())
+            values.append(field.asFloat());
+        return values;
+    }
+    static QList<double> ys(const QList<QPointF>& points)
+    {
+        QList<double> values;
+        for (const QPointF& point : points)
+            values.append(point.y());
+        return values;
+    }
+    static double sum(const QList<double>& values)
+    {
+        return std::accumulate(values.begin(), values.end(), 0.0);
+    }
+
+    std::unique_ptr<Demo> m_demo;
+    std::unique_ptr<Demo> m_roof;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        m_demo = std::make_unique<Demo>(QStringLiteral("Demo"), 2023);
+        m_roof = std::make_unique<Demo>(QStringLiteral("Toit"), 7);
+    }
+
+    void energyPageDrawsTheDaysOfTheMonthWithExpectationRatioAndMonotone()
+    {
+        const Workspace<TFrameEnergie> workspace(m_demo->files.folders().moduleFolder(), {m_demo->file});
+        TFrameEnergie& page = *workspace.page;
+        QCOMPARE(page.SelectDate()->DateFilter(), dfMonth);
+        QVERIFY(!page.cbStackedBarStyle()->isEnabled());
+        QVERIFY(page.cbCumul()->isHidden());
+        workspace.choose(dfMonth, at(2023, 1, 15));
+
+        TdtmData& data = workspace.data(0);
+        data.SetFilterDate(dfMonth, at(2023, 1, 15), false);
+        data.ComputeEnergy(dfDay, true);
+        const QList<double> energy = column(data.cdsEnergy, QStringLiteral("Energie Cumul"));
+        QCOMPARE(energy.size(), 31);
+        const QList<QPointF> bars = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(bars.size(), 31);
+        QCOMPARE(bars.front().x(), 1.0);
+        QCOMPARE(bars.back().x(), 31.0);
+        QCOMPARE(ys(bars), energy);
+        QCOMPARE(seriesTitles(workspace.plot()),
+                 QStringList{QStringLiteral("E tot = %1kWh - janv. 2023").arg(KWhText(sum(energy)))});
+        QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Energie"));
+        QCOMPARE(page.statusLine()->text(), QStringLiteral("31 jours : tous avec données"));
+
+        QVERIFY(!page.cbRapport()->isEnabled());
+        page.cbEstimation()->click();
+        QVERIFY(page.cbRapport()->isEnabled());
+        page.cbRapport()->click();
+        QCOMPARE(workspace.plot().SeriesCount(), 2);
+        const QList<double> expected = column(data.cdsEnergy, QStringLiteral("Production"));
+        QCOMPARE(ys(seriesPoints(workspace.plot(), 1)), expected);
+        QCOMPARE(expected.front(), 130.0 / 31.0);
+        QCPAbstractPlottable* ratio = workspace.plot().GetSeries(2);
+        QCOMPARE(ratio->valueAxis(), workspace.plot().TheGraph()->yAxis2);
+        QCOMPARE(seriesPoints(workspace.plot(), 2).front().y(),
+                 (energy.front() / expected.front() - 1.0) * 100.0);
+        QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Energie et production attendue"));
+
+        page.cbNormelize()->click();
+        QCOMPARE(seriesPoints(workspace.plot(), 0).front().y(), energy.front() / 3.0);
+        QCOMPARE(workspace.plot().YAxisName(), QStringLiteral("Energie kWh/kWc"));
+
+        page.cbMonotone()->click();
+        QVERIFY(!page.cbEstimation()->isEnabled());
+        QVERIFY(!page.cbRapport()->isEnabled());
+        QVERIFY(!page.cbRapport()->isChecked());
+        QVERIFY(!page.cbCumul()->isEnabled());
+        const QList<QPointF> monotone = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(monotone.size(), 31);
+        QCOMPARE(monotone.front().y(), *std::max_element(energy.begin(), energy.end()) / 3.0);
+        QVERIFY(std::is_sorted(monotone.rbegin(), monotone.rend(),
+                               [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); }));
+        QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Monotone d'énergie (normalisée)"));
+    }
+
+    void aDayWithTooFewRecordsIsAMarkedGap()
+    {
+        // Three January days of logs cut short after 220 records: the third has about an hour.
+        const Demo shortened(QStringLiteral("Court"), 2023, 3, 220);
+        const Workspace<TFrameEnergie> workspace(shortened.files.folders().moduleFolder(), {shortened.file});
+        workspace.choose(dfMonth, at(2023, 1, 2));
+        const std::vector<DayCoverage> days = PeriodCoverage(workspace.data(0), dfMonth, at(2023, 1, 2));
+        QCOMPARE(days.size(), std::size_t{3});
+        QVERIFY(days[1].share >= MinimumCoverage);
+        QVERIFY(days[2].share > 0.0 && days[2].share < MinimumCoverage);
+        const QList<QPointF> bars = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(bars.size(), 3);
+        QVERIFY(bars[1].y() > 0.0);
+        QVERIFY(std::isnan(bars[2].y())); // no bar, not a bar of 0 kWh
+        QCOMPARE(workspace.page->statusLine()->text(), QStringLiteral("3 jours : 1 partiel"));
+    }
+
+    void energyPageByMonthOverTheYear()
+    {
+        const Workspace<TFrameEnergie> workspace(m_demo->files.folders().moduleFolder(), {m_demo->file});
+        workspace.page->cbSelectDateStep()->setCurrentIndex(1);
+        workspace.choose(dfYear, at(2023, 1, 15));
+        TdtmData& data = workspace.data(0);
+        data.SetFilterDate(dfYear, at(2023, 1, 15), false);
+        data.ComputeEnergy(dfMonth, false);
+        const QList<QPointF> bars = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars[1].x(), 2.0); // February, partly covered by the record
+        QCOMPARE(ys(bars), column(data.cdsEnergy, QStringLiteral("Energie Cumul")));
+    }
+
+    void twoInstallationsAreComparedAndSummed()
+    {
+        const Workspace<TFrameEnergie> workspace(m_demo->files.folders().moduleFolder(),
+                                                 {m_demo->file, m_roof->file});
+        TFrameEnergie& page = *workspace.page;
+        QVERIFY(page.cbStackedBarStyle()->isEnabled());
+        QVERIFY(!page.cbCumul()->isHidden());
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        page.cbEstimation()->click();
+        page.cbRapport()->click();
+        page.cbCumul()->click();
+        // Three series per installation, then the sum, the summed expectation and their ratio.
+        QCOMPARE(workspace.plot().SeriesCount(), 8);
+        const QStringList titles = seriesTitles(workspace.plot());
+        QVERIFY(titles[0].endsWith(QStringLiteral("(Demo)")));
+        QVERIFY(titles[3].endsWith(QStringLiteral("(Toit)")));
+        QVERIFY(titles[6].startsWith(QStringLiteral("E cumul = ")));
+        QVERIFY(titles[7].startsWith(QStringLiteral("E cumul attendue = ")));
+
+        QList<double> sums;
+        for (int index = 0; index < 2; ++index) {
+            TdtmData& data = workspace.data(index);
+            data.SetFilterDate(dfMonth, at(2023, 1, 15), false);
+            data.ComputeEnergy(dfDay, true);
+            const QList<double> energy = column(data.cdsEnergy, QStringLiteral("Energie Cumul"));
+            QCOMPARE(ys(seriesPoints(workspace.plot(), 3 * index)), energy);
+            for (qsizetype day = 0; day < energy.size(); ++day) {
+                if (index == 0)
+                    sums.append(energy[day]);
+                else
+                    sums[day] += energy[day];
+            }
+        }
+        QCOMPARE(ys(seriesPoints(workspace.plot(), 6)), sums);
+        QCOMPARE(seriesPoints(workspace.plot(), 7).front().y(), 2 * 130.0 / 31.0);
+
+        page.cbStackedBarStyle()->setCurrentIndex(3); // stacked to 100 %
+        const QList<QPointF> first = seriesPoints(workspace.plot(), 0);
+        const QList<QPointF> second = seriesPoints(workspace.plot(), 3);
+        for (qsizetype day = 0; day < first.size(); ++day)
+            QCOMPARE(first[day].y() + second[day].y(), 100.0);
+    }
+
+    void dayProfileAndIrradiancePages()
+    {
+        {
+            const Workspace<TFrameEnergieJour> workspace(m_demo->files.folders().moduleFolder(),
+                                                         {m_demo->file, m_roof->file});
+            workspace.choose(dfDay, at(2023, 1, 20));
+            workspace.page->cbCumul()->click();
+            QCOMPARE(workspace.plot().SeriesCount(), 3);
+            QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Répartition énergie par jour et Cumul"));
+            for (int index = 0; index < 2; ++index) {
+                TdtmData& data = workspace.data(index);
+                data.SetFilterDate(dfDay, at(2023, 1, 20), true);
+                data.ComputeEnergyByDay();
+                QCOMPARE(ys(seriesPoints(workspace.plot(), 2 * index)),
+                         column(data.cdsEnergy, QStringLiteral("Energie Cumul")));
+                const QList<QPointF> cumul = seriesPoints(workspace.plot(), 2 * index + 1);
+                QCOMPARE(cumul.back().y(), 100.0);
+                QCOMPARE(workspace.plot().GetSeries(2 * index + 1)->valueAxis(),
+                         workspace.plot().TheGraph()->yAxis2);
+            }
+        }
+        const Workspace<TFrameEnergieIrradiance> workspace(m_demo->files.folders().moduleFolder(),
+                                                           {m_demo->file, m_roof->file});
+        QVERIFY(!workspace.page->cbUseDCCurrent()->isHidden());
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        for (int index = 0; index < 2; ++index) {
+            TdtmData& data = workspace.data(index);
+            data.SetFilterDate(dfMonth, at(2023, 1, 15), true);
+            data.ComputeEnergyIrradiation(false);
+            const QList<QPointF> bars = seriesPoints(workspace.plot(), index);
+            QCOMPARE(ys(bars), column(data.cdsEnergyIrradiation, QStringLiteral("Energie")));
+            QCOMPARE(bars.front().x(), 0.0);
+        }
+        QCOMPARE(workspace.plot().XAxisName(), QStringLiteral("Irradiance"));
+        workspace.page->cbUseDCCurrent()->click();
+        QCOMPARE(workspace.plot().XAxisName(), QStringLiteral("Courant DC"));
+        QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Energie fonction de Courant DC"));
+        QVERIFY(seriesTitles(workspace.plot()).front().startsWith(QStringLiteral("E=f(Idc)")));
+    }
+
+    void performancePageDrawsTheChosenEfficiencyOrTheEnergySplit()
+    {
+        const Workspace<TFramePerformance> workspace(m_demo->files.folders().moduleFolder(),
+                                                     {m_demo->file, m_roof->file});
+        TFramePerformance& page = *workspace.page;
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        page.cbPerformance()->setCurrentIndex(3);
+        QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Rendement Onduleur"));
+        QCOMPARE(workspace.plot().SeriesCount(), 1);
+        for (int index = 0; index < 2; ++index) {
+            TdtmData& data = workspace.data(index);
+            data.SetFilterDate(dfMonth, at(2023, 1, 15), false);
+            data.ComputePerformance(dfDay, 1.0);
+            const QList<double> efficiency = column(data.cdsPerformance, QStringLiteral("R Onduleur"));
+            QCOMPARE(ys(seriesPoints(workspace.plot(), index)), efficiency);
+            QVERIFY(seriesTitles(workspace.plot())[index].startsWith(
+                QStringLiteral("R Onduleur moyen = %1%").arg(PercentText(sum(efficiency) / 31.0))));
+        }
+        QVERIFY(page.bInformation()->isHidden()); // the module file gives the surface
+
+        page.cbCumul()->click();
+        QVERIFY(!page.cbPerformance()->isEnabled());
+        QVERIFY(!page.edIrrFactor()->isEnabled());
+        QCOMPARE(workspace.plot().SeriesCount(), 5);
+        QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Répartition de l'énergie"));
+        TdtmData& data = workspace.data(1);
+        data.SetFilterDate(dfMonth, at(2023, 1, 15), false);
+        data.ComputePerformanceCumul(dfDay);
+        QCOMPARE(ys(seriesPoints(workspace.plot(), 4)),
+                 column(data.cdsPerformanceCumul, QStringLiteral("Perte Onduleur")));
+        QVERIFY(qobject_cast<QCPBars*>(workspace.plot().GetSeries(4)) != nullptr);
+    }
+};
+
+QTEST_MAIN(FrameEnergyPagesTest)
+#include "frame_energy_pages_test.moc"
