@@ -1,6 +1,9 @@
 // The module model's hot paths: the maximum power point of one module and of a field of two
 // strings of 12 modules at an (irradiance, temperature) that changes at every call, and the
-// identification of a module from its datasheet.
+// identification of a module from its datasheet (one module, and each datasheet of the test
+// library).
+
+#include "module_datasheets.h"
 
 #include "physics/module.h"
 
@@ -75,6 +78,22 @@ void BM_ModuleIdentification(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModuleIdentification)->Arg(72)->Arg(144)->ArgName("cells")->Unit(benchmark::kMicrosecond);
+
+// Identification of each datasheet of the test library (the argument is its index; the
+// library lists the 36- to 144-cell crystalline, string-ribbon, heterojunction, TOPCon, CdTe and
+// CIS modules of the identification tests).
+void BM_LibraryIdentification(benchmark::State& state)
+{
+    static const std::vector<PublishedModule> library = datasheetLibrary();
+    const PublishedModule& published = library.at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(published.description);
+    for (auto _ : state) {
+        TModule module(true);
+        benchmark::DoNotOptimize(module.Initialize(published.data));
+    }
+}
+const int LibrarySize = static_cast<int>(datasheetLibrary().size());
+BENCHMARK(BM_LibraryIdentification)->DenseRange(0, LibrarySize - 1)->Unit(benchmark::kMicrosecond);
 
 void BM_FieldMaximumPowerPoint(benchmark::State& state)
 {

@@ -115,7 +115,7 @@ void TInstallationData::loadModule()
     deriveFromModule();
     FDataModuleOk = FModule->Initialize();
     if (!FDataModuleOk)
-        m_messages.showMessage(ModuleReadError);
+        m_messages.showMessage(ModuleReadError + u'\n' + ModuleMessage(FModule->IdentificationError()));
 }
 
 void TInstallationData::deriveFromModule()

@@ -4,6 +4,7 @@
 #include "core/user_feedback.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -96,6 +97,17 @@ NameValueLines ModuleDataLines(const TModuleData& data)
     lines.append(EpaisseurKey, formatGeneralNumber(data.Epaisseur));
     lines.append(PoidsKey, formatGeneralNumber(data.Poids));
     return lines;
+}
+
+QString ModuleMessage(const std::string& message)
+{
+    QString text = QString::fromStdString(message);
+    const QString decimal = QLocale().decimalPoint();
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == u'.' && text[i - 1].isDigit() && text[i + 1].isDigit())
+            text.replace(i, 1, decimal);
+    }
+    return text;
 }
 
 TModuleFileRead ReadModuleFile(const QString& aFile, TModuleData& data)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <string>
+
 class UserMessages;
 
 // The datasheet held by the lines of a module file. Raises ConversionError for a value that
@@ -16,6 +18,10 @@ TModuleData ModuleDataFromLines(const NameValueLines& lines);
 
 // The seventeen entries of a module file for a datasheet, in their order.
 NameValueLines ModuleDataLines(const TModuleData& data);
+
+// A message of the module model (UTF-8, numbers written with ".") with the user's decimal
+// separator in its numbers.
+QString ModuleMessage(const std::string& message);
 
 // Outcome of reading a module file.
 enum class TModuleFileRead { Read, Missing, Unreadable };

@@ -223,7 +223,10 @@ TEST_F(InstallationData, AnUnidentifiableModuleStillGivesPowerAreaAndLayout)
 
     ASSERT_TRUE(
         load({"ModuleFile=" + file, "String=2", "NbModules=10", "Puissance=0", "Onduleur_Rendement=95"}));
-    EXPECT_EQ(m_messages.messages, QStringList{"Erreur lors de la lecture des données du module"});
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages[0],
+              "Erreur lors de la lecture des données du module\nU_MPP (38,2 V) doit être "
+              "inférieure à U_CO (37,2 V).");
     EXPECT_FALSE(m_data.DataModuleOk());
     EXPECT_DOUBLE_EQ(m_data.Puissance(), 5.0);
     EXPECT_NEAR(m_data.Surface(), 32.472, 1e-9);
