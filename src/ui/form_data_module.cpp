@@ -315,10 +315,10 @@ void TFormDataModule::ShowFields(const TModuleSheetFields& f)
 
 bool TFormDataModule::LoadModule(const QString& aFileName)
 {
-    TModuleData data;
-    if (ReadModuleFile(aFileName, data) != TModuleFileRead::Read)
+    TModuleData sheet;
+    if (ReadModuleFile(aFileName, sheet) != TModuleFileRead::Read)
         return false;
-    FModule->SetData(data);
+    FModule->SetData(sheet);
     ShowFields(FieldsFromModule(*FModule));
     setModuleName(aFileName);
     return true;
@@ -327,14 +327,14 @@ bool TFormDataModule::LoadModule(const QString& aFileName)
 bool TFormDataModule::SaveModule(const QString& aFileName)
 {
     TDialogMessages messages(this);
-    const TModuleData data = DatasheetFromFields(Fields());
-    const std::string inconsistent = CheckDatasheet(data);
+    const TModuleData sheet = DatasheetFromFields(Fields());
+    const std::string inconsistent = CheckDatasheet(sheet);
     if (!inconsistent.empty()) {
         messages.showMessage(QStringLiteral("Le module n'est pas enregistré :\n") +
                              ModuleMessage(inconsistent));
         return false;
     }
-    FModule->SetData(data);
+    FModule->SetData(sheet);
     QString error;
     if (!SaveToFile(*FModule, aFileName, false, &error)) {
         messages.showMessage(error);

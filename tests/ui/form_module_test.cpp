@@ -147,7 +147,10 @@ private Q_SLOTS:
         type(form, "edUoc", QStringLiteral("50"));
         QCOMPARE(edit(form, "edTempUoc")->ValFloat(), -158.75);
         // Without U_CO there is nothing to convert with: the value stays.
-        type(form, "edUoc", QStringLiteral("0"));
+        edit(form, "edPmpp")->setFocus();
+        QTRY_VERIFY(edit(form, "edPmpp")->hasFocus());
+        edit(form, "edUoc")->setValFloat(0.0);
+        QCOMPARE(edit(form, "edTempUoc")->ValFloat(), -158.75);
         units->setCurrentIndex(1);
         QCOMPARE(edit(form, "edTempUoc")->ValFloat(), -158.75);
     }
