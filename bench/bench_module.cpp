@@ -1,8 +1,13 @@
 // The module model's hot paths: the maximum power point of one module and of a field of two
 // strings of 12 modules at an (irradiance, temperature) that changes at every call, and the
-// identification of a module from its datasheet.
+// identification of a module from its datasheet (one module, and each datasheet of the test
+// library), and one keystroke of the module library search.
 
+#include "module_datasheets.h"
+
+#include "core/memory_table.h"
 #include "physics/module.h"
+#include "physics/module_library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +80,48 @@ void BM_ModuleIdentification(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModuleIdentification)->Arg(72)->Arg(144)->ArgName("cells")->Unit(benchmark::kMicrosecond);
+
+// Identification of each datasheet of the test library (the argument is its index; the
+// library lists the 36- to 144-cell crystalline, string-ribbon, heterojunction, TOPCon, CdTe and
+// CIS modules of the identification tests).
+void BM_LibraryIdentification(benchmark::State& state)
+{
+    static const std::vector<PublishedModule> library = datasheetLibrary();
+    const PublishedModule& published = library.at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(published.description);
+    for (auto _ : state) {
+        TModule module(true);
+        benchmark::DoNotOptimize(module.Initialize(published.data));
+    }
+}
+const int LibrarySize = static_cast<int>(datasheetLibrary().size());
+BENCHMARK(BM_LibraryIdentification)->DenseRange(0, LibrarySize - 1)->Unit(benchmark::kMicrosecond);
+
+// One keystroke of the library search over 20,000 modules: each prefix of a typed query in turn.
+void BM_LibrarySearchKeystroke(benchmark::State& state)
+{
+    MemoryTable table;
+    table.addFieldDef(LibraryMakerColumn, FieldKind::String, 80);
+    table.addFieldDef(LibraryNameColumn, FieldKind::String, 120);
+    table.createDataSet();
+    for (int k = 0; k < 20000; ++k) {
+        table.append();
+        const QString maker = QStringLiteral("Fabricant %1 Solar Co., Ltd.").arg(k % 700);
+        table.fieldByName(LibraryMakerColumn).setAsString(maker);
+        table.fieldByName(LibraryNameColumn)
+            .setAsString(QStringLiteral("%1 SP%2-%3M").arg(maker).arg(k).arg(200 + k % 400));
+        table.post();
+    }
+    TModuleLibrarySearch search;
+    search.build(table);
+    const QString typed = QStringLiteral("fabricant 123 sp 455");
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QString query = typed.left(static_cast<qsizetype>(next++ % typed.size()) + 1);
+        benchmark::DoNotOptimize(search.find(query, 500));
+    }
+}
+BENCHMARK(BM_LibrarySearchKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_FieldMaximumPowerPoint(benchmark::State& state)
 {

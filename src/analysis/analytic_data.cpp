@@ -32,9 +32,6 @@ enum AnalyticColumn {
 
 // An ambient temperature below this counts as missing [°C].
 constexpr double LowestAirTemperature = -270.0;
-// Nominal operating cell temperature assumed without a module model [°C]; with the zero power
-// temperature coefficient then used, it only places the module temperature.
-constexpr double DefaultNoct = 45.0;
 constexpr double MinutesPerDay = 1440.0;
 
 // A column of the data table seen at physical row numbers; absent columns read as missing.
@@ -140,7 +137,8 @@ void TdtmData::FillAnalyticIrradiance(int aAngstrom, int aHR, int aShiftHour, do
         if (skyKnown)
             site.Angstrom = static_cast<TAngstromCoeff>(aAngstrom);
         const double k = installation.Surface() * installation.RendementInstallation() / 100.0; // [m²]
-        // Without a module model the power does not depend on temperature.
+        // Without a module model the power does not depend on temperature, and the module
+        // temperature follows the default nominal operating cell temperature.
         const double noct = FDataModuleOk && FModule->Data().NOCT != 0 ? FModule->Data().NOCT : DefaultNoct;
         const double tpp = FDataModuleOk ? FModule->Data().T_P_P : 0.0; // [%/K]
 

@@ -86,13 +86,27 @@ std::optional<double> parseNumberAnySep(const QString& text)
     return value;
 }
 
-QString formatNumber(double value, int decimals)
+namespace {
+
+// A number printed with "." as decimal separator, given the user's separator instead.
+QString withUserDecimalSeparator(QString text)
 {
-    QString text = QString::asprintf("%.*f", decimals, value);
     const QString decimal = QLocale().decimalPoint();
     if (decimal != QStringLiteral("."))
         text.replace(u'.', decimal);
     return text;
+}
+
+} // namespace
+
+QString formatNumber(double value, int decimals)
+{
+    return withUserDecimalSeparator(QString::asprintf("%.*f", decimals, value));
+}
+
+QString formatGeneralNumber(double value, int significantDigits)
+{
+    return withUserDecimalSeparator(QString::asprintf("%.*g", significantDigits, value));
 }
 
 QString encodeComment(const QString& comment)

@@ -48,6 +48,9 @@ std::optional<double> parseNumberAnySep(const QString& text);
 
 // A number as files write it: "%.8f" (or `decimals` decimals), with the user's decimal separator.
 QString formatNumber(double value, int decimals = 8);
+// A number in general form ("%.6g", or `significantDigits` digits), with the user's decimal
+// separator: 250, 0,065, 1,5e-05.
+QString formatGeneralNumber(double value, int significantDigits = 6);
 
 // A free comment as one line: each line break (CR LF, LF or CR) becomes the two characters "\r".
 QString encodeComment(const QString& comment);

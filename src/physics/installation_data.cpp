@@ -90,9 +90,10 @@ void TInstallationData::readMonthlyValues()
     }
 }
 
-// The module model of the file named by "ModuleFile", and what follows from it: the installed
-// power when none is given, the module area and the string layout. A previous model stays
-// when no module file is found, but is no longer counted as usable.
+// The module model of the file named by "ModuleFile", and what follows from its datasheet: the
+// installed power when none is given, the module area and the string layout. These come from
+// the datasheet even when the model cannot be identified from it (the model is then not
+// usable). A previous model stays when no module file is found, but is no longer usable.
 void TInstallationData::loadModule()
 {
     FDataModuleOk = false;
@@ -101,35 +102,20 @@ void TInstallationData::loadModule()
     FModuleFile = ResolveModuleFile(FInstallationData.value(QStringLiteral("ModuleFile")), m_moduleFolder);
     if (FModuleFile.isEmpty())
         return;
-    if (!readModule()) {
+    TModuleData data;
+    const bool layoutSound = FNbString >= 0 && FNbModule >= 0 && FNbString <= MaxStringCount;
+    if (!layoutSound || ReadModuleFile(FModuleFile, data) != TModuleFileRead::Read) {
         m_messages.showMessage(ModuleReadError);
         FModule.reset();
         return;
     }
-    FDataModuleOk = true;
-    deriveFromModule();
-}
-
-// Reads and identifies the module model; false when the file cannot be read, holds a value
-// that is no number, cannot be identified, or when the string layout is absurd.
-bool TInstallationData::readModule()
-{
-    if (FNbString < 0 || FNbModule < 0 || FNbString > MaxStringCount)
-        return false;
-    const std::optional<NameValueLines> lines = NameValueLines::load(FModuleFile);
-    if (!lines)
-        return false;
-    TModuleData data;
-    try {
-        data = ModuleDataFromLines(*lines);
-    }
-    catch (const ConversionError&) {
-        return false;
-    }
     if (!FModule)
         FModule = std::make_shared<TModule>();
     FModule->SetData(data);
-    return FModule->Initialize();
+    deriveFromModule();
+    FDataModuleOk = FModule->Initialize();
+    if (!FDataModuleOk)
+        m_messages.showMessage(ModuleReadError + u'\n' + ModuleMessage(FModule->IdentificationError()));
 }
 
 void TInstallationData::deriveFromModule()
@@ -143,10 +129,10 @@ void TInstallationData::deriveFromModule()
 }
 
 // Efficiency of the modules at 1000 W/m² as a fraction: rated power [W] over area [m²] over
-// 1000 W/m²; DefaultModuleEfficiency without a usable datasheet.
+// 1000 W/m²; DefaultModuleEfficiency without a datasheet or without module dimensions.
 double TInstallationData::moduleEfficiency() const
 {
-    if (!modelUsable())
+    if (!FModule || FModuleFile.isEmpty())
         return DefaultModuleEfficiency;
     const TModuleData& data = FModule->Data();
     const double area = data.Longueur * data.Largeur / 1'000'000.0;

@@ -44,8 +44,10 @@ public:
     TInstallationData& operator=(const TInstallationData&) = delete;
 
     // Reads the configuration file aName into the record. False, with nothing changed, when no
-    // readable file lies there. A module file that cannot be read or identified is reported
-    // through the messages; the record then has no module and the rest is still read.
+    // readable file lies there. A module file that cannot be read is reported through the
+    // messages; the record then has no module and the rest is still read. A module whose model
+    // cannot be identified is reported too, but its datasheet still gives the installed power,
+    // the area, the string layout and the module efficiency; only its model is not usable.
     bool LoadInstallation(const QString& aName);
 
     // The value of the entry aName read as a number ("," or "."); 0 when missing or no number.
@@ -127,7 +129,6 @@ public:
 private:
     void readMonthlyValues();
     void loadModule();
-    bool readModule();
     void deriveFromModule();
     double moduleEfficiency() const;
     bool modelUsable() const { return FDataModuleOk && FModule; }

@@ -6,23 +6,14 @@
 #include "physics/module_file.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 
 const QString SectionMarker = QStringLiteral(";Données installation");
 const QString NamePrefix = QStringLiteral("Installation : ");
 const QString ConfExtension = QStringLiteral(".conf");
-
-// A number in its shortest exact form with the user's decimal separator: 95, 2,5.
-QString shortNumber(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    const QString decimal = QLocale().decimalPoint();
-    if (decimal != QStringLiteral("."))
-        text.replace(u'.', decimal);
-    return text;
-}
+// Significant digits that write a typed number back in its shortest exact form: 95, 2,5.
+constexpr int ExactDigits = 15;
 
 // The comment as the configuration files hold it: every line followed by "\r".
 QString commentLine(const QStringList& lines)
@@ -157,7 +148,7 @@ void TInstallationEditor::showRecord()
     f.moduleFile = m_data.ModuleFile();
     f.nbString = m_data.NbString();
     f.nbModule = m_data.NbModule();
-    f.puissance = shortNumber(m_data.Puissance());
+    f.puissance = formatGeneralNumber(m_data.Puissance(), ExactDigits);
     for (int month = 1; month <= 12; ++month) {
         f.production[month - 1] = formatNumber(m_data.ProductionEstime()[month], 0);
         f.temperature[month - 1] = formatNumber(m_data.TemperatureMoyenne()[month], 1);
@@ -258,7 +249,7 @@ void TInstallationEditor::LoadData(const NameValueLines& aList)
     f.moduleFile = ResolveModuleFile(section.text(QStringLiteral("MODULE_DATA")), m_moduleFolder);
     f.nbString = section.integer(QStringLiteral("MODULE_STRING"));
     f.nbModule = section.integer(QStringLiteral("MODULE_STRINGMODULE"));
-    f.puissance = shortNumber(section.number(QStringLiteral("MODULE_PUISSANCE")));
+    f.puissance = formatGeneralNumber(section.number(QStringLiteral("MODULE_PUISSANCE")), ExactDigits);
     for (int month = 1; month <= 12; ++month) {
         f.production[month - 1] = section.textOrZero(ProductionKey(month));
         f.temperature[month - 1] = section.textOrZero(TemperatureKey(month));
@@ -292,8 +283,8 @@ void TInstallationEditor::SaveData(NameValueLines& aList) const
         aList.append(ProductionKey(month), f.production[month - 1]);
     for (int month = 1; month <= 12; ++month)
         aList.append(TemperatureKey(month), f.temperature[month - 1]);
-    aList.append(QStringLiteral("ONDULEUR_RENDEMENT"), shortNumber(f.rendementOnduleur));
-    aList.append(QStringLiteral("ONDULEUR_P_NOMINAL"), shortNumber(f.pNominalOnduleur));
+    aList.append(QStringLiteral("ONDULEUR_RENDEMENT"), formatGeneralNumber(f.rendementOnduleur, ExactDigits));
+    aList.append(QStringLiteral("ONDULEUR_P_NOMINAL"), formatGeneralNumber(f.pNominalOnduleur, ExactDigits));
     aList.append(QStringLiteral("ONDULEUR_NOM"), f.nomOnduleur);
     aList.append(QStringLiteral("SOLARLOG_NOM"), FSolarlogName);
     aList.append(QStringLiteral("COMMENTAIRE"), commentLine(f.commentaire));

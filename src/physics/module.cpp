@@ -1,6 +1,8 @@
 #include "physics/module.h"
 
+#include "physics/datasheet_check.h"
 #include "physics/linear_system.h"
+#include "physics/module_arithmetic.h"
 #include "physics/multi_module.h"
 
 #include <cmath>
@@ -29,16 +31,6 @@ constexpr double SlopeToleranceShare = 1e-4;
 constexpr double CurrentToleranceShare = 1e-8;
 
 const char* const NoStringMessage = "Nombre de string ne peut être nul";
-
-// An overflow, a division by zero or an invalid operation during the identification.
-class ArithmeticError : public std::exception {};
-
-double checked(double value)
-{
-    if (!std::isfinite(value))
-        throw ArithmeticError();
-    return value;
-}
 
 void requireStrings(const std::vector<int>& aStrings)
 {
@@ -91,6 +83,8 @@ void TModule::Assign(const TModule& Source)
     m_currentResidual = Source.m_currentResidual;
     m_slopeResidual = Source.m_slopeResidual;
     m_identified = Source.m_identified;
+    m_method = Source.m_method;
+    m_error = Source.m_error;
 }
 
 void TModule::releaseMultiModule()
@@ -212,8 +206,30 @@ bool TModule::Initialize()
 {
     releaseMultiModule();
     m_identified = false;
-    if (!datasheetIsUsable())
+    m_method = TIdentificationMethod::None;
+    m_error = CheckDatasheet(FData);
+    if (!m_error.empty())
         return false;
+    const double datasheetShunt = Rsh;
+    if (identifyBySearch() && reproducesDatasheet()) {
+        m_method = TIdentificationMethod::ShuntSearch;
+        return true;
+    }
+    SetRShunt(datasheetShunt);
+    if (identifyByFiveParameterFit() && reproducesDatasheet()) {
+        m_method = TIdentificationMethod::FiveParameterFit;
+        return true;
+    }
+    m_identified = false;
+    m_error = "Aucun modèle à une diode ne reproduit ensemble U_MPP, I_MPP, U_CO et I_CC avec des "
+              "résistances série et shunt positives : vérifiez ces valeurs.";
+    return false;
+}
+
+// The shunt search: the datasheet's shunt resistance, raised while the fitted cell ideality is
+// out of range or the series resistance law too steep.
+bool TModule::identifyBySearch()
+{
     for (;;) {
         if (BETA < MaxBeta) {
             FIncShunt = false;
@@ -234,20 +250,7 @@ bool TModule::Initialize()
             break;
         raiseShunt();
     }
-    m_identified = modelIsUsable();
-    return m_identified;
-}
-
-bool TModule::datasheetIsUsable() const
-{
-    const double values[] = {FUoc_Ref, FIsc_Ref, FUmpp_Ref, FImpp_Ref};
-    for (double value : values) {
-        if (!std::isfinite(value) || value <= 0.0)
-            return false;
-    }
-    return FUmpp_Ref < FUoc_Ref && FImpp_Ref < FIsc_Ref && FNbCell >= 0 && std::isfinite(FDUoc_SDT_Ref) &&
-           std::isfinite(FDIsc_SDT_Ref) && std::isfinite(FDPP_SDT_Ref) && std::isfinite(DRSerie_SDT_Ref) &&
-           std::isfinite(Rsh) && Rsh > 0.0 && std::isfinite(FPuissance) && FPuissance >= 0.0;
+    return modelIsUsable();
 }
 
 bool TModule::modelIsUsable() const
@@ -258,9 +261,7 @@ bool TModule::modelIsUsable() const
         if (!std::isfinite(value))
             return false;
     }
-    if (IL_Ref <= 0.0 || I0_Ref <= 0.0 || GAMMA <= 0.0 ||
-        std::fabs(m_currentResidual) > MaxCurrentResidualShare * FImpp_Ref ||
-        !(std::fabs(m_slopeResidual) < SlopeToleranceShare * FImpp_Ref / FUmpp_Ref))
+    if (IL_Ref <= 0.0 || I0_Ref <= 0.0 || GAMMA <= 0.0 || !fitConverged())
         return false;
     // Over the operating temperatures the laws must keep the saturation current positive and
     // finite, the photo-current positive and the series resistance below ten times Uoc/Isc
@@ -278,6 +279,13 @@ bool TModule::modelIsUsable() const
             return false;
     }
     return true;
+}
+
+// Whether the last fit met the current at the maximum power point and the slope condition.
+bool TModule::fitConverged() const
+{
+    return std::fabs(m_currentResidual) <= MaxCurrentResidualShare * FImpp_Ref &&
+           std::fabs(m_slopeResidual) < SlopeToleranceShare * FImpp_Ref / FUmpp_Ref;
 }
 
 void TModule::raiseShunt()

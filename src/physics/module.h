@@ -22,12 +22,18 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class TMultiModule;
 
 // Quantity of a characteristic curve against temperature or irradiance.
 enum class TCaractStyle { cs_Umpp, cs_Impp, cs_Pmpp, cs_UImpp, cs_Uoc, cs_Isc, cs_UI };
+
+// Which identification served: the shunt search from the datasheet's shunt resistance, or,
+// where that reaches no exact physical model, the five-parameter fit that also chooses the
+// shunt resistance from the open-circuit voltage's temperature coefficient.
+enum class TIdentificationMethod { None, ShuntSearch, FiveParameterFit };
 
 // How the current, voltage and maximum power point are found: bracketed Newton iterations
 // (the default), or the literal step searches and bisections that define the tolerances.
@@ -54,7 +60,10 @@ public:
     void Assign(const TModule& Source);
 
     // Identifies the model from the current datasheet values; false when the datasheet cannot
-    // be identified or the identified model cannot be evaluated.
+    // be identified or the identified model cannot be evaluated (IdentificationError says why).
+    // An identified model has positive series and shunt resistances and reproduces the
+    // datasheet's Isc, Uoc, Umpp, Impp and Umpp·Impp within 0.1 % at 1000 W/m² and 25 °C and
+    // its given temperature coefficients within 5 %.
     bool Initialize();
     bool Initialize(const TModuleData& aData);
 
@@ -83,8 +92,11 @@ public:
     double GetByIndex(int aIndex) const;
     void SetByIndex(int aIndex, double aValue);
 
-    // Whether the last identification succeeded.
+    // Whether the last identification succeeded, which method served, and otherwise a French
+    // sentence naming the inconsistent datasheet value (UTF-8).
     bool Identified() const { return m_identified; }
+    TIdentificationMethod IdentificationMethod() const { return m_method; }
+    const std::string& IdentificationError() const { return m_error; }
     TModuleSolver Solver() const { return m_solver; }
     void SetSolver(TModuleSolver aSolver) { m_solver = aSolver; }
 
@@ -145,8 +157,12 @@ public:
 
 private:
     void releaseMultiModule();
-    bool datasheetIsUsable() const;
     bool modelIsUsable() const;
+    bool identifyBySearch();
+    bool identifyByFiveParameterFit();
+    bool fitConverged() const;
+    double fitShuntResidual();
+    bool reproducesDatasheet();
     void raiseShunt();
     void identifyReferenceParameters();
     void fitAtGamma();
@@ -203,5 +219,7 @@ private:
     double m_currentResidual = 0.0;
     double m_slopeResidual = 0.0;
     bool m_identified = false;
+    TIdentificationMethod m_method = TIdentificationMethod::None;
+    std::string m_error;
     TModuleSolver m_solver = TModuleSolver::Newton;
 };

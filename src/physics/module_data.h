@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Nominal operating cell temperature of a module whose datasheet gives none [°C].
+inline constexpr int DefaultNoct = 48;
+
 // One module datasheet, as module files and the module windows hold it.
 struct TModuleData {
     bool Amorphe = false;   // thin-film (amorphous) module; false for crystalline silicon

@@ -69,7 +69,7 @@ TModuleData readRecord(MemoryTable& table)
     data.UMax = number("Tension Max");
     data.NOCT = integer("NOCT");
     if (data.NOCT == 0)
-        data.NOCT = 48;
+        data.NOCT = DefaultNoct;
     data.Longueur = number("Longueur_HT");
     data.Largeur = number("Largeur_HT");
     data.Epaisseur = number("Epaisseur");

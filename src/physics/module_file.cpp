@@ -29,9 +29,6 @@ const QString LargeurKey = QStringLiteral("Largeur(mm)");
 const QString EpaisseurKey = QStringLiteral("Epaisseur(mm)");
 const QString PoidsKey = QStringLiteral("Poids(kg)");
 
-// NOCT of a module whose file gives none [°C].
-constexpr int DefaultNoct = 48;
-
 double numberOf(const NameValueLines& lines, const QString& key)
 {
     return StrToFloatAnySep(lines.value(key));
@@ -44,16 +41,6 @@ int roundedInteger(double value, const QString& text)
     if (!(std::fabs(rounded) <= std::numeric_limits<int>::max()))
         throw ConversionError(QStringLiteral("« %1 » n'est pas une valeur entière correcte").arg(text));
     return static_cast<int>(rounded);
-}
-
-// "%.6g" with the user's decimal separator.
-QString generalNumber(double value)
-{
-    QString text = QString::asprintf("%.6g", value);
-    const QString decimal = QLocale().decimalPoint();
-    if (decimal != QStringLiteral("."))
-        text.replace(u'.', decimal);
-    return text;
 }
 
 } // namespace
@@ -95,39 +82,64 @@ NameValueLines ModuleDataLines(const TModuleData& data)
     lines.append(AmorpheKey, data.Amorphe ? QStringLiteral("OUI") : QStringLiteral("NON"));
     lines.append(TypeSIKey, QString::fromStdString(data.TypeSI));
     lines.append(NbCellKey, QString::number(data.NbCell));
-    lines.append(PmppKey, generalNumber(data.Puissance));
-    lines.append(UmppKey, generalNumber(data.U_MPP));
-    lines.append(ImppKey, generalNumber(data.I_MPP));
-    lines.append(UocKey, generalNumber(data.U_CO));
-    lines.append(IscKey, generalNumber(data.I_CC));
-    lines.append(TempUocKey, generalNumber(data.T_U_CO_P));
-    lines.append(TempIscKey, generalNumber(data.T_I_CC_P));
-    lines.append(TempPmppKey, generalNumber(data.T_P_P));
-    lines.append(RShuntKey, generalNumber(data.R_Shunt));
+    lines.append(PmppKey, formatGeneralNumber(data.Puissance));
+    lines.append(UmppKey, formatGeneralNumber(data.U_MPP));
+    lines.append(ImppKey, formatGeneralNumber(data.I_MPP));
+    lines.append(UocKey, formatGeneralNumber(data.U_CO));
+    lines.append(IscKey, formatGeneralNumber(data.I_CC));
+    lines.append(TempUocKey, formatGeneralNumber(data.T_U_CO_P));
+    lines.append(TempIscKey, formatGeneralNumber(data.T_I_CC_P));
+    lines.append(TempPmppKey, formatGeneralNumber(data.T_P_P));
+    lines.append(RShuntKey, formatGeneralNumber(data.R_Shunt));
     lines.append(NoctKey, QString::number(data.NOCT));
-    lines.append(LongueurKey, generalNumber(data.Longueur));
-    lines.append(LargeurKey, generalNumber(data.Largeur));
-    lines.append(EpaisseurKey, generalNumber(data.Epaisseur));
-    lines.append(PoidsKey, generalNumber(data.Poids));
+    lines.append(LongueurKey, formatGeneralNumber(data.Longueur));
+    lines.append(LargeurKey, formatGeneralNumber(data.Largeur));
+    lines.append(EpaisseurKey, formatGeneralNumber(data.Epaisseur));
+    lines.append(PoidsKey, formatGeneralNumber(data.Poids));
     return lines;
+}
+
+QString ModuleMessage(const std::string& message)
+{
+    QString text = QString::fromStdString(message);
+    const QString decimal = QLocale().decimalPoint();
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == u'.' && text[i - 1].isDigit() && text[i + 1].isDigit())
+            text.replace(i, 1, decimal);
+    }
+    return text;
+}
+
+TModuleFileRead ReadModuleFile(const QString& aFile, TModuleData& data)
+{
+    if (!QFileInfo(aFile).isFile())
+        return TModuleFileRead::Missing;
+    const std::optional<NameValueLines> lines = NameValueLines::load(aFile);
+    if (!lines)
+        return TModuleFileRead::Unreadable;
+    try {
+        data = ModuleDataFromLines(*lines);
+    }
+    catch (const ConversionError&) {
+        return TModuleFileRead::Unreadable;
+    }
+    return TModuleFileRead::Read;
 }
 
 bool LoadFromFile(TModule& module, const QString& aFile, bool aInitialize, UserMessages& messages)
 {
-    if (!QFileInfo::exists(aFile)) {
+    TModuleData data;
+    switch (ReadModuleFile(aFile, data)) {
+    case TModuleFileRead::Missing:
         messages.showMessage(QStringLiteral("Le fichier module est introuvable"));
         return false;
-    }
-    try {
-        const std::optional<NameValueLines> lines = NameValueLines::load(aFile);
-        if (!lines)
-            throw ConversionError(QStringLiteral("Fichier illisible"));
-        module.SetData(ModuleDataFromLines(*lines));
-    }
-    catch (const ConversionError&) {
+    case TModuleFileRead::Unreadable:
         messages.showMessage(QStringLiteral("Erreur lors de la lecture du fichier module"));
         return false;
+    case TModuleFileRead::Read:
+        break;
     }
+    module.SetData(data);
     return aInitialize ? module.Initialize() : true;
 }
 

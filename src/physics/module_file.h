@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <string>
+
 class UserMessages;
 
 // The datasheet held by the lines of a module file. Raises ConversionError for a value that
@@ -16,6 +18,18 @@ TModuleData ModuleDataFromLines(const NameValueLines& lines);
 
 // The seventeen entries of a module file for a datasheet, in their order.
 NameValueLines ModuleDataLines(const TModuleData& data);
+
+// A message of the module model (UTF-8, numbers written with ".") with the user's decimal
+// separator in its numbers.
+QString ModuleMessage(const std::string& message);
+
+// Outcome of reading a module file.
+enum class TModuleFileRead { Read, Missing, Unreadable };
+
+// Reads the datasheet of the module file aFile into `data` (unchanged unless Read): Missing
+// when no file lies there, Unreadable when it cannot be read or holds a value that is no
+// number.
+TModuleFileRead ReadModuleFile(const QString& aFile, TModuleData& data);
 
 // Reads the module file aFile into the model's datasheet and, with aInitialize, identifies
 // the model. On failure tells the user why and returns false; the model keeps its datasheet

@@ -2,9 +2,12 @@
 
 #include "analysis/installation_archive_files.h"
 #include "core/installation_archive.h"
+#include "analysis/installation_dataset.h"
 #include "core/routines.h"
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
+#include "ui/form_data_module.h"
+#include "ui/form_module.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -148,7 +151,7 @@ TFormMain::TFormMain(QWidget* parent) : TFormMain(AppFolders::forRunningProgram(
 
 TFormMain::TFormMain(const AppFolders& folders, QWidget* parent)
     : QMainWindow(parent), m_folders(folders), m_messages(this), m_progress(new TFormUpdateProgress(this)),
-      m_pcMain(new QTabWidget(this))
+      m_pcMain(new QTabWidget(this)), m_formDataModule(new TFormDataModule(folders.moduleFolder(), this))
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Analyse données de l'onduleur"));
@@ -257,6 +260,13 @@ void TFormMain::createTools()
     m_miImporter->setToolTip(QStringLiteral("Importer une installation"));
     connect(m_miExporter, &QAction::triggered, this, &TFormMain::ExportInstallations);
     connect(m_miImporter, &QAction::triggered, this, [this] { ImportInstallation(); });
+    m_miDonneesModule = m_pmOutils->addAction(QStringLiteral("Données Module"));
+    m_miDonneesModule->setToolTip(QStringLiteral("Saisie et test des données d'un module"));
+    connect(m_miDonneesModule, &QAction::triggered, this, [this] { m_formDataModule->show(); });
+    m_miCalculModule = m_pmOutils->addAction(QStringLiteral("Calcul théorique sur l'installation"));
+    m_miCalculModule->setToolTip(
+        QStringLiteral("Caractéristiques du champ de modules de l'installation en cours"));
+    connect(m_miCalculModule, &QAction::triggered, this, &TFormMain::ShowModuleCalculation);
     m_miSolarlog = m_pmOutils->addAction(QStringLiteral("Solarlog"));
     // The Solarlog window is not part of this program yet.
     m_miSolarlog->setEnabled(false);
@@ -264,6 +274,20 @@ void TFormMain::createTools()
     m_miAide = m_pmOutils->addAction(QStringLiteral("Aide"));
     connect(m_miAide, &QAction::triggered, this, &TFormMain::ShowHelp);
     m_miVersion = m_pmOutils->addAction(QStringLiteral("Version logiciel : %1").arg(GetVersionText()));
+}
+
+void TFormMain::ShowModuleCalculation()
+{
+    TFrameInstallation* frame = activeWorkspace();
+    if (frame == nullptr || frame->dataList().empty()) {
+        m_messages.showMessage(QStringLiteral("Aucune installation n'est ouverte."));
+        return;
+    }
+    // A child of the workspace: it closes with the installation record it shows.
+    auto* window = new TFormModule(frame->dataList().front()->FormInstallation().Data(), frame);
+    window->setWindowTitle(window->windowTitle() + QStringLiteral(" - ") +
+                           frame->GetInstallationName(0, false));
+    window->show();
 }
 
 void TFormMain::createTrayIcon()

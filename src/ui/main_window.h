@@ -15,6 +15,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
+class TFormDataModule;
 class TFormUpdateProgress;
 class TFrameInstallation;
 
@@ -66,6 +67,11 @@ public:
     QToolButton* bImport() const { return m_bImport; }
     QMenu* pmHistory() const { return m_pmHistory; }
     QMenu* pmOutils() const { return m_pmOutils; }
+    // The module datasheet window, created with the main window and kept for the whole run.
+    TFormDataModule* formDataModule() const { return m_formDataModule; }
+    // Opens the theoretical computation window on the first installation of the active
+    // workspace; a message when no installation is open.
+    void ShowModuleCalculation();
     QMenu* miAjouterPage() const { return m_miAjouterPage; }
     QAction* miChargementAutomatique() const { return m_miChargementAutomatique; }
     QAction* miHeureetehiver() const { return m_miHeureetehiver; }
@@ -125,6 +131,9 @@ private:
     QAction* m_miExporter;
     QAction* m_miImporter;
     QAction* m_miSolarlog;
+    QAction* m_miDonneesModule;
+    QAction* m_miCalculModule;
+    TFormDataModule* m_formDataModule;
     QAction* m_miAide;
     QAction* m_miVersion;
     QSystemTrayIcon* m_tray = nullptr;

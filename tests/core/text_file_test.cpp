@@ -143,9 +143,14 @@ TEST(NameValueLines, WritesNumbersWithTheUsersDecimalSeparator)
     EXPECT_EQ(formatNumber(1.0), QStringLiteral("1,00000000"));
     EXPECT_EQ(formatNumber(-4.84), QStringLiteral("-4,84000000"));
     EXPECT_EQ(formatNumber(14.628, 1), QStringLiteral("14,6"));
+    EXPECT_EQ(formatGeneralNumber(250.0), QStringLiteral("250"));
+    EXPECT_EQ(formatGeneralNumber(0.0651234), QStringLiteral("0,0651234"));
+    EXPECT_EQ(formatGeneralNumber(-1.5e-5), QStringLiteral("-1,5e-05"));
+    EXPECT_EQ(formatGeneralNumber(3.14159265358979, 15), QStringLiteral("3,14159265358979"));
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English));
     EXPECT_EQ(formatNumber(45.76), QStringLiteral("45.76000000"));
+    EXPECT_EQ(formatGeneralNumber(0.065), QStringLiteral("0.065"));
     QLocale::setDefault(saved);
 }
 

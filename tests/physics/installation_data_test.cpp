@@ -208,6 +208,33 @@ TEST_F(InstallationData, AnUnreadableModuleIsReportedAndTheRestIsRead)
     EXPECT_TRUE(m_data.Strings().empty());
 }
 
+TEST_F(InstallationData, AnUnidentifiableModuleStillGivesPowerAreaAndLayout)
+{
+    // A datasheet whose maximum power voltage lies above its open-circuit voltage has no model,
+    // but its rated power and dimensions still describe the installation.
+    const QString file = path(QStringLiteral("Module/swapped.mpv"));
+    TModuleData sheet = publishedModules()[1].data;
+    sheet.U_MPP = sheet.U_CO + 1.0;
+    sheet.Longueur = 1640.0;
+    sheet.Largeur = 990.0;
+    TModule module;
+    module.SetData(sheet);
+    ASSERT_TRUE(SaveToFile(module, file, false));
+
+    ASSERT_TRUE(
+        load({"ModuleFile=" + file, "String=2", "NbModules=10", "Puissance=0", "Onduleur_Rendement=95"}));
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_EQ(m_messages.messages[0],
+              "Erreur lors de la lecture des données du module\nU_MPP (38,2 V) doit être "
+              "inférieure à U_CO (37,2 V).");
+    EXPECT_FALSE(m_data.DataModuleOk());
+    EXPECT_DOUBLE_EQ(m_data.Puissance(), 5.0);
+    EXPECT_NEAR(m_data.Surface(), 32.472, 1e-9);
+    EXPECT_NEAR(m_data.RendementInstallation(), 14.628, 5e-4);
+    EXPECT_EQ(m_data.Strings(), (std::vector<int>{10, 10}));
+    EXPECT_EQ(m_data.GetParameter(1000.0, 25.0, TCaractStyle::cs_Pmpp), 0.0);
+}
+
 TEST_F(InstallationData, PositionKeepsTheNameAndSkyOfTheCaller)
 {
     ASSERT_TRUE(

@@ -177,8 +177,6 @@ TEST(ModuleIdentification, BadDatasheetsFailWithoutNonFiniteAnswers)
         {"Isc falling by 5 A/K", [](TModuleData& d) { d.T_I_CC = -5.0; }},
         {"Pmpp rising by 100 W/K", [](TModuleData& d) { d.T_P = 100.0; }},
         {"not-a-number coefficient", [](TModuleData& d) { d.T_P = std::nan(""); }},
-        {"thin film with the default 300 ohm shunt",
-         [](TModuleData& d) { d = publishedModules().back().data, d.R_Shunt = 0.0; }},
     };
     for (const BadDatasheet& bad : cases) {
         SCOPED_TRACE(bad.description);
