@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSettings>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -59,6 +60,13 @@ TdtmIndyPVGis::TdtmIndyPVGis(const QString& serviceUrl, QString cacheFolder)
     : TdtmIndyCustom(QStringLiteral("PVGIS")), m_cacheFolder(std::move(cacheFolder))
 {
     SetURLConnection(serviceUrl);
+}
+
+QString TdtmIndyPVGis::ServiceUrl(const QString& settingsFile)
+{
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    const QString url = settings.value(QStringLiteral("PVGis/URL")).toString().trimmed();
+    return url.isEmpty() ? DefaultServiceUrl() : url;
 }
 
 QUrl TdtmIndyPVGis::ComputationUrl(TPVGIS_Computation aComputation) const

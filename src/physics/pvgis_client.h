@@ -19,6 +19,11 @@ public:
     // The service's current public interface.
     static QString DefaultServiceUrl() { return QStringLiteral("https://re.jrc.ec.europa.eu/api/v5_3/"); }
 
+    // The root address kept in the settings file (key "PVGis/URL"), or the default one.
+    static QString ServiceUrl(const QString& settingsFile);
+    // The folder of the cached answers in the data folder `dataFolder`.
+    static QString CacheFolder(const QString& dataFolder) { return dataFolder + QStringLiteral("/PVGis"); }
+
     // `serviceUrl`: the root address of the interface; `cacheFolder`: where answers are kept
     // (no cache when empty).
     explicit TdtmIndyPVGis(const QString& serviceUrl = DefaultServiceUrl(), QString cacheFolder = {});
