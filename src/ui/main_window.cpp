@@ -3,6 +3,7 @@
 #include "core/routines.h"
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
+#include "ui/form_installation.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -203,8 +206,8 @@ QWidget* TFormMain::createTopBar()
     m_pmhistoryImport->setObjectName(QStringLiteral("pmhistoryImport"));
     m_bImport->setMenu(m_pmhistoryImport);
     m_bImport->setPopupMode(QToolButton::MenuButtonPopup);
-    // The installation window and the import window are not part of this program yet.
-    m_bShowInstall->setEnabled(false);
+    connect(m_bShowInstall, &QToolButton::clicked, this, &TFormMain::ShowInstallationData);
+    // The import window is not part of this program yet.
     m_bImport->setEnabled(false);
     for (QToolButton* button : {m_bLoad, m_bDelete, m_bOutils, m_bShowInstall})
         layout->addWidget(button);
@@ -517,6 +520,42 @@ void TFormMain::openDemoInstallation()
         if (power >= 0)
             list->setChecked(power, true);
     }
+}
+
+void TFormMain::ShowInstallationData()
+{
+    TFrameInstallation* frame = activeWorkspace();
+    if (frame == nullptr)
+        return;
+    for (const QString& file : frame->DataFileName()) {
+        auto* window = new TFormInstallation(m_messages, m_folders, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::Window);
+        window->LoadInstallation(file);
+        connect(window, &TFormInstallation::aboutToSave, this, &TFormMain::ReleaseInstallation);
+        connect(window, &TFormInstallation::saveFinished, this, &TFormMain::ReopenInstallation,
+                Qt::QueuedConnection);
+        window->show();
+    }
+}
+
+void TFormMain::ReleaseInstallation(const QString& dataFile)
+{
+    for (int index = 0; index < m_pcMain->count(); ++index) {
+        TFrameInstallation* frame = workspace(index);
+        if (frame == nullptr || !frame->DataFileName().contains(dataFile))
+            continue;
+        m_reopenFiles = frame->DataFileName();
+        CloseInstallation(index);
+        return;
+    }
+}
+
+void TFormMain::ReopenInstallation()
+{
+    const QStringList files = std::exchange(m_reopenFiles, {});
+    if (!files.isEmpty())
+        OpenFiles(files, TOpeningHistory::ModeTogether);
 }
 
 void TFormMain::ShowHelp()

@@ -42,6 +42,12 @@ public:
     // The work of the first activation: the summer-time flag, then the automatic opening of the
     // last files, or of the demonstration installation on the very first start.
     void FormActivate();
+    // Shows the installation window of every dataset of the active workspace.
+    void ShowInstallationData();
+    // Closes the workspace that shows `dataFile` before its configuration is rewritten (closing
+    // stores the workspace's display choices in it), and opens its files again afterwards.
+    void ReleaseInstallation(const QString& dataFile);
+    void ReopenInstallation();
     // Opens the help document, or says "Aide introuvable".
     void ShowHelp();
 
@@ -100,6 +106,7 @@ private:
     TOpeningHistory FHistoryImport;
     int FMulti = TOpeningHistory::ModeTogether;
     QStringList m_dialogFiles;   // the files of the data file dialog
+    QStringList m_reopenFiles;   // files of a workspace closed while its configuration is written
     QString m_dialogFolder;      // its initial folder
     bool m_openedBefore = false; // the settings remember an opening
 
