@@ -411,6 +411,11 @@ void TFormInstallation::EstimatePVGis()
     }
     m_client = std::make_unique<TdtmIndyPVGis>(TdtmIndyPVGis::ServiceUrl(m_folders.settingsFile()),
                                                TdtmIndyPVGis::CacheFolder(m_folders.dataFolder()));
+    if (m_proxySource && !m_client->SetProxy(m_proxySource())) {
+        m_messages.showMessage(m_client->LastError());
+        m_client.reset();
+        return;
+    }
     m_bPVGis->setEnabled(false);
     m_bStopPVGis->setVisible(true);
     QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -8,9 +8,11 @@
 
 #include "core/app_folders.h"
 #include "physics/installation_editor.h"
+#include "physics/proxy_data.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +42,9 @@ public:
     bool SaveInstallation();
     // Asks PVGIS for the estimate of the fields' installation and puts it into the grid.
     void EstimatePVGis();
+
+    // Where the proxy of the PVGIS requests comes from (none: a direct connection).
+    void setProxySource(std::function<TProxyData()> source) { m_proxySource = std::move(source); }
 
     TInstallationEditor& editor() { return m_editor; }
     // The fields as the window shows them.
@@ -82,6 +87,7 @@ private:
     AppFolders m_folders;
     TInstallationEditor m_editor;
     QString m_dataFile;
+    std::function<TProxyData()> m_proxySource;
     std::unique_ptr<TdtmIndyPVGis> m_client; // while an estimate runs
     bool m_fillingGrid = false;
     std::optional<int> m_closeResult; // a close asked during an estimate

@@ -4,6 +4,7 @@
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
 #include "ui/form_installation.h"
+#include "ui/form_proxy.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -136,6 +137,7 @@ TFormMain::TFormMain(QWidget* parent) : TFormMain(AppFolders::forRunningProgram(
 
 TFormMain::TFormMain(const AppFolders& folders, QWidget* parent)
     : QMainWindow(parent), m_folders(folders), m_messages(this), m_progress(new TFormUpdateProgress(this)),
+      m_formProxy(new TFormProxy(m_folders.settingsFile(), m_secrets, m_messages, this)),
       m_pcMain(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("FormMain"));
@@ -247,6 +249,8 @@ void TFormMain::createTools()
     m_miExporter->setEnabled(false);
     m_miImporter->setEnabled(false);
     m_miSolarlog->setEnabled(false);
+    m_miProxy = m_pmOutils->addAction(QStringLiteral("Configuration Proxy"));
+    connect(m_miProxy, &QAction::triggered, m_formProxy, &QDialog::show);
     m_pmOutils->addSeparator();
     m_miAide = m_pmOutils->addAction(QStringLiteral("Aide"));
     connect(m_miAide, &QAction::triggered, this, &TFormMain::ShowHelp);
@@ -531,6 +535,7 @@ void TFormMain::ShowInstallationData()
         auto* window = new TFormInstallation(m_messages, m_folders, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
+        window->setProxySource([this] { return m_formProxy->Proxy(); });
         window->LoadInstallation(file);
         connect(window, &TFormInstallation::aboutToSave, this, &TFormMain::ReleaseInstallation);
         connect(window, &TFormInstallation::saveFinished, this, &TFormMain::ReopenInstallation,

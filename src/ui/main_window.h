@@ -6,6 +6,7 @@
 
 #include "core/app_folders.h"
 #include "ui/dialog_messages.h"
+#include "ui/keychain_secret_store.h"
 #include "ui/opening_history.h"
 
 #include <QMainWindow>
@@ -15,6 +16,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
+class TFormProxy;
 class TFormUpdateProgress;
 class TFrameInstallation;
 
@@ -72,6 +74,8 @@ public:
     QAction* miHeureetehiver() const { return m_miHeureetehiver; }
     QAction* miExporter() const { return m_miExporter; }
     QAction* miVersion() const { return m_miVersion; }
+    QAction* miProxy() const { return m_miProxy; }
+    TFormProxy* formProxy() const { return m_formProxy; }
 
     // Writes the settings file now (it is also written when the window closes).
     void SaveSettings();
@@ -96,6 +100,8 @@ private:
     AppFolders m_folders;
     TDialogMessages m_messages;
     TFormUpdateProgress* m_progress;
+    KeychainSecretStore m_secrets;
+    TFormProxy* m_formProxy;
 
     QString FApplicationPath;
     QString FLastImportFileName;
@@ -127,5 +133,6 @@ private:
     QAction* m_miSolarlog;
     QAction* m_miAide;
     QAction* m_miVersion;
+    QAction* m_miProxy;
     QSystemTrayIcon* m_tray = nullptr;
 };

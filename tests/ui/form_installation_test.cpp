@@ -127,6 +127,26 @@ private Q_SLOTS:
         QVERIFY(shownProduction != gridRow(window, 1));
     }
 
+    void theEstimateGoesThroughTheProxy()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        LoopbackHttpServer proxy(pvgisRecordedAnswer);
+        files.writeSettings(QStringLiteral("[PVGis]\nURL=http://pvgis.example/api/\n"));
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        window.setProxySource([&proxy] {
+            return TProxyData{QStringLiteral("127.0.0.1"), {}, QString::number(proxy.port()), {}, {}};
+        });
+        QVERIFY(window.LoadInstallation(demo));
+        window.bPVGis()->click();
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
+        QCOMPARE(proxy.requests().size(), 2);
+        QVERIFY(proxy.requests()[0].line.startsWith("GET http://pvgis.example/api/PVcalc?"));
+        QCOMPARE(gridRow(window, 1).last(), QStringLiteral("2942"));
+    }
+
     void aFailedEstimateLeavesTheGridAsItWas()
     {
         InstallationFiles files;
