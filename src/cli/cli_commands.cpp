@@ -116,6 +116,14 @@ const std::array Commands{
         "                             l'heure solaire (minutes), facteur de l'irradiance mesurée ;\n"
         "                             point de puissance maximale et énergies DC du champ de modules.\n"
         "                             --from et --to comme pour table.\n"},
+    CommandEntry{
+        "pvgis", pvgisCommand,
+        "  pvgis --lat LAT --lon LON --peak KWC --tilt INCL --orientation ORIENT [--url ADRESSE]\n"
+        "                             Production attendue (kWh) et température moyenne (°C) de chaque\n"
+        "                             mois selon le service PVGIS, pour KWC kWc inclinés de INCL degrés\n"
+        "                             et orientés ORIENT (0 sud, -90 est, 90 ouest). LON est positive\n"
+        "                             vers l'OUEST. Les réponses sont gardées dans Data/PVGis ; ADRESSE\n"
+        "                             remplace l'adresse du service (réglage PVGis/URL).\n"},
 };
 
 QString usage()

@@ -25,6 +25,8 @@ int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
 int performanceCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int distributionCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int fitCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// Expected monthly production and temperatures of a site from the PVGIS service.
+int pvgisCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int theoryCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 
 // Dispatches the program's arguments (without the program name) to a subcommand.

@@ -1,4 +1,5 @@
 #include "cli/cli_commands.h"
+#include "cli/cli_options.h"
 #include "cli/cli_output.h"
 
 #include "core/date_time.h"
@@ -7,68 +8,11 @@
 #include "physics/sun_position.h"
 
 #include <QDateTime>
-#include <QHash>
 
 #include <cmath>
 #include <optional>
 
 namespace {
-
-// The options of the command: "--name value" pairs.
-class SunOptions {
-public:
-    // False, with a message on `err`, when an argument is not a known option with its value.
-    bool parse(const QStringList& arguments, QTextStream& err)
-    {
-        static const QStringList known{"--lat",      "--lon", "--at",   "--tilt", "--orientation",
-                                       "--altitude", "--hr",  "--temp", "--sky"};
-        for (qsizetype i = 0; i < arguments.size(); i += 2) {
-            const QString& name = arguments[i];
-            if (!known.contains(name)) {
-                err << "sun : option inconnue « " << name << " ».\n";
-                return false;
-            }
-            if (i + 1 >= arguments.size()) {
-                err << "sun : l'option " << name << " attend une valeur.\n";
-                return false;
-            }
-            m_values.insert(name, arguments[i + 1]);
-        }
-        return true;
-    }
-
-    bool has(const QString& name) const { return m_values.contains(name); }
-    QString text(const QString& name) const { return m_values.value(name); }
-
-    // The value as a number within [low, high]; empty, with a message, otherwise.
-    std::optional<double> number(const QString& name, double low, double high, QTextStream& err) const
-    {
-        bool ok = false;
-        const double value = QString(text(name)).replace(u',', u'.').toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value < low || value > high) {
-            err << "sun : " << name << " attend un nombre entre " << low << " et " << high << " (lu : « "
-                << text(name) << " »).\n";
-            return std::nullopt;
-        }
-        return value;
-    }
-
-    // The value as a whole number within [low, high]; empty, with a message, otherwise.
-    std::optional<int> integer(const QString& name, int low, int high, QTextStream& err) const
-    {
-        bool ok = false;
-        const int value = text(name).toInt(&ok);
-        if (!ok || value < low || value > high) {
-            err << "sun : " << name << " attend un nombre entier entre " << low << " et " << high
-                << " (lu : « " << text(name) << " »).\n";
-            return std::nullopt;
-        }
-        return value;
-    }
-
-private:
-    QHash<QString, QString> m_values;
-};
 
 // An ISO 8601 date or date and time; with a zone offset the instant is taken in universal time.
 std::optional<double> parseInstant(const QString& text)
@@ -85,7 +29,7 @@ const QStringList PlaneOptions{"--tilt", "--orientation", "--altitude", "--hr", 
 
 // The clear-sky irradiance on the plane of the options [W/m²]; empty, with a message, when an
 // option is wrong.
-std::optional<double> planeIrradiance(const SunOptions& options, TGPSPosition site, double instant,
+std::optional<double> planeIrradiance(const CliOptions& options, TGPSPosition site, double instant,
                                       QTextStream& err)
 {
     const auto tilt = options.integer("--tilt", 0, 90, err);
@@ -107,7 +51,8 @@ std::optional<double> planeIrradiance(const SunOptions& options, TGPSPosition si
 
 int sunCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
 {
-    SunOptions options;
+    CliOptions options(QStringLiteral("sun"), {"--lat", "--lon", "--at", "--tilt", "--orientation",
+                                               "--altitude", "--hr", "--temp", "--sky"});
     if (!options.parse(arguments, err))
         return 2;
     if (!options.has("--lat") || !options.has("--lon") || !options.has("--at")) {

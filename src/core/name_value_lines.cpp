@@ -55,6 +55,13 @@ void NameValueLines::setValue(const QString& name, const QString& value)
         m_lines[index] = name + u'=' + value;
 }
 
+void NameValueLines::remove(const QString& name)
+{
+    const qsizetype index = indexOf(name);
+    if (index >= 0)
+        m_lines.removeAt(index);
+}
+
 double NameValueLines::number(const QString& name) const
 {
     return parseNumberAnySep(value(name)).value_or(0.0);

@@ -30,6 +30,8 @@ public:
     QString value(const QString& name) const;
     // Replaces the first line with this name, or appends one when there is none.
     void setValue(const QString& name, const QString& value);
+    // Removes the first line with this name, when there is one.
+    void remove(const QString& name);
 
     // The value read as a decimal number ("," or "."); 0 when empty, missing or no number.
     double number(const QString& name) const;

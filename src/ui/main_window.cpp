@@ -8,6 +8,8 @@
 #include "ui/check_list_combo.h"
 #include "ui/form_data_module.h"
 #include "ui/form_module.h"
+#include "ui/form_installation.h"
+#include "ui/form_proxy.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -33,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -151,6 +154,7 @@ TFormMain::TFormMain(QWidget* parent) : TFormMain(AppFolders::forRunningProgram(
 
 TFormMain::TFormMain(const AppFolders& folders, QWidget* parent)
     : QMainWindow(parent), m_folders(folders), m_messages(this), m_progress(new TFormUpdateProgress(this)),
+      m_formProxy(new TFormProxy(m_folders.settingsFile(), m_secrets, m_messages, this)),
       m_pcMain(new QTabWidget(this)), m_formDataModule(new TFormDataModule(folders.moduleFolder(), this))
 {
     setObjectName(QStringLiteral("FormMain"));
@@ -222,8 +226,8 @@ QWidget* TFormMain::createTopBar()
     m_pmhistoryImport->setObjectName(QStringLiteral("pmhistoryImport"));
     m_bImport->setMenu(m_pmhistoryImport);
     m_bImport->setPopupMode(QToolButton::MenuButtonPopup);
-    // The installation window and the import window are not part of this program yet.
-    m_bShowInstall->setEnabled(false);
+    connect(m_bShowInstall, &QToolButton::clicked, this, &TFormMain::ShowInstallationData);
+    // The import window is not part of this program yet.
     m_bImport->setEnabled(false);
     for (QToolButton* button : {m_bLoad, m_bDelete, m_bOutils, m_bShowInstall})
         layout->addWidget(button);
@@ -270,6 +274,8 @@ void TFormMain::createTools()
     m_miSolarlog = m_pmOutils->addAction(QStringLiteral("Solarlog"));
     // The Solarlog window is not part of this program yet.
     m_miSolarlog->setEnabled(false);
+    m_miProxy = m_pmOutils->addAction(QStringLiteral("Configuration Proxy"));
+    connect(m_miProxy, &QAction::triggered, m_formProxy, &QDialog::show);
     m_pmOutils->addSeparator();
     m_miAide = m_pmOutils->addAction(QStringLiteral("Aide"));
     connect(m_miAide, &QAction::triggered, this, &TFormMain::ShowHelp);
@@ -626,6 +632,43 @@ void TFormMain::openDemoInstallation()
         if (power >= 0)
             list->setChecked(power, true);
     }
+}
+
+void TFormMain::ShowInstallationData()
+{
+    TFrameInstallation* frame = activeWorkspace();
+    if (frame == nullptr)
+        return;
+    for (const QString& file : frame->DataFileName()) {
+        auto* window = new TFormInstallation(m_messages, m_folders, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::Window);
+        window->setProxySource([this] { return m_formProxy->Proxy(); });
+        window->LoadInstallation(file);
+        connect(window, &TFormInstallation::aboutToSave, this, &TFormMain::ReleaseInstallation);
+        connect(window, &TFormInstallation::saveFinished, this, &TFormMain::ReopenInstallation,
+                Qt::QueuedConnection);
+        window->show();
+    }
+}
+
+void TFormMain::ReleaseInstallation(const QString& dataFile)
+{
+    for (int index = 0; index < m_pcMain->count(); ++index) {
+        TFrameInstallation* frame = workspace(index);
+        if (frame == nullptr || !frame->DataFileName().contains(dataFile))
+            continue;
+        m_reopenFiles = frame->DataFileName();
+        CloseInstallation(index);
+        return;
+    }
+}
+
+void TFormMain::ReopenInstallation()
+{
+    const QStringList files = std::exchange(m_reopenFiles, {});
+    if (!files.isEmpty())
+        OpenFiles(files, TOpeningHistory::ModeTogether);
 }
 
 void TFormMain::ShowHelp()

@@ -6,6 +6,7 @@
 
 #include "core/app_folders.h"
 #include "ui/dialog_messages.h"
+#include "ui/keychain_secret_store.h"
 #include "ui/opening_history.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
 class TFormDataModule;
+class TFormProxy;
 class TFormUpdateProgress;
 class TFrameInstallation;
 
@@ -43,6 +45,12 @@ public:
     // The work of the first activation: the summer-time flag, then the automatic opening of the
     // last files, or of the demonstration installation on the very first start.
     void FormActivate();
+    // Shows the installation window of every dataset of the active workspace.
+    void ShowInstallationData();
+    // Closes the workspace that shows `dataFile` before its configuration is rewritten (closing
+    // stores the workspace's display choices in it), and opens its files again afterwards.
+    void ReleaseInstallation(const QString& dataFile);
+    void ReopenInstallation();
     // Opens the help document, or says "Aide introuvable".
     void ShowHelp();
     // Writes one archive per installation of the active workspace, each under a name asked for.
@@ -78,6 +86,8 @@ public:
     QAction* miExporter() const { return m_miExporter; }
     QAction* miImporter() const { return m_miImporter; }
     QAction* miVersion() const { return m_miVersion; }
+    QAction* miProxy() const { return m_miProxy; }
+    TFormProxy* formProxy() const { return m_formProxy; }
 
     // Writes the settings file now (it is also written when the window closes).
     void SaveSettings();
@@ -102,6 +112,8 @@ private:
     AppFolders m_folders;
     TDialogMessages m_messages;
     TFormUpdateProgress* m_progress;
+    KeychainSecretStore m_secrets;
+    TFormProxy* m_formProxy;
 
     QString FApplicationPath;
     QString FLastImportFileName;
@@ -112,6 +124,7 @@ private:
     TOpeningHistory FHistoryImport;
     int FMulti = TOpeningHistory::ModeTogether;
     QStringList m_dialogFiles;   // the files of the data file dialog
+    QStringList m_reopenFiles;   // files of a workspace closed while its configuration is written
     QString m_dialogFolder;      // its initial folder
     QString m_exportFolder;      // initial folder of the archive export dialog
     bool m_openedBefore = false; // the settings remember an opening
@@ -136,5 +149,6 @@ private:
     TFormDataModule* m_formDataModule;
     QAction* m_miAide;
     QAction* m_miVersion;
+    QAction* m_miProxy;
     QSystemTrayIcon* m_tray = nullptr;
 };

@@ -1,0 +1,141 @@
+#include "physics/http_client.h"
+
+#include "core/version.h"
+
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTimer>
+
+TdtmIndyCustom::TdtmIndyCustom(QString serviceName) : m_serviceName(std::move(serviceName))
+{
+    m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+TdtmIndyCustom::~TdtmIndyCustom() = default;
+
+bool TdtmIndyCustom::SetProxy(const TProxyData& proxy)
+{
+    if (proxy.Nom.trimmed().isEmpty()) {
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        m_proxyConnection.clear();
+        return true;
+    }
+    bool ok = false;
+    const int port = proxy.Port.trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        m_lastError =
+            QStringLiteral("Le port du proxy « %1 » n'est pas un nombre entre 1 et 65535.").arg(proxy.Port);
+        return false;
+    }
+    m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.Nom.trimmed(),
+                                     static_cast<quint16>(port), proxy.Utilisateur, proxy.Password));
+    m_proxyConnection = proxy.Adresse.toLatin1();
+    return true;
+}
+
+bool TdtmIndyCustom::Get(const QUrl& url)
+{
+    FResponseStream.clear();
+    m_statusCode = 0;
+    m_lastError.clear();
+    m_stop = Stop::None;
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Helionyx/" HELIONYX_FILE_VERSION));
+    request.setRawHeader("Accept", "application/json, */*");
+    request.setRawHeader("Accept-Language", "fr");
+    request.setRawHeader("Cache-Control", "no-cache");
+    if (!m_proxyConnection.isEmpty())
+        request.setRawHeader("Proxy-Connection", m_proxyConnection);
+
+    QNetworkReply* reply = m_manager.get(request);
+    m_reply = reply;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
+        m_stop = Stop::TimedOut;
+        reply->abort();
+    });
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
+            if (m_stop == Stop::None && (received > m_maxAnswerSize || total > m_maxAnswerSize)) {
+                m_stop = Stop::TooLarge;
+                reply->abort();
+            }
+        });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(m_timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    timer.stop();
+    m_reply = nullptr;
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    switch (m_stop) {
+    case Stop::Asked:
+        m_lastError = QStringLiteral("Demande au service %1 arrêtée.").arg(m_serviceName);
+        break;
+    case Stop::TimedOut:
+        m_lastError = QStringLiteral("Le service %1 n'a pas répondu dans les %2 secondes.")
+                          .arg(m_serviceName)
+                          .arg(m_timeoutMs / 1000.0, 0, 'g', 3);
+        break;
+    case Stop::TooLarge:
+        m_lastError = QStringLiteral("La réponse du service %1 dépasse %2 Mo : elle est abandonnée.")
+                          .arg(m_serviceName)
+                          .arg(m_maxAnswerSize / (1024.0 * 1024.0), 0, 'g', 3);
+        break;
+    case Stop::None:
+        if (status > 0 && error != QNetworkReply::TooManyRedirectsError) {
+            m_statusCode = status;
+            FResponseStream = reply->readAll();
+        }
+        else {
+            m_lastError = networkErrorText(error, url);
+        }
+        break;
+    }
+    reply->deleteLater();
+    return m_statusCode > 0;
+}
+
+void TdtmIndyCustom::Abort()
+{
+    if (m_reply != nullptr && m_stop == Stop::None) {
+        m_stop = Stop::Asked;
+        m_reply->abort();
+    }
+}
+
+QString TdtmIndyCustom::networkErrorText(int error, const QUrl& url) const
+{
+    switch (error) {
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral(
+                   "Le service %1 renvoie d'adresse en adresse sans répondre : vérifiez son adresse (%2).")
+            .arg(m_serviceName, url.toDisplayString(QUrl::RemoveQuery));
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("La connexion sécurisée au service %1 a échoué.").arg(m_serviceName);
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral(
+                   "Le proxy ne permet pas d'atteindre le service %1 : vérifiez la configuration du proxy.")
+            .arg(m_serviceName);
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return QStringLiteral("Adresse du service %1 invalide : %2")
+            .arg(m_serviceName, url.toDisplayString());
+    default:
+        return QStringLiteral("Impossible de joindre le service %1 (%2) : vérifiez la connexion au réseau.")
+            .arg(m_serviceName, url.host());
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The base of the program's web clients: GET requests through QNetworkAccessManager with the
+// user's proxy, a time limit, a cap on the size of an answer and a way to stop a running
+// request. A request runs in a local event loop, so the calling thread keeps handling its
+// events (a window stays responsive and its stop button works). Failures are told in French.
+
+#include "physics/proxy_data.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+
+class TdtmIndyCustom {
+public:
+    // Redirects followed before a request counts as a redirect loop.
+    static constexpr int MaxRedirects = 5;
+
+    // `serviceName` names the service in messages ("Le service PVGIS ne répond pas ...").
+    explicit TdtmIndyCustom(QString serviceName);
+    virtual ~TdtmIndyCustom();
+    TdtmIndyCustom(const TdtmIndyCustom&) = delete;
+    TdtmIndyCustom& operator=(const TdtmIndyCustom&) = delete;
+
+    // The root address of the service.
+    const QString& URLConnection() const { return FURLConnection; }
+    void SetURLConnection(const QString& url) { FURLConnection = url; }
+
+    // Uses the proxy for the next requests; an empty `Nom` means a direct connection. False,
+    // with LastError(), when the port is no number from 1 to 65535.
+    bool SetProxy(const TProxyData& proxy);
+    // Longest time a request may take [ms].
+    void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // Largest answer accepted [bytes]; a longer one is abandoned as it arrives.
+    void SetMaxAnswerSize(qint64 bytes) { m_maxAnswerSize = bytes; }
+
+    // GETs `url`: true when an answer came back, whatever its HTTP status (see StatusCode());
+    // false, with LastError(), when none did (no network, time-out, stopped, too large, ...).
+    bool Get(const QUrl& url);
+    // Stops the running request; Get() then answers false.
+    void Abort();
+    bool Running() const { return m_reply != nullptr; }
+
+    // The bytes of the last answer and its HTTP status (0 when none came).
+    const QByteArray& ResponseStream() const { return FResponseStream; }
+    int StatusCode() const { return m_statusCode; }
+    // Why the last operation failed, in French.
+    const QString& LastError() const { return m_lastError; }
+
+protected:
+    void setLastError(const QString& text) { m_lastError = text; }
+    const QString& serviceName() const { return m_serviceName; }
+
+private:
+    enum class Stop { None, Asked, TimedOut, TooLarge };
+
+    QString networkErrorText(int error, const QUrl& url) const;
+
+    QString m_serviceName;
+    QNetworkAccessManager m_manager;
+    QString FURLConnection;
+    QByteArray m_proxyConnection;
+    QByteArray FResponseStream;
+    int m_statusCode = 0;
+    QString m_lastError;
+    int m_timeoutMs = 60000;
+    qint64 m_maxAnswerSize = 4 * 1024 * 1024;
+    QNetworkReply* m_reply = nullptr;
+    Stop m_stop = Stop::None;
+};

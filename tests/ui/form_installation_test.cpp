@@ -1,0 +1,177 @@
+// The installation window on the demonstration installation: opened by "Voir", a saved change
+// rewrites the configuration and reopens the installation, "Estimation PVGis" fills the grid
+// from a loopback server that answers as PVGIS does.
+
+#include "analysis/installation_dataset.h"
+#include "import/demo_installation.h"
+#include "installation_files.h"
+#include "loopback_http_server.h"
+#include "message_recorder.h"
+#include "ui/form_installation.h"
+#include "ui/frame_installation.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+class FormInstallationTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The demonstration installation (two days) in the program's folders; its data file.
+    static QString writeDemo(const InstallationFiles& files)
+    {
+        DemoInstallationOptions options;
+        options.days = 2;
+        return WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
+                                     files.folders().importFolder(), options);
+    }
+
+    static QString readConf(const InstallationFiles& files)
+    {
+        QFile file(files.path(QStringLiteral("Data/Demo.conf")));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(file.readAll());
+    }
+
+    static QStringList gridRow(const TFormInstallation& window, int row)
+    {
+        QStringList cells;
+        for (int column = 1; column <= 13; ++column)
+            cells.append(window.sgEstimation()->item(row, column)->text());
+        return cells;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+
+    void voirShowsTheDemoAndASavedStringChangeReopensIt()
+    {
+        InstallationFiles files;
+        QVERIFY(!writeDemo(files).isEmpty());
+        TFormMain main(files.folders());
+        main.show();
+        QTRY_COMPARE(main.InstallationCount(), 1);
+        QVERIFY(main.bShowInstall()->isEnabled());
+        main.bShowInstall()->click();
+        auto* window = main.findChild<TFormInstallation*>();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Installation : Demo"));
+        QCOMPARE(window->seNbString()->value(), 1);
+        QCOMPARE(window->seNbModule()->value(), 12);
+        QCOMPARE(window->edLatitude()->text(), QStringLiteral("45°45'36\""));
+        QCOMPARE(window->cbNordSud()->currentText(), QStringLiteral("N"));
+        QVERIFY(window->lRendGlobal()->isVisible());
+        QVERIFY(window->lRendGlobal()->text().startsWith(QStringLiteral("Rend. global : ")));
+
+        const QPointer<TFrameInstallation> before = main.activeWorkspace();
+        window->seNbString()->setValue(2);
+        window->seNbModule()->setValue(6);
+        window->bSave()->click();
+        QVERIFY(readConf(files).contains(QStringLiteral("\r\nString=2\r\nNbModules=6\r\n")));
+        QTRY_VERIFY(main.findChild<TFormInstallation*>() == nullptr);
+        // The installation is opened again in a new workspace.
+        QTRY_VERIFY(before.isNull());
+        QCOMPARE(main.InstallationCount(), 1);
+        TFrameInstallation* workspace = main.activeWorkspace();
+        QVERIFY(workspace != nullptr);
+        QCOMPARE(workspace->dataList().size(), std::size_t(1));
+        QCOMPARE(workspace->dataList().front()->Installation().NbString(), 2);
+        QCOMPARE(workspace->dataList().front()->Installation().NbModule(), 6);
+
+        // A window opened again shows what was saved.
+        main.bShowInstall()->click();
+        auto* again = main.findChild<TFormInstallation*>();
+        QVERIFY(again != nullptr);
+        QCOMPARE(again->seNbString()->value(), 2);
+        again->close();
+    }
+
+    void estimateFillsTheTwelveMonthsAndCancelWritesNothing()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        LoopbackHttpServer server(pvgisRecordedAnswer);
+        files.writeSettings(QStringLiteral("[PVGis]\nURL=%1\n").arg(server.url()));
+        const QString before = readConf(files);
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        window.show();
+        const QStringList shownProduction = gridRow(window, 1);
+
+        window.bPVGis()->click();
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
+        QCOMPARE(gridRow(window, 1), (QStringList{"127", "170", "261", "300", "322", "338", "365", "335",
+                                                  "279", "203", "133", "109", "2942"}));
+        QCOMPARE(gridRow(window, 2), (QStringList{"3,1", "4,4", "8,6", "11,9", "16,0", "20,1", "22,6", "22,1",
+                                                  "17,9", "13,4", "7,6", "4,0", "12,6"}));
+        QCOMPARE(server.requests().size(), 2);
+        // The demo lies at 4°50'24" east: the service receives a positive longitude.
+        QVERIFY(server.requests()[0].target().contains("&lon=4.84&"));
+        QVERIFY(!window.bStopPVGis()->isVisible());
+        QVERIFY(window.bPVGis()->isEnabled());
+
+        window.reject();
+        QCOMPARE(readConf(files), before);
+        QVERIFY(shownProduction != gridRow(window, 1));
+    }
+
+    void theEstimateGoesThroughTheProxy()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        LoopbackHttpServer proxy(pvgisRecordedAnswer);
+        files.writeSettings(QStringLiteral("[PVGis]\nURL=http://pvgis.example/api/\n"));
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        window.setProxySource([&proxy] {
+            return TProxyData{QStringLiteral("127.0.0.1"), {}, QString::number(proxy.port()), {}, {}};
+        });
+        QVERIFY(window.LoadInstallation(demo));
+        window.bPVGis()->click();
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
+        QCOMPARE(proxy.requests().size(), 2);
+        QVERIFY(proxy.requests()[0].line.startsWith("GET http://pvgis.example/api/PVcalc?"));
+        QCOMPARE(gridRow(window, 1).last(), QStringLiteral("2942"));
+    }
+
+    void aFailedEstimateLeavesTheGridAsItWas()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        LoopbackHttpServer server([](const LoopbackRequest& request) {
+            // The production comes back, the temperatures do not.
+            return request.target().contains("/PVcalc?")
+                       ? pvgisRecordedAnswer(request)
+                       : LoopbackAnswer(200, "<html>Erreur</html>", "text/html");
+        });
+        files.writeSettings(QStringLiteral("[PVGis]\nURL=%1\n").arg(server.url()));
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        const QStringList production = gridRow(window, 1);
+        const QStringList temperature = gridRow(window, 2);
+        window.bPVGis()->click();
+        QCOMPARE(messages.messages,
+                 QStringList{QStringLiteral(
+                     "La réponse du service PVGIS est illisible (ce n'est pas une réponse JSON).")});
+        QCOMPARE(gridRow(window, 1), production);
+        QCOMPARE(gridRow(window, 2), temperature);
+    }
+};
+
+QTEST_MAIN(FormInstallationTest)
+#include "form_installation_test.moc"
