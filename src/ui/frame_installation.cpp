@@ -2,8 +2,12 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/user_feedback.h"
+#include "ui/frame_analyse.h"
+#include "ui/frame_charge.h"
 #include "ui/frame_data.h"
+#include "ui/frame_fonctionnement.h"
 #include "ui/frame_observable.h"
+#include "ui/frame_observable_max.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -11,12 +15,10 @@
 
 namespace {
 
-// Captions of the built-in pages between "Observable" and "Données brutes", in tab order;
-// their pages are still empty.
-const QStringList EmptyPageCaptions{QStringLiteral("Observable Max"), QStringLiteral("Analyse"),
-                                    QStringLiteral("Energie"),        QStringLiteral("Energie/irradiance"),
-                                    QStringLiteral("Energie/jour"),   QStringLiteral("Performance"),
-                                    QStringLiteral("Charge"),         QStringLiteral("Fonctionnement")};
+// Captions of the built-in pages between "Analyse" and "Charge", in tab order; their pages are
+// still empty.
+const QStringList EmptyPageCaptions{QStringLiteral("Energie"), QStringLiteral("Energie/irradiance"),
+                                    QStringLiteral("Energie/jour"), QStringLiteral("Performance")};
 
 } // namespace
 
@@ -30,8 +32,12 @@ TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter&
     layout->addWidget(m_pcDataInstallation);
     m_pcDataInstallation->setObjectName(QStringLiteral("pcDataInstallation"));
     addBuiltInPage(m_observable, QStringLiteral("Observable"));
+    addBuiltInPage(new TFrameObservableMax, QStringLiteral("Observable Max"));
+    addBuiltInPage(new TFrameAnalyse, QStringLiteral("Analyse"));
     for (const QString& caption : EmptyPageCaptions)
         addBuiltInPage(new TFrameCustomAnalyse, caption);
+    addBuiltInPage(new TFrameCharge, QStringLiteral("Charge"));
+    addBuiltInPage(new TFrameFonctionnement, QStringLiteral("Fonctionnement"));
     addBuiltInPage(m_data, QStringLiteral("Données brutes"));
     m_pcDataInstallation->setCurrentIndex(0);
     connect(m_pcDataInstallation, &QTabWidget::currentChanged, this, &TFrameInstallation::activeTabChanged);
@@ -89,7 +95,9 @@ void TFrameInstallation::AddPage(int aPageType)
         m_pcDataInstallation->addTab(new QWidget, QString());
         return;
     }
-    TFrameCustomAnalyse* page = aPageType == 0 ? new TFrameObservable : new TFrameCustomAnalyse;
+    TFrameCustomAnalyse* page = aPageType == 0   ? static_cast<TFrameCustomAnalyse*>(new TFrameObservable)
+                                : aPageType == 1 ? static_cast<TFrameCustomAnalyse*>(new TFrameAnalyse)
+                                                 : new TFrameCustomAnalyse;
     page->setObjectName(QStringLiteral("FrameInstallation%1").arg(FPageList.size()));
     FPageList.append(page);
     page->setDataList(&FDataList);
