@@ -46,3 +46,8 @@ QString JoinUnits(const QStringList& names)
     }
     return text;
 }
+
+QString AcPowerField(int nbPhase)
+{
+    return nbPhase == 1 ? QStringLiteral("AC Puissance") : QStringLiteral("AC Puissance Tot");
+}

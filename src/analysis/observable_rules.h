@@ -27,3 +27,7 @@ double TheoreticalDCDivisor(const QString& column, int nbMPP, double normalisati
 // The units of the quantities `names` (from the field catalogue) joined with ", ", each once:
 // a unit already contained in the text is not added again; quantities without unit add nothing.
 QString JoinUnits(const QStringList& names);
+
+// The AC power column of an installation of `nbPhase` phases: "AC Puissance" for one phase, else
+// "AC Puissance Tot".
+QString AcPowerField(int nbPhase);

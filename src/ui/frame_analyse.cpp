@@ -1,6 +1,7 @@
 #include "ui/frame_analyse.h"
 
 #include "analysis/column_values.h"
+#include "analysis/observable_rules.h"
 #include "core/field_catalogue.h"
 #include "ui/dialog_messages.h"
 #include "ui/form_windows.h"
@@ -191,9 +192,8 @@ void TFrameAnalyse::InitialisePage(int aIDData)
         m_cbConstant->addItem(name);
     }
     m_cbFunction->setCurrentIndex(std::max(0, m_cbFunction->findText(QStringLiteral("Rendement"))));
-    const QString power = dataset->Installation().NbPhase() == 1 ? QStringLiteral("AC Puissance")
-                                                                 : QStringLiteral("AC Puissance Tot");
-    m_cbObservable->setCurrentIndex(std::max(0, m_cbObservable->findText(power)));
+    m_cbObservable->setCurrentIndex(
+        std::max(0, m_cbObservable->findText(AcPowerField(dataset->Installation().NbPhase()))));
     for (QComboBox* list : {m_cbFunction, m_cbObservable, m_cbConstant})
         list->setMaxVisibleItems(std::max(1, list->count()));
     if (aIDData == 0)

@@ -1,6 +1,7 @@
 #include "ui/frame_observable_max.h"
 
 #include "analysis/column_values.h"
+#include "analysis/degradation_trend.h"
 #include "analysis/observable_rules.h"
 #include "core/float_text.h"
 #include "ui/check_list_combo.h"
@@ -10,8 +11,11 @@
 #include "ui/select_date.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <tuple>
 
 TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(parent)
 {
@@ -20,6 +24,12 @@ TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(
     m_list = new TCheckListCombo(this);
     m_list->setObjectName(QStringLiteral("JvCheckedComboBox"));
     pAction()->addWidget(m_list);
+    m_cbTendance = new QCheckBox(QStringLiteral("Tendance"), this);
+    m_cbTendance->setObjectName(QStringLiteral("cbTendance"));
+    m_cbTendance->setToolTip(
+        QStringLiteral("Tendance annuelle des jours clairs : puissance maximale ramenée à "
+                       "1000 W/m² et 25 °C, et ratio de performance, en %/an"));
+    pAction()->addWidget(m_cbTendance);
     pAction()->addStretch(1);
 
     m_plot = new TFramePlot(this);
@@ -33,6 +43,7 @@ TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(
     body()->addWidget(m_plot, 1);
 
     connect(m_list, &TCheckListCombo::changed, this, &TFrameObservableMax::Redraw);
+    connect(m_cbTendance, &QCheckBox::clicked, this, &TFrameObservableMax::Redraw);
     connect(m_plot, &TFramePlot::OnAxisChange, this, &TFrameObservableMax::axisChanged);
     connect(m_plot, &TFramePlot::OnLineBarreChange, this, &TFrameObservableMax::lineBarChanged);
 }
@@ -100,7 +111,7 @@ void TFrameObservableMax::DoDateChoiceChange()
 
 void TFrameObservableMax::Redraw()
 {
-    if (DataList() == nullptr || DataList()->empty() || !anyChecked()) {
+    if (DataList() == nullptr || DataList()->empty() || (!anyChecked() && !m_cbTendance->isChecked())) {
         m_plot->ClearSeries(true);
         return;
     }
@@ -132,7 +143,7 @@ void TFrameObservableMax::Redraw()
 void TFrameObservableMax::DrawObservables()
 {
     const MemoryTable& table = FCurrentData->cdsOnduleurMax;
-    if (!table.active() || FListField.isEmpty())
+    if (!table.active() || (FListField.isEmpty() && !m_cbTendance->isChecked()))
         return;
     const int first = m_plot->AutoClearSeries(FCompare) + 1;
     const std::span<const std::uint32_t> rows = table.rows();
@@ -163,7 +174,38 @@ void TFrameObservableMax::DrawObservables()
         if (QCPAbstractPlottable* series = m_plot->GetSeries(first + k))
             series->setValueAxis(choiceOf(FListField[k]).IsRight ? chart->yAxis2 : chart->yAxis);
     }
+    if (m_cbTendance->isChecked())
+        drawTrend(first + static_cast<int>(FListField.size()));
     UpdateAxisTitles();
+}
+
+void TFrameObservableMax::drawTrend(int first)
+{
+    const MemoryTable& table = FCurrentData->cdsOnduleurMax;
+    const ColumnValues dates(table, QStringLiteral("Date"));
+    std::vector<TDateTime> days;
+    for (const std::uint32_t row : table.rows())
+        days.push_back(dates[row]);
+    FCurrentData->SetFilterDate(dfAll, 0.0, false);
+    const DegradationTrend trend = ComputeDegradationTrend(
+        table, AcPowerField(FCurrentData->Installation().NbPhase()), FCurrentData->PuissanceInst());
+    FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), false);
+    m_plot->setPlotTypeSeries(ptsLineSeries);
+    int series = first;
+    for (const auto& [line, name, right] :
+         {std::tuple{&trend.power, QStringLiteral("Tendance P Max 25"), false},
+          std::tuple{&trend.ratio, QStringLiteral("Tendance PR"), true}}) {
+        if (!line->valid)
+            continue;
+        for (const TDateTime day : days)
+            m_plot->AddPoint(series, day, line->valueAt(day));
+        const QString title =
+            QStringLiteral("%1 : %2 %/an").arg(name, formatFloat(line->percentPerYear, ffFixed, 15, 2));
+        m_plot->SetSeriesName(series, MakeSeriesTitle(title, true));
+        if (right)
+            m_plot->GetSeries(series)->setValueAxis(m_plot->TheGraph()->yAxis2);
+        ++series;
+    }
 }
 
 void TFrameObservableMax::UpdateAxisTitles()
@@ -172,8 +214,14 @@ void TFrameObservableMax::UpdateAxisTitles()
     QStringList right;
     for (const QString& name : FListField)
         (choiceOf(name).IsRight ? right : left).append(name);
+    QString rightTitle = JoinUnits(right);
+    if (m_cbTendance->isChecked()) {
+        left.append(QStringLiteral("AC Puissance"));
+        if (!rightTitle.contains(u'%'))
+            rightTitle += rightTitle.isEmpty() ? QStringLiteral("%") : QStringLiteral(", %");
+    }
     m_plot->setYAxisName(JoinUnits(left));
-    m_plot->setY2AxisName(JoinUnits(right));
+    m_plot->setY2AxisName(rightTitle);
 }
 
 void TFrameObservableMax::axisChanged(QCPAbstractPlottable* series)

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QCPAbstractPlottable;
 class TCheckListCombo;
 class TFramePlot;
@@ -27,6 +28,7 @@ public:
     // The quantities offered, each with its display choice, in list order.
     TSelectYAxisList entries() const;
     TCheckListCombo* observables() const { return m_list; }
+    QCheckBox* cbTendance() const { return m_cbTendance; }
     TFramePlot* FramePlotObsMax() const { return m_plot; }
 
 protected:
@@ -36,6 +38,9 @@ protected:
 private:
     void Redraw();
     void DrawObservables();
+    // The degradation trends of the current installation over the days of the period, from
+    // series `first` on.
+    void drawTrend(int first);
     void UpdateAxisTitles();
     void axisChanged(QCPAbstractPlottable* series);
     void lineBarChanged(QCPAbstractPlottable* series);
@@ -46,5 +51,6 @@ private:
     QStringList FListField; // ticked quantities the installation being drawn has, in list order
     std::vector<TSelectYAxis> m_choices;
     TCheckListCombo* m_list;
+    QCheckBox* m_cbTendance;
     TFramePlot* m_plot;
 };

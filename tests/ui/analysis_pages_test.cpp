@@ -3,6 +3,7 @@
 #include "modal_answerer.h"
 
 #include "analysis/column_values.h"
+#include "analysis/degradation_trend.h"
 #include "analysis/installation_dataset.h"
 #include "core/field_catalogue.h"
 #include "import/demo_installation.h"
@@ -179,6 +180,42 @@ private Q_SLOTS:
         list->deselectAll();
         QCOMPARE(plot.SeriesCount(), -1);
         QCOMPARE(plot.PlotTitle(), QString());
+    }
+
+    void observableMaxDrawsTheDegradationTrendOverThePeriod()
+    {
+        // Two records a day for 800 days from 1 January 2021, the output falling by 1 % a year; the
+        // energy and the irradiation are running totals of the day.
+        InstallationFiles files;
+        std::vector<Record> records;
+        for (int day = 0; day < 800; ++day) {
+            const double health = 1.0 - 0.01 * day / 365.25;
+            for (const int hour : {1, 2})
+                records.push_back({at(2021, 1, 1) + day + (10 + hour) / 24.0,
+                                   {2500.0 * health, 2.5 * health * hour, 900.0, 0.9 * hour}});
+        }
+        const QString file =
+            files.writeData(QStringLiteral("Vieux"),
+                            {QStringLiteral("AC Puissance"), QStringLiteral("AC Energie Cumul"),
+                             QStringLiteral("Irradiance"), QStringLiteral("Irradiation")},
+                            records);
+        files.writeConf(file, files.writeModule(), 3.0, 1, 3600);
+        const Workspace workspace(files, {file});
+        auto& page = workspace.page<TFrameObservableMax>();
+        workspace.show(page);
+        page.cbTendance()->click();
+        TFramePlot& plot = *page.FramePlotObsMax();
+        QCOMPARE(titlesOf(plot), (QStringList{QStringLiteral("Tendance P Max 25 : -1,00 %/an - mars 2023"),
+                                              QStringLiteral("Tendance PR : -1,00 %/an - mars 2023")}));
+        TdtmData& data = workspace.data(0);
+        data.SetFilterDate(dfAll, 0, false);
+        const DegradationTrend trend = ComputeDegradationTrend(
+            data.cdsOnduleurMax, QStringLiteral("AC Puissance"), data.PuissanceInst());
+        const QList<QPointF> drawn = pointsOf(plot.GetSeries(1));
+        QCOMPARE(drawn.size(), 11); // 1 to 11 March 2023
+        QCOMPARE(drawn.first(), QPointF(at(2023, 3, 1), trend.ratio.valueAt(at(2023, 3, 1))));
+        QCOMPARE(plot.GetSeries(1)->valueAxis(), plot.TheGraph()->yAxis2);
+        QCOMPARE(plot.Y2AxisName(), QStringLiteral("%"));
     }
 
     void loadPageDrawsTheEnergyPerLoadClassOfEachInstallation()
