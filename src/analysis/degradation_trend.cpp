@@ -85,10 +85,11 @@ DegradationTrend ComputeDegradationTrend(const MemoryTable& days, const QString&
         const double temperatureFactor =
             dcEnergy[row] > 0.0 && dcEnergy25[row] > 0.0 ? dcEnergy25[row] / dcEnergy[row] : 1.0;
         const double maxIrradiance = irradiance[row];
-        values.push_back(
-            {date, decoded.year, decoded.month, irradiation[row], maxIrradiance,
-             maxIrradiance > 0.0 ? power[row] * 1000.0 / maxIrradiance * temperatureFactor : 0.0,
-             irradiation[row] > 0.0 ? acEnergy[row] / (irradiation[row] * installedKWc) * 100.0 : 0.0});
+        values.push_back({date, decoded.year, decoded.month, irradiation[row], maxIrradiance,
+                          maxIrradiance > 0.0 ? power[row] * 1000.0 / maxIrradiance * temperatureFactor : 0.0,
+                          irradiation[row] > 0.0
+                              ? acEnergy[row] / (irradiation[row] * installedKWc) * 100.0 * temperatureFactor
+                              : 0.0});
         double& best = bestOfMonth[{decoded.year, decoded.month}];
         best = std::max(best, irradiation[row]);
     }

@@ -3,7 +3,8 @@
 // The long-term drift of an installation, from its clear days: the daily maximum AC power
 // brought to 1000 W/m² and 25 °C module temperature, and the daily performance ratio, each with
 // its yearly means and the least-squares line through the clear days, whose slope is given in %
-// per year of the line's value on the first clear day (negative: degradation).
+// per year of the line's value on the first clear day (negative: degradation). Both are brought
+// to 25 °C module temperature so that the seasons do not pass for ageing.
 
 #include "core/date_time.h"
 #include "core/memory_table.h"
@@ -33,7 +34,7 @@ struct TrendLine {
 
 struct DegradationTrend {
     TrendLine power; // [W] at 1000 W/m² and 25 °C
-    TrendLine ratio; // performance ratio [%]
+    TrendLine ratio; // performance ratio at 25 °C [%]
 };
 
 // Share of the month's best daily irradiation a day must reach to count as clear, and the
@@ -42,12 +43,13 @@ inline constexpr double ClearDayIrradiationShare = 0.8;
 inline constexpr double ClearDayMinimumIrradiance = 600.0;
 
 // The trend of the visible rows of `days` (the table of daily maxima: "Date" at midnight, the
-// maxima "AC Puissance" or `acPowerColumn` and "Irradiance", the daily "Irradiation" [kWh/m²],
+// maxima `acPowerColumn` [W] and "Irradiance" [W/m²], the daily "Irradiation" [kWh/m²],
 // "AC Energie Cumul", "DC Energie Cumul" and "DC Energie Cumul 25" [kWh]) for an installed power
 // of `installedKWc`. A day is clear when its irradiation reaches ClearDayIrradiationShare of the
 // best of its calendar month and its maximum irradiance reaches ClearDayMinimumIrradiance. The
 // power is corrected by the day's ratio of DC energy at 25 °C to DC energy (no correction without
-// them); the performance ratio is the AC energy over the irradiation times the installed power.
+// them), and so is the performance ratio, the AC energy over the irradiation times the installed
+// power (the ratio at 25 °C, free of the seasons' temperatures).
 // Without irradiance or irradiation columns, or installed power, the lines are not valid.
 DegradationTrend ComputeDegradationTrend(const MemoryTable& days, const QString& acPowerColumn,
                                          double installedKWc);

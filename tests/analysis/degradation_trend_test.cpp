@@ -12,7 +12,7 @@ namespace {
 // A table of daily maxima over `years` years from 1 January 2020 for a 3 kWc field losing
 // `lossPerYear` (a share) of its output each year: clear days (6.5 kWh/m², 950 W/m² at best)
 // except every fourth day, which is overcast (2 kWh/m², 400 W/m²) and must not count. The DC
-// energy at 25 °C is 10 % above the DC energy: the power is corrected by that factor.
+// energy at 25 °C is 10 % above the DC energy: power and ratio are corrected by that factor.
 void fillDays(TMyClientDataSet& table, int years, double lossPerYear)
 {
     for (const char* name : {"Date", "AC Puissance", "Irradiance", "Irradiation", "AC Energie Cumul",
@@ -51,7 +51,7 @@ TEST(DegradationTrend, SlopeOfClearDaysInPercentPerYear)
     ASSERT_TRUE(trend.ratio.valid);
     EXPECT_EQ(trend.power.days.size(), 3U * 365U - (3U * 365U + 3U) / 4U);
     EXPECT_NEAR(trend.power.intercept, 2400.0 * 1.1, 0.5);
-    EXPECT_NEAR(trend.ratio.intercept, 80.0, 0.01);
+    EXPECT_NEAR(trend.ratio.intercept, 80.0 * 1.1, 0.01);
     EXPECT_NEAR(trend.power.percentPerYear, -0.5, 0.001);
     EXPECT_NEAR(trend.ratio.percentPerYear, -0.5, 0.001);
     ASSERT_EQ(trend.ratio.years.size(), 3U);
