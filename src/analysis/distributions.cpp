@@ -4,6 +4,7 @@
 
 #include "analysis/column_values.h"
 #include "analysis/installation_dataset.h"
+#include "analysis/observable_rules.h"
 #include "analysis/result_table.h"
 
 #include <array>
@@ -16,12 +17,6 @@ namespace {
 
 // Boundaries of the European efficiency classes [% of the nominal power].
 constexpr std::array<double, 9> EuroBoundaries{0, 5, 10, 20, 30, 50, 100, 120, 150};
-
-// The AC power column: "AC Puissance" for one phase, else "AC Puissance Tot".
-QString acPowerField(int nbPhase)
-{
-    return nbPhase == 1 ? QStringLiteral("AC Puissance") : QStringLiteral("AC Puissance Tot");
-}
 
 // The shares of a cumulated column turned into % of `total`; with `levelled`, a share of 0
 // after the first row takes the nearest non-zero share above it.
@@ -153,7 +148,7 @@ void TdtmData::ComputeEnergyCharge(int aPrecision)
         return;
     ResultTable result(cdsEnergyCharge);
     const bool hasRows = OpenAnalyse();
-    const ColumnValues powers(cdsAnalyse, acPowerField(Installation().NbPhase()));
+    const ColumnValues powers(cdsAnalyse, AcPowerField(Installation().NbPhase()));
     if (!hasRows || aPrecision <= 0 || !powers.present()) {
         result.storeInto(cdsEnergyCharge);
         return;
@@ -217,7 +212,7 @@ void TdtmData::ComputePowerFonc(int aTranche, bool aTimeValue, bool aEuro)
         return;
     ResultTable result(cdsPowerFonc);
     const bool hasRows = OpenAnalyse();
-    const ColumnValues powers(cdsAnalyse, acPowerField(Installation().NbPhase()));
+    const ColumnValues powers(cdsAnalyse, AcPowerField(Installation().NbPhase()));
     if (!hasRows || (!aEuro && aTranche <= 0) || !powers.present()) {
         result.storeInto(cdsPowerFonc);
         return;

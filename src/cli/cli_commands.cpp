@@ -87,7 +87,10 @@ const std::array Commands{
         "performance", performanceCommand,
         "  performance FICHIER.cds --by day|month|year [--cumul] [--facteur F] [--date D [--period P]]\n"
         "                             Rendements et ratio de performance (%), ou avec --cumul l'énergie\n"
-        "                             finale et les pertes (kWh) ; F multiplie l'irradiation (1).\n"},
+        "                             finale et les pertes (kWh) ; F multiplie l'irradiation (1).\n"
+        "  performance FICHIER.cds --trend\n"
+        "                             Tendance annuelle des jours clairs : puissance maximale ramenée à\n"
+        "                             1000 W/m² et 25 °C, ratio de performance, pente en %/an.\n"},
     CommandEntry{
         "distribution", distributionCommand,
         "  distribution FICHIER.cds irradiance|load|power [--date D [--period P]]\n"

@@ -2,40 +2,20 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/user_feedback.h"
+#include "ui/frame_analyse.h"
+#include "ui/frame_charge.h"
 #include "ui/frame_data.h"
 #include "ui/frame_energie.h"
 #include "ui/frame_energie_irradiance.h"
 #include "ui/frame_energie_jour.h"
+#include "ui/frame_fonctionnement.h"
 #include "ui/frame_observable.h"
+#include "ui/frame_observable_max.h"
 #include "ui/frame_performance.h"
 
 #include <QApplication>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// Captions of the built-in pages between "Observable" and "Données brutes", in tab order.
-const QStringList EmptyPageCaptions{QStringLiteral("Observable Max"), QStringLiteral("Analyse"),
-                                    QStringLiteral("Energie"),        QStringLiteral("Energie/irradiance"),
-                                    QStringLiteral("Energie/jour"),   QStringLiteral("Performance"),
-                                    QStringLiteral("Charge"),         QStringLiteral("Fonctionnement")};
-
-// The page of a built-in tab caption.
-TFrameCustomAnalyse* createBuiltInPage(const QString& caption)
-{
-    if (caption == QStringLiteral("Energie"))
-        return new TFrameEnergie;
-    if (caption == QStringLiteral("Energie/irradiance"))
-        return new TFrameEnergieIrradiance;
-    if (caption == QStringLiteral("Energie/jour"))
-        return new TFrameEnergieJour;
-    if (caption == QStringLiteral("Performance"))
-        return new TFramePerformance;
-    return new TFrameCustomAnalyse;
-}
-
-} // namespace
 
 TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter& progress,
                                        QString moduleFolder, QWidget* parent)
@@ -47,8 +27,14 @@ TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter&
     layout->addWidget(m_pcDataInstallation);
     m_pcDataInstallation->setObjectName(QStringLiteral("pcDataInstallation"));
     addBuiltInPage(m_observable, QStringLiteral("Observable"));
-    for (const QString& caption : EmptyPageCaptions)
-        addBuiltInPage(createBuiltInPage(caption), caption);
+    addBuiltInPage(new TFrameObservableMax, QStringLiteral("Observable Max"));
+    addBuiltInPage(new TFrameAnalyse, QStringLiteral("Analyse"));
+    addBuiltInPage(new TFrameEnergie, QStringLiteral("Energie"));
+    addBuiltInPage(new TFrameEnergieIrradiance, QStringLiteral("Energie/irradiance"));
+    addBuiltInPage(new TFrameEnergieJour, QStringLiteral("Energie/jour"));
+    addBuiltInPage(new TFramePerformance, QStringLiteral("Performance"));
+    addBuiltInPage(new TFrameCharge, QStringLiteral("Charge"));
+    addBuiltInPage(new TFrameFonctionnement, QStringLiteral("Fonctionnement"));
     addBuiltInPage(m_data, QStringLiteral("Données brutes"));
     m_pcDataInstallation->setCurrentIndex(0);
     connect(m_pcDataInstallation, &QTabWidget::currentChanged, this, &TFrameInstallation::activeTabChanged);
@@ -106,9 +92,9 @@ void TFrameInstallation::AddPage(int aPageType)
         m_pcDataInstallation->addTab(new QWidget, QString());
         return;
     }
-    TFrameCustomAnalyse* page = aPageType == 0   ? new TFrameObservable
-                                : aPageType == 2 ? static_cast<TFrameCustomAnalyse*>(new TFrameEnergie)
-                                                 : new TFrameCustomAnalyse;
+    TFrameCustomAnalyse* page = aPageType == 0   ? static_cast<TFrameCustomAnalyse*>(new TFrameObservable)
+                                : aPageType == 1 ? static_cast<TFrameCustomAnalyse*>(new TFrameAnalyse)
+                                                 : static_cast<TFrameCustomAnalyse*>(new TFrameEnergie);
     page->setObjectName(QStringLiteral("FrameInstallation%1").arg(FPageList.size()));
     FPageList.append(page);
     page->setDataList(&FDataList);

@@ -1,5 +1,6 @@
 #include "ui/frame_observable.h"
 
+#include "analysis/observable_rules.h"
 #include "core/field_catalogue.h"
 #include "core/routines.h"
 #include "ui/check_list_combo.h"
@@ -7,6 +8,7 @@
 #include "ui/ellipsis_label.h"
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
+#include "ui/page_chart.h"
 #include "ui/select_date.h"
 #include "ui/summer_time.h"
 
@@ -52,11 +54,6 @@ private:
     std::span<const double> m_doubles;
 };
 
-bool isEnergyOrPower(const QString& name)
-{
-    return name.contains(QStringLiteral("Puissance")) || name.contains(QStringLiteral("Energie"));
-}
-
 // Adds, for each row, the values of `values` divided by their divisors as points of the series
 // q, q + 1, ... at the row's date, or at its time of day when drawing by day.
 void addPoints(TFramePlot& plot, int q, std::span<const std::uint32_t> rows, const ColumnReader& dates,
@@ -69,21 +66,6 @@ void addPoints(TFramePlot& plot, int q, std::span<const std::uint32_t> rows, con
         for (std::size_t k = 0; k < values.size(); ++k)
             plot.AddPoint(q + static_cast<int>(k), x, values[k](row) / divisors[k]);
     }
-}
-
-// Column of the theoretical table drawn beside a measured DC quantity, or empty.
-QString theoreticalDCColumn(const QString& name)
-{
-    if (name.contains(QStringLiteral("Tension")))
-        return QStringLiteral("DC Tension");
-    if (name.contains(QStringLiteral("Courant")))
-        return QStringLiteral("DC Courant");
-    if (name.contains(QStringLiteral("Puissance")))
-        return QStringLiteral("DC Puissance");
-    if (name.contains(QStringLiteral("Energie")))
-        return name.contains(QStringLiteral("25")) ? QStringLiteral("DC Energie Cumul 25")
-                                                   : QStringLiteral("DC Energie Cumul");
-    return {};
 }
 
 TMathEdit* integerEdit(QWidget* parent, int value, const QString& hint)
@@ -163,15 +145,7 @@ void TFrameObservable::createControls()
     m_plot->setY2AxisName(RightAxisTitle);
     QCustomPlot* chart = m_plot->TheGraph();
     chart->xAxis->setTicker(QSharedPointer<TDateAxisTicker>::create());
-    chart->legend->setVisible(true);
-    chart->axisRect()->insetLayout()->take(chart->legend);
-    // The legend in a layout of its own along the bottom, so that it takes the chart's width.
-    auto* legendLayout = new QCPLayoutGrid;
-    chart->plotLayout()->addElement(chart->plotLayout()->rowCount(), 0, legendLayout);
-    chart->plotLayout()->setRowStretchFactor(chart->plotLayout()->rowCount() - 1, 0.001);
-    legendLayout->setMargins(QMargins(5, 0, 5, 5));
-    legendLayout->addElement(0, 0, chart->legend);
-    chart->legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    PlaceLegendAtBottom(*m_plot);
     body()->addWidget(m_plot, 1);
     m_lMax = new TEllipsisLabel(this);
     m_lMax->setObjectName(QStringLiteral("lMax"));
@@ -373,8 +347,7 @@ void TFrameObservable::DrawObservables()
     int q = firstSeries();
     if (q == 0)
         m_plot->setBottomAxisAutomatic(true);
-    const double installed = FCurrentData->PuissanceInst();
-    const double divisor = m_cbNormelize->isChecked() && installed != 0.0 ? installed * 1000.0 : 1.0;
+    const double divisor = NormalisationDivisor(m_cbNormelize->isChecked(), FCurrentData->PuissanceInst());
     q = drawMeasured(q, divisor);
     const bool theoreticalDC = m_cbAnalytic->isChecked() &&
                                std::any_of(FListField.cbegin(), FListField.cend(), [](const QString& name) {
@@ -426,7 +399,7 @@ int TFrameObservable::drawMeasured(int q, double divisor)
     for (int k = 0; k < FListField.size(); ++k) {
         const QString& name = FListField[k];
         values.emplace_back(table.column(table.fieldIndex(name)));
-        divisors.push_back(isEnergyOrPower(name) ? divisor : 1.0);
+        divisors.push_back(IsNormalisedQuantity(name) ? divisor : 1.0);
         if (!rows.empty())
             styleSeries(q + k, choiceOf(name));
     }
@@ -451,7 +424,7 @@ int TFrameObservable::drawTheoretical(int q, double divisor)
         const QString column =
             catalogueText(FieldDescriptionsTH[static_cast<std::size_t>(entry) + 1].FieldName);
         values.emplace_back(table.column(table.fieldIndex(column)));
-        divisors.push_back(isEnergyOrPower(column) ? divisor : 1.0);
+        divisors.push_back(IsNormalisedQuantity(column) ? divisor : 1.0);
         if (!rows.empty())
             styleSeries(q + static_cast<int>(names.size()), choiceOf(name));
         names.append(name);
@@ -468,22 +441,17 @@ void TFrameObservable::drawTheoreticalDC(int q, double divisor)
     const MemoryTable& table = FCurrentData->cdsOnduleurAnalytic;
     const std::span<const std::uint32_t> rows = table.rows();
     const ColumnReader dates(table.column(table.fieldIndex(QStringLiteral("Date"))));
-    // Current of the whole field shared among the MPP trackers; an installation without the
-    // number counts as one tracker.
-    const double trackers = FNbMPP > 0 ? FNbMPP : 1.0;
     QStringList names;
     std::vector<ColumnReader> values;
     std::vector<double> divisors;
     for (const QString& name : FListField) {
         if (!name.startsWith(QStringLiteral("DC")))
             continue;
-        const QString column = theoreticalDCColumn(name);
+        const QString column = TheoreticalDCColumn(name);
         if (column.isEmpty())
             continue;
         values.emplace_back(table.column(table.fieldIndex(column)));
-        divisors.push_back(column == QStringLiteral("DC Courant")   ? trackers
-                           : column == QStringLiteral("DC Tension") ? 1.0
-                                                                    : divisor);
+        divisors.push_back(TheoreticalDCDivisor(column, FNbMPP, divisor));
         if (!rows.empty())
             styleSeries(q + static_cast<int>(names.size()), choiceOf(name));
         names.append(name);
