@@ -104,6 +104,19 @@ const std::array Commands{
         "                             l'heure solaire (minutes), facteur de l'irradiance mesurée ;\n"
         "                             point de puissance maximale et énergies DC du champ de modules.\n"
         "                             --from et --to comme pour table.\n"},
+    CommandEntry{
+        "solarlog", solarlogCommand,
+        "  solarlog config URL [NOM]  Lit la configuration d'une installation Solarlog (URL : adresse du\n"
+        "                             site sans http://) : onduleurs, strings, capteurs, production.\n"
+        "  solarlog fetch URL NOM --from DATE [--to DATE] [--dir DOSSIER]\n"
+        "                             Écrit les modèles d'importation de l'installation dans\n"
+        "                             DOSSIER/Import et ses fichiers jour de DATE à DATE (aujourd'hui par\n"
+        "                             défaut) dans DOSSIER/Solarlog/Import/NOM ; DOSSIER : le dossier de\n"
+        "                             données du programme par défaut. Puis : helionyx-cli import.\n"
+        "  solarlog list PAYS [REGION] [--url ADRESSE] [--dir DOSSIER]\n"
+        "                             Met à jour l'annuaire Solarlog depuis la liste du portail pour le\n"
+        "                             pays (fr, de, be, ch, it, es, nl, at) et la région (1) et l'affiche ;\n"
+        "                             ADRESSE remplace l'adresse du portail des réglages.\n"},
 };
 
 QString usage()
