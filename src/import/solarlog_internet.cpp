@@ -103,6 +103,55 @@ const QStringList TdtmSolarlogInternet::CountryCodes{
     QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("be"), QStringLiteral("ch"),
     QStringLiteral("it"), QStringLiteral("es"), QStringLiteral("nl"), QStringLiteral("at")};
 
+QStringList TdtmSolarlogInternet::CountryNames()
+{
+    return {QStringLiteral("France"),   QStringLiteral("Allemagne"), QStringLiteral("Belgique"),
+            QStringLiteral("Suisse"),   QStringLiteral("Italie"),    QStringLiteral("Espagne"),
+            QStringLiteral("Pays-Bas"), QStringLiteral("Autriche")};
+}
+
+QStringList TdtmSolarlogInternet::RegionNames(int aCountry)
+{
+    switch (aCountry) {
+    case 1:
+        return {QStringLiteral("Thüringen"),
+                QStringLiteral("Sachsen"),
+                QStringLiteral("Hamburg Niedessachsen"),
+                QStringLiteral("Nordrhein-Wesfalen"),
+                QStringLiteral("Rheinland Pfalz"),
+                QStringLiteral("Hessen"),
+                QStringLiteral("Baden-Württemberg"),
+                QStringLiteral("Bayern"),
+                QString(),
+                QStringLiteral("Sachsen Anhalt"),
+                QStringLiteral("Brandenburg Berlin"),
+                QString(),
+                QStringLiteral("Schleswig Holstein"),
+                QStringLiteral("Mecklenburg Vorpommern")};
+    case 2:
+        return {QStringLiteral("Bruxelles-Capitale"), QStringLiteral("Région Flamande"),
+                QStringLiteral("Région Wallonne")};
+    case 4:
+        return {QStringLiteral("Trentino-Südtirol"),
+                QStringLiteral("Toscana"),
+                QStringLiteral("Lombardia"),
+                QStringLiteral("Puglia"),
+                QStringLiteral("Marche"),
+                QStringLiteral("Veneto"),
+                QStringLiteral("Campania"),
+                QStringLiteral("Lazio"),
+                QStringLiteral("Liguria"),
+                QStringLiteral("Friuli-Venetia Giulia"),
+                QStringLiteral("Piemonte"),
+                QStringLiteral("Sicilia")};
+    case 5:
+        return {QStringLiteral("Cordoba"), QStringLiteral("Islas Canarias"), QStringLiteral("Andaluccia"),
+                QStringLiteral("Castilla y leon")};
+    default:
+        return {};
+    }
+}
+
 TdtmSolarlogInternet::TdtmSolarlogInternet(UserMessages& messages, TSolarlogPortal portal)
     : m_messages(messages), m_portal(std::move(portal)), m_table(&messages)
 {

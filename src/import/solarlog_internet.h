@@ -31,6 +31,11 @@ class TdtmSolarlogInternet : public TdtmCustomInternet {
 public:
     // Countries of the directory by position: "fr", "de", "be", "ch", "it", "es", "nl", "at".
     static const QStringList CountryCodes;
+    // The countries' names as the directory window shows them, in the same order.
+    static QStringList CountryNames();
+    // The regions of a country (region number = position + 1); empty for a country without
+    // regions, which then has the region 1 only.
+    static QStringList RegionNames(int aCountry);
 
     explicit TdtmSolarlogInternet(UserMessages& messages, TSolarlogPortal portal = {});
     // Saves the directory to its file when it holds rows.

@@ -3,6 +3,7 @@
 #include "core/routines.h"
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
+#include "ui/form_solarlog.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -240,10 +241,10 @@ void TFormMain::createTools()
     m_miImporter = installation->addAction(QStringLiteral("Importer"));
     m_miImporter->setToolTip(QStringLiteral("Importer une installation"));
     m_miSolarlog = m_pmOutils->addAction(QStringLiteral("Solarlog"));
-    // Archives and the Solarlog window are not part of this program yet.
+    connect(m_miSolarlog, &QAction::triggered, this, &TFormMain::ShowSolarlog);
+    // Archives are not part of this program yet.
     m_miExporter->setEnabled(false);
     m_miImporter->setEnabled(false);
-    m_miSolarlog->setEnabled(false);
     m_pmOutils->addSeparator();
     m_miAide = m_pmOutils->addAction(QStringLiteral("Aide"));
     connect(m_miAide, &QAction::triggered, this, &TFormMain::ShowHelp);
@@ -527,6 +528,12 @@ void TFormMain::ShowHelp()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFormMain::ShowSolarlog()
+{
+    TFormSolarlog window(m_folders.dataRoot(), TSolarlogPortal::FromSettings(m_folders.settingsFile()), this);
+    window.exec();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

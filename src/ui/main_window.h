@@ -44,6 +44,8 @@ public:
     void FormActivate();
     // Opens the help document, or says "Aide introuvable".
     void ShowHelp();
+    // Shows the Solarlog window modally, then releases it.
+    void ShowSolarlog();
 
     int InstallationCount() const { return FInstallationCount; }
     int Multi() const { return FMulti; }

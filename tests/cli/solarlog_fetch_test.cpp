@@ -115,9 +115,10 @@ TEST_F(SolarlogCli, ConfigurationAndPortalList)
                 QStringLiteral("--url"), server.baseUrl(), QStringLiteral("--dir"), home.path()},
                home.path());
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(list.out), QStringLiteral("Nom;URL;Code\nMaison;127.0.0.1/maison;69000\n"
-                                                          "Le Chalet d;solar.example/chalet;74000\n"
-                                                          "Gite;solar.example/gite;33000\n"));
+    EXPECT_EQ(QString::fromUtf8(list.out),
+              QStringLiteral("Nom;URL;Code\nmaison;%1;69000\nLe Chalet d;%1;74000\n"
+                             "Gite;%1;33000\n")
+                  .arg(server.hostAndPort()));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("Solarlog/Solarlog.cds"))));
 
     const CliRun missing = runCli({QStringLiteral("solarlog"), QStringLiteral("config"), server.hostAndPort(),

@@ -100,7 +100,7 @@ TEST_F(SolarlogClient, ListOfARegionFillsTheDirectoryWithoutDuplicates)
     TMyClientDataSet& table = portal.cdsSolarlog();
     EXPECT_EQ(table.recordCount(), 3U); // "../x" refused
     ASSERT_TRUE(portal.LocateProducteur(QStringLiteral("maison")));
-    EXPECT_EQ(table.fieldByName(QStringLiteral("URL")).asString(), u"127.0.0.1/maison");
+    EXPECT_EQ(table.fieldByName(QStringLiteral("URL")).asString(), server.hostAndPort());
     EXPECT_EQ(table.fieldByName(QStringLiteral("Code")).asString(), u"69000");
     EXPECT_EQ(table.fieldByName(QStringLiteral("Pays")).asString(), u"fr");
     EXPECT_TRUE(table.fieldByName(QStringLiteral("Nouveau")).asBoolean());

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,11 +44,15 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
     const qsizetype end = request.indexOf("\r\n\r\n");
     if (end < 0)
         return;
+    socket->setProperty("request", request.mid(end + 4));
     lastRequestHeaders = request.left(end);
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = words.size() >= 2 ? QString::fromUtf8(words[1]) : QString();
     requestedPaths.append(path);
-    answer(socket, path);
+    if (m_answerDelayMs > 0)
+        QTimer::singleShot(m_answerDelayMs, socket, [this, socket, path] { answer(socket, path); });
+    else
+        answer(socket, path);
 }
 
 void LoopbackHttpServer::answer(QTcpSocket* socket, const QString& path)
@@ -75,7 +80,8 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QString& path)
         if (path.contains(u"..") || !file.open(QIODevice::ReadOnly))
             reply(socket, "404 Not Found", "<html>introuvable</html>");
         else
-            reply(socket, "200 OK", file.readAll(), "Content-Type: application/javascript\r\n");
+            reply(socket, "200 OK", file.readAll().replace("@HOST@", hostAndPort().toUtf8()),
+                  "Content-Type: application/javascript\r\n");
     }
 }
 

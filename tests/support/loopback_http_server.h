@@ -1,7 +1,8 @@
 #pragma once
 
 // A small HTTP server on 127.0.0.1 for the tests of the web clients. It serves the files of
-// a folder (404 for the others) and a few misbehaving addresses:
+// a folder (404 for the others; "@HOST@" in a file becomes the server's address) and a few misbehaving
+// addresses:
 //   /redirect-loop   redirects to itself for ever
 //   /slow            accepts the request and never answers
 //   /garbage         answers bytes that are no HTTP
@@ -29,6 +30,9 @@ public:
     // "http://127.0.0.1:port".
     QString baseUrl() const { return QStringLiteral("http://") + hostAndPort(); }
 
+    // Every answer is sent this long after its request [ms].
+    void setAnswerDelay(int milliseconds) { m_answerDelayMs = milliseconds; }
+
     // Paths of the requests received, in order, and the header block of the last one.
     QStringList requestedPaths;
     QByteArray lastRequestHeaders;
@@ -40,4 +44,5 @@ private:
 
     QTcpServer m_server;
     QDir m_root;
+    int m_answerDelayMs = 0;
 };

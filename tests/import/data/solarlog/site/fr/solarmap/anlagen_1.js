@@ -1,4 +1,4 @@
-fr|127.0.0.1/maison|Maison|"69000|45.7|4.8
-fr|solar.example/chalet|Le Chalet d|"74000|46|6
-fr|solar.example/evil|../x|"75000|48|2
-fr|solar.example/gite|Gite|"33000|44|0
+fr|@HOST@|maison|"69000|45.7|4.8
+fr|@HOST@|Le Chalet d|"74000|46|6
+fr|@HOST@|../x|"75000|48|2
+fr|@HOST@|Gite|"33000|44|0
