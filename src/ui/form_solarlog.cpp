@@ -109,6 +109,8 @@ TFormSolarlog::TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& por
     palette.setColor(QPalette::AlternateBase, QColor(255, 251, 240)); // cream
     grid->setPalette(palette);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->setWordWrap(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Liste onduleur :")));
@@ -155,10 +157,12 @@ TFormSolarlog::TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& por
     const TMyClientDataSet& table = m_client->cdsSolarlog();
     for (int c = 0; c < table.fieldCount(); ++c)
         grid->setColumnHidden(c, true);
+    int visual = 0;
     for (const auto& [name, width] : GridColumns) {
         const int c = table.fieldIndex(QString::fromUtf8(name));
         grid->setColumnHidden(c, false);
         grid->setColumnWidth(c, width);
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(c), visual++);
     }
     grid->sortByColumn(table.fieldIndex(QStringLiteral("ID")), Qt::AscendingOrder);
     PaysChanged(0);

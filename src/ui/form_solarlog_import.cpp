@@ -21,6 +21,7 @@ TFormSolarlogImport::TFormSolarlogImport(QWidget* parent)
     edDirData->setObjectName(QStringLiteral("edDirData"));
     m_bSolarlog->setObjectName(QStringLiteral("bSolarlog"));
     m_bSolarlog->setToolTip(QStringLiteral("Voir l'installation Solarlog"));
+    m_bSolarlog->setFixedWidth(32);
     m_pDir->setObjectName(QStringLiteral("pDir"));
 
     auto* form = new QFormLayout;
