@@ -84,6 +84,8 @@ bool TdtmCustomInternet::SubmitGet(const QString& aURL)
     if (!reply->isFinished())
         loop.exec();
     m_reply = nullptr;
+    // The handlers above refer to this call's locals.
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
     reply->deleteLater();
 
     if (tooLarge)

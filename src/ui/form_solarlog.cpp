@@ -84,6 +84,7 @@ TFormSolarlog::TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& por
     bDownloadData->setToolTip(QStringLiteral("Permet de récupérer les données disponibles sur Solarlog"));
 
     auto* top = new QGroupBox(QStringLiteral("Solarlog "));
+    pTop = top;
     auto* topRow = new QHBoxLayout(top);
     topRow->addWidget(new QLabel(QStringLiteral("Pays")));
     topRow->addWidget(cbPays);
@@ -184,6 +185,20 @@ TFormSolarlog::~TFormSolarlog()
     m_model->setTable(nullptr);
 }
 
+void TFormSolarlog::done(int aResult)
+{
+    m_client->StopDownload = true;
+    m_client->AbortRequest();
+    QDialog::done(aResult);
+}
+
+void TFormSolarlog::SetBusy(bool aBusy)
+{
+    for (QWidget* control : {pTop, static_cast<QWidget*>(grid), static_cast<QWidget*>(bSeeSolarlog),
+                             static_cast<QWidget*>(bCreateImport), static_cast<QWidget*>(bDownloadData)})
+        control->setEnabled(!aBusy);
+}
+
 void TFormSolarlog::PaysChanged(int aIndex)
 {
     const QStringList regions = TdtmSolarlogInternet::RegionNames(aIndex);
@@ -222,8 +237,10 @@ void TFormSolarlog::UpdateClick()
 {
     {
         const WaitCursor wait;
+        SetBusy(true);
         if (m_client->GetListUser(cbPays->currentIndex(), RegionNumber()))
             m_client->GetBaseVar(cbForceUpdate->isChecked());
+        SetBusy(false);
     }
     m_messages.showMessage(QStringLiteral("Terminé"));
 }
@@ -237,7 +254,9 @@ void TFormSolarlog::AddUserClick()
     if (m_client->AddProducteur(cbPays->currentIndex(), RegionNumber(), dialog.edUsername->text().trimmed(),
                                 dialog.edURL->text().trimmed())) {
         const WaitCursor wait;
+        SetBusy(true);
         m_client->GetConfigProducteur();
+        SetBusy(false);
     }
     SelectionChanged();
 }
@@ -277,11 +296,11 @@ void TFormSolarlog::DownloadDataClick()
     if (FCountDownload >= 0) {
         gauge->setValue(0);
         pDownload->show();
-        bDownloadData->setEnabled(false);
+        SetBusy(true);
         m_client->GetUserDataForward(FDirData, toQDateTime(*first).date());
     }
     pDownload->hide();
-    bDownloadData->setEnabled(true);
+    SetBusy(false);
     m_messages.showMessage(QStringLiteral("Terminé"));
 }
 

@@ -46,8 +46,15 @@ public:
     QWidget* pDownload;
     QProgressBar* gauge;
     QPushButton* bStop;
+    QWidget* pTop;
+
+protected:
+    // Closing the window stops a running download first.
+    void done(int aResult) override;
 
 private:
+    // While the client works, only "Stop" can be used (a request waits in a local event loop).
+    void SetBusy(bool aBusy);
     void PaysChanged(int aIndex);
     void RegionChanged(int aIndex);
     int RegionNumber() const;
