@@ -47,6 +47,19 @@ public:
             return QStringLiteral("Code Postal");
         return title;
     }
+
+protected:
+    // Numbers in numeric order, texts in alphabetical order.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        bool leftNumber = false;
+        bool rightNumber = false;
+        const double a = left.data().toString().toDouble(&leftNumber);
+        const double b = right.data().toString().toDouble(&rightNumber);
+        if (leftNumber && rightNumber)
+            return a < b;
+        return left.data().toString().localeAwareCompare(right.data().toString()) < 0;
+    }
 };
 
 // Shows the wait cursor while it lives.

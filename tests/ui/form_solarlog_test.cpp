@@ -77,6 +77,15 @@ private Q_SLOTS:
         QCOMPARE(answers.texts.size(), 4);
         QVERIFY(answers.texts.first().contains(u"../x"));
 
+        // Sorting by a title: numbers in numeric order.
+        window.Client().AddProducteur(0, 1, QStringLiteral("ferme"), server.hostAndPort());
+        window.Client().GetConfigProducteur();
+        const int puissance =
+            static_cast<int>(window.Client().cdsSolarlog().fieldIndex(QStringLiteral("Puissance")));
+        window.grid->sortByColumn(puissance, Qt::DescendingOrder);
+        QCOMPARE(columnTexts(window, QStringLiteral("Puissance")).mid(0, 2),
+                 (QStringList{QStringLiteral("15000"), QStringLiteral("3000")}));
+
         window.cbPays->setCurrentIndex(1);
         QVERIFY(window.cbRegion->isEnabled());
         QCOMPARE(window.cbRegion->currentText(), QStringLiteral("Thüringen"));
@@ -90,7 +99,7 @@ private Q_SLOTS:
         window.cbPays->setCurrentIndex(3); // Suisse: no regions
         QVERIFY(!window.cbRegion->isEnabled());
         window.cbPays->setCurrentIndex(0);
-        QCOMPARE(columnTexts(window, QStringLiteral("Nom")).size(), 3);
+        QCOMPARE(columnTexts(window, QStringLiteral("Nom")).size(), 4);
     }
 
     void installationIsAddedByHand()
