@@ -127,6 +127,18 @@ const std::array Commands{
         "                             et orientés ORIENT (0 sud, -90 est, 90 ouest). LON est positive\n"
         "                             vers l'OUEST. Les réponses sont gardées dans Data/PVGis ; ADRESSE\n"
         "                             remplace l'adresse du service (réglage PVGis/URL).\n"},
+        "solarlog", solarlogCommand,
+        "  solarlog config URL [NOM]  Lit la configuration d'une installation Solarlog (URL : adresse du\n"
+        "                             site sans http://) : onduleurs, strings, capteurs, production.\n"
+        "  solarlog fetch URL NOM --from DATE [--to DATE] [--dir DOSSIER]\n"
+        "                             Écrit les modèles d'importation de l'installation dans\n"
+        "                             DOSSIER/Import et ses fichiers jour de DATE à DATE (aujourd'hui par\n"
+        "                             défaut) dans DOSSIER/Solarlog/Import/NOM ; DOSSIER : le dossier de\n"
+        "                             données du programme par défaut. Puis : helionyx-cli import.\n"
+        "  solarlog list PAYS [REGION] [--url ADRESSE] [--dir DOSSIER]\n"
+        "                             Met à jour l'annuaire Solarlog depuis la liste du portail pour le\n"
+        "                             pays (fr, de, be, ch, it, es, nl, at) et la région (1) et l'affiche ;\n"
+        "                             ADRESSE remplace l'adresse du portail des réglages.\n"},
 };
 
 QString usage()

@@ -28,6 +28,8 @@ int fitCommand(const QStringList& arguments, bool json, QTextStream& out, QTextS
 // Expected monthly production and temperatures of a site from the PVGIS service.
 int pvgisCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int theoryCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// The Solarlog portal: an installation's configuration, its day files and import models, the directory.
+int solarlogCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 
 // Dispatches the program's arguments (without the program name) to a subcommand.
 int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -558,8 +558,14 @@ void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
     if (!counter || *counter == 0.0)
         return;
     w.ac.start = *counter;
-    if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
+    // A Solarlog day file holds the logger's energy of the day, which starts from 0: its
+    // first non-zero value is already energy of the day.
+    const bool dailyCounter = m_settings.OnduleurType == otSolarlog;
+    if (dailyCounter) {
+        w.ac.start = 0.0;
+    }
+    else if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
+             Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
         const std::optional<double> next = cellNumber(w.other[fobsAC_ECumul]);
         if (next && *next * w.energyFactor < w.ac.start) {
             w.ac.start = 0.0;
@@ -571,7 +577,7 @@ void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
         w.foncStart = cellNumber(w.data[fobsTempsFonc]).value_or(0.0);
     if (ReadDirectly(fobsTempsInj))
         w.injStart = cellNumber(w.data[fobsTempsInj]).value_or(0.0);
-    if (w.ac.start != 0.0)
+    if (w.ac.start != 0.0 || dailyCounter)
         w.waiting = false;
 }
 

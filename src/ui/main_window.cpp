@@ -7,9 +7,10 @@
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
 #include "ui/form_data_module.h"
-#include "ui/form_module.h"
 #include "ui/form_installation.h"
+#include "ui/form_module.h"
 #include "ui/form_proxy.h"
+#include "ui/form_solarlog.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
@@ -272,8 +273,7 @@ void TFormMain::createTools()
         QStringLiteral("Caractéristiques du champ de modules de l'installation en cours"));
     connect(m_miCalculModule, &QAction::triggered, this, &TFormMain::ShowModuleCalculation);
     m_miSolarlog = m_pmOutils->addAction(QStringLiteral("Solarlog"));
-    // The Solarlog window is not part of this program yet.
-    m_miSolarlog->setEnabled(false);
+    connect(m_miSolarlog, &QAction::triggered, this, &TFormMain::ShowSolarlog);
     m_miProxy = m_pmOutils->addAction(QStringLiteral("Configuration Proxy"));
     connect(m_miProxy, &QAction::triggered, m_formProxy, &QDialog::show);
     m_pmOutils->addSeparator();
@@ -679,6 +679,12 @@ void TFormMain::ShowHelp()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFormMain::ShowSolarlog()
+{
+    TFormSolarlog window(m_folders.dataRoot(), TSolarlogPortal::FromSettings(m_folders.settingsFile()), this);
+    window.exec();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

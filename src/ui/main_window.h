@@ -58,6 +58,8 @@ public:
     // Unpacks an archive into a chosen folder and opens its installation in a new workspace;
     // `archive` is asked for when empty.
     void ImportInstallation(const QString& archive = QString());
+    // Shows the Solarlog window modally, then releases it.
+    void ShowSolarlog();
 
     int InstallationCount() const { return FInstallationCount; }
     int Multi() const { return FMulti; }

@@ -1,38 +1,14 @@
 // helionyx-cli pvgis run as a user runs it, against a loopback server answering as PVGIS does.
 
+#include "cli_run.h"
 #include "loopback_http_server.h"
 
-#include <QEventLoop>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the program while the test's event loop keeps serving the loopback server.
-CliRun runCli(const QStringList& arguments, const QString& home)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HELIONYX_HOME"), home);
-    process.setProcessEnvironment(environment);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start(QStringLiteral(HELIONYX_CLI), arguments);
-    if (process.waitForStarted())
-        loop.exec();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QStringList lyonArguments(const QString& url)
 {

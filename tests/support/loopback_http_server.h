@@ -1,18 +1,24 @@
 #pragma once
 
 // A small HTTP/1.1 server on 127.0.0.1 for the tests of the web clients. Each request is
-// answered by a handler from its request line; the server records what it received. An answer
-// can be withheld (a service that never answers) or be any bytes (garbage, huge bodies,
-// redirects). It also serves as an HTTP proxy: a proxied request line carries the full address.
+// answered by a handler from its request line and headers; the server records what it received.
+// An answer can be withheld (a service that never answers), delayed, streamed without a length,
+// or be any bytes (garbage). It also serves as an HTTP proxy: a proxied request line carries the
+// full address. It answers while the thread that made it runs an event loop.
 
 #include <QByteArray>
-#include <QFile>
+#include <QDir>
+#include <QHash>
 #include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <functional>
 #include <utility>
+
+class QTcpSocket;
 
 struct LoopbackAnswer {
     explicit LoopbackAnswer(int aStatus = 200, QByteArray aBody = {},
@@ -20,109 +26,80 @@ struct LoopbackAnswer {
         : status(aStatus), body(std::move(aBody)), contentType(std::move(aContentType))
     {
     }
-    static LoopbackAnswer redirect(const QByteArray& location)
-    {
-        LoopbackAnswer answer(302, {}, "text/html");
-        answer.headers.append("Location: " + location);
-        return answer;
-    }
-    static LoopbackAnswer withheld()
-    {
-        LoopbackAnswer answer;
-        answer.withhold = true;
-        return answer;
-    }
-    static LoopbackAnswer announcing(qint64 length)
-    {
-        LoopbackAnswer answer(200, "{}");
-        answer.announcedLength = length;
-        return answer;
-    }
+    static LoopbackAnswer redirect(const QByteArray& location);
+    static LoopbackAnswer withheld();
+    // A header announcing `length` bytes, followed by a short body.
+    static LoopbackAnswer announcing(qint64 length);
+    // `length` bytes sent without Content-Length, the end marked by closing the connection.
+    static LoopbackAnswer streaming(qint64 length);
+    // Bytes written as they are, without status line or headers.
+    static LoopbackAnswer raw(QByteArray bytes);
 
     int status;
     QByteArray body;
     QByteArray contentType;
     QList<QByteArray> headers;   // extra header lines, "Name: value"
     bool withhold = false;       // never answer
+    bool isRaw = false;          // `body` is the whole answer
     qint64 announcedLength = -1; // a Content-Length other than the body's
+    qint64 streamedLength = -1;  // bytes streamed after the headers, no Content-Length
 };
 
 struct LoopbackRequest {
     QByteArray line;   // "GET /api/PVcalc?lat=... HTTP/1.1"
     QByteArray header; // the header lines as received
     QByteArray target() const { return line.split(' ').value(1); }
+    // The value of header `name` (case-insensitive), empty when absent.
+    QByteArray headerValue(const QByteArray& name) const;
 };
 
-class LoopbackHttpServer {
+class LoopbackHttpServer : public QObject {
 public:
     using Handler = std::function<LoopbackAnswer(const LoopbackRequest&)>;
 
-    explicit LoopbackHttpServer(Handler handler) : m_handler(std::move(handler))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-        });
-    }
+    explicit LoopbackHttpServer(Handler handler);
+    // Serves the files of `siteFolder` (see siteAnswer).
+    explicit LoopbackHttpServer(const QString& siteFolder);
 
     quint16 port() const { return m_server.serverPort(); }
-    QString url(const QString& path = QStringLiteral("/api/")) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
-    }
+    // "127.0.0.1:port", an address without scheme.
+    QString hostAndPort() const;
+    // "http://127.0.0.1:port".
+    QString baseUrl() const { return QStringLiteral("http://") + hostAndPort(); }
+    QString url(const QString& path = QStringLiteral("/api/")) const { return baseUrl() + path; }
+
     const QList<LoopbackRequest>& requests() const { return m_requests; }
+    // The paths of the requests received, in order.
+    QStringList requestedPaths() const;
     void close() { m_server.close(); }
 
-    // A recorded answer of the service, from tests/support/pvgis.
-    static QByteArray recorded(const char* name)
-    {
-        QFile file(QStringLiteral(HELIONYX_SUPPORT_DATA "/pvgis/") + QString::fromLatin1(name));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    // Every answer is sent this long after its request [ms].
+    void setAnswerDelay(int milliseconds) { m_answerDelayMs = milliseconds; }
+
+    // A recorded answer of the PVGIS service, from tests/support/pvgis.
+    static QByteArray recorded(const char* name);
+
+    // The answer of a static site kept in `root`: its files ("@HOST@" in a file becomes the host
+    // the request was sent to; 404 for the others and for paths with ".."), and a few
+    // misbehaving addresses:
+    //   /redirect-loop   redirects to itself for ever
+    //   /slow            accepts the request and never answers
+    //   /garbage         answers bytes that are no HTTP
+    //   /huge-declared   announces an answer of 100 MB
+    //   /huge-stream     sends 100 MB without announcing its length
+    static LoopbackAnswer siteAnswer(const QDir& root, const LoopbackRequest& request);
 
 private:
-    void serve(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_pending[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const qsizetype lineEnd = buffer.indexOf("\r\n");
-        LoopbackRequest request{buffer.left(lineEnd), buffer.mid(lineEnd + 2, end - lineEnd - 2)};
-        m_pending.remove(socket);
-        m_requests.append(request);
-        const LoopbackAnswer answer = m_handler(request);
-        if (answer.withhold)
-            return;
-        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
-        reply += "Content-Type: " + answer.contentType + "\r\n";
-        reply +=
-            "Content-Length: " +
-            QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size()) +
-            "\r\n";
-        for (const QByteArray& header : answer.headers)
-            reply += header + "\r\n";
-        reply += "Connection: close\r\n\r\n" + answer.body;
-        socket->write(reply);
-        socket->disconnectFromHost();
-    }
+    void serve(QTcpSocket* socket);
+    static void answer(QTcpSocket* socket, const LoopbackAnswer& answer);
+    static void stream(QTcpSocket* socket, qint64 length);
 
     Handler m_handler;
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_pending;
     QList<LoopbackRequest> m_requests;
+    int m_answerDelayMs = 0;
 };
 
 // The service's recorded answers: PVcalc and MRcalc by the name of the computation.
-inline LoopbackAnswer pvgisRecordedAnswer(const LoopbackRequest& request)
-{
-    const QByteArray target = request.target();
-    if (target.contains("/PVcalc?"))
-        return LoopbackAnswer(200, LoopbackHttpServer::recorded("pvcalc.json"));
-    if (target.contains("/MRcalc?"))
-        return LoopbackAnswer(200, LoopbackHttpServer::recorded("mrcalc.json"));
-    return LoopbackAnswer(404, R"({"message":"unknown tool","status":404})");
-}
+LoopbackAnswer pvgisRecordedAnswer(const LoopbackRequest& request);

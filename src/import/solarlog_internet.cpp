@@ -1,0 +1,625 @@
+#include "import/solarlog_internet.h"
+
+#include "core/name_value_lines.h"
+#include "core/table_error.h"
+#include "core/text_file.h"
+#include "core/user_feedback.h"
+#include "import/default_import_model.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+const QString WebScheme = QStringLiteral("http://");
+const QString DirectoryFile = QStringLiteral("Solarlog.cds");
+
+// Shows every row of a table while it lives, then puts the filter back.
+class FilterPause {
+public:
+    explicit FilterPause(MemoryTable& table) : m_table(table), m_filtered(table.filtered())
+    {
+        m_table.setFiltered(false);
+    }
+    ~FilterPause() { m_table.setFiltered(m_filtered); }
+    FilterPause(const FilterPause&) = delete;
+    FilterPause& operator=(const FilterPause&) = delete;
+
+private:
+    MemoryTable& m_table;
+    bool m_filtered;
+};
+
+// The day as the file names write it: "yymmdd".
+QString dayText(QDate aDate)
+{
+    return aDate.toString(QStringLiteral("yyMMdd"));
+}
+
+// Whether `path` lies directly in the folder `folder`.
+bool isDirectlyIn(const QString& path, const QString& folder)
+{
+    return QFileInfo(path).absolutePath() == QDir(folder).absolutePath();
+}
+
+// A model of one inverter: mapping lines and keys added to the default model.
+struct InverterModel {
+    int strings = 0;
+    bool temperature = false;
+    int firstColumn = 0; // column of P_AC, counted from 0 (the date is column 0)
+    QString power;       // [W]
+};
+
+QStringList mappingLines(const InverterModel& inverter, int sensorColumn)
+{
+    const auto col = [&inverter](int blockColumn) {
+        return ColumnLetters(inverter.firstColumn + blockColumn - 1);
+    };
+    const int s = inverter.strings;
+    QStringList lines;
+    if (s == 1) {
+        lines << QStringLiteral("DC Tension (V)=") + col(4) << QStringLiteral("DC Courant (A)=+")
+              << QStringLiteral("DC Puissance (W)=") + col(2);
+    }
+    else {
+        for (int k = 1; k <= s; ++k) {
+            lines << QStringLiteral("DC%1 Tension (V)=").arg(k) + col(s + 2 + k)
+                  << QStringLiteral("DC%1 Courant (A)=+").arg(k)
+                  << QStringLiteral("DC%1 Puissance (W)=").arg(k) + col(1 + k);
+        }
+        lines << QStringLiteral("DC Puissance Tot (W)=+");
+    }
+    lines << QStringLiteral("AC Tension (V)=-") << QStringLiteral("AC Courant (A)=-")
+          << QStringLiteral("AC Puissance (W)=") + col(1)
+          << QStringLiteral("AC Energie Cumul (kWh)=") + col(s + 2);
+    if (inverter.temperature)
+        lines << QStringLiteral("Temp Onduleur (°C)=") + col(2 * s + 3);
+    if (sensorColumn >= 0) {
+        lines << QStringLiteral("Irradiance (W/m²)=") + ColumnLetters(sensorColumn)
+              << QStringLiteral("Temp Module (°C)=") + ColumnLetters(sensorColumn + 1)
+              << QStringLiteral("Temp Ambiante (°C)=") + ColumnLetters(sensorColumn + 2)
+              << QStringLiteral("Vitesse Vent (m/s)=") + ColumnLetters(sensorColumn + 3);
+    }
+    return lines;
+}
+
+} // namespace
+
+TSolarlogPortal TSolarlogPortal::FromSettings(const QString& settingsFile)
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Solarlog"));
+    return {settings.value(QStringLiteral("CarteAllemagne"), QStringLiteral("http://www.solarlog-home.de"))
+                .toString(),
+            settings.value(QStringLiteral("CarteEurope"), QStringLiteral("http://www.solarlog-home.eu"))
+                .toString()};
+}
+
+const QStringList TdtmSolarlogInternet::CountryCodes{
+    QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("be"), QStringLiteral("ch"),
+    QStringLiteral("it"), QStringLiteral("es"), QStringLiteral("nl"), QStringLiteral("at")};
+
+QStringList TdtmSolarlogInternet::CountryNames()
+{
+    return {QStringLiteral("France"),   QStringLiteral("Allemagne"), QStringLiteral("Belgique"),
+            QStringLiteral("Suisse"),   QStringLiteral("Italie"),    QStringLiteral("Espagne"),
+            QStringLiteral("Pays-Bas"), QStringLiteral("Autriche")};
+}
+
+QStringList TdtmSolarlogInternet::RegionNames(int aCountry)
+{
+    switch (aCountry) {
+    case 1:
+        return {QStringLiteral("Thüringen"),
+                QStringLiteral("Sachsen"),
+                QStringLiteral("Hamburg Niedessachsen"),
+                QStringLiteral("Nordrhein-Wesfalen"),
+                QStringLiteral("Rheinland Pfalz"),
+                QStringLiteral("Hessen"),
+                QStringLiteral("Baden-Württemberg"),
+                QStringLiteral("Bayern"),
+                QString(),
+                QStringLiteral("Sachsen Anhalt"),
+                QStringLiteral("Brandenburg Berlin"),
+                QString(),
+                QStringLiteral("Schleswig Holstein"),
+                QStringLiteral("Mecklenburg Vorpommern")};
+    case 2:
+        return {QStringLiteral("Bruxelles-Capitale"), QStringLiteral("Région Flamande"),
+                QStringLiteral("Région Wallonne")};
+    case 4:
+        return {QStringLiteral("Trentino-Südtirol"),
+                QStringLiteral("Toscana"),
+                QStringLiteral("Lombardia"),
+                QStringLiteral("Puglia"),
+                QStringLiteral("Marche"),
+                QStringLiteral("Veneto"),
+                QStringLiteral("Campania"),
+                QStringLiteral("Lazio"),
+                QStringLiteral("Liguria"),
+                QStringLiteral("Friuli-Venetia Giulia"),
+                QStringLiteral("Piemonte"),
+                QStringLiteral("Sicilia")};
+    case 5:
+        return {QStringLiteral("Cordoba"), QStringLiteral("Islas Canarias"), QStringLiteral("Andaluccia"),
+                QStringLiteral("Castilla y leon")};
+    default:
+        return {};
+    }
+}
+
+TdtmSolarlogInternet::TdtmSolarlogInternet(UserMessages& messages, TSolarlogPortal portal)
+    : m_messages(messages), m_portal(std::move(portal)), m_table(&messages)
+{
+}
+
+TdtmSolarlogInternet::~TdtmSolarlogInternet()
+{
+    try {
+        if (m_table.active() && !m_table.fileName().isEmpty()) {
+            m_table.checkBrowseMode();
+            if (!m_table.naturalRows().empty())
+                m_table.SaveToFile();
+        }
+    }
+    catch (const std::exception& e) {
+        m_messages.showMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TdtmSolarlogInternet::CreateTable()
+{
+    m_table.close();
+    m_table.fieldDefs().clear();
+    m_table.addFieldDef(QStringLiteral("ID"), FieldKind::AutoInc);
+    m_table.addFieldDef(QStringLiteral("Nouveau"), FieldKind::Boolean);
+    m_table.addFieldDef(QStringLiteral("Solarlog"), FieldKind::String, 5);
+    m_table.addFieldDef(QStringLiteral("Pays"), FieldKind::String, 2);
+    m_table.addFieldDef(QStringLiteral("Region"), FieldKind::Integer);
+    m_table.addFieldDef(QStringLiteral("Nom"), FieldKind::String, 50);
+    m_table.addFieldDef(QStringLiteral("URL"), FieldKind::String, 50);
+    m_table.addFieldDef(QStringLiteral("Code"), FieldKind::String, 10);
+    m_table.addFieldDef(QStringLiteral("Date"), FieldKind::String, DefaultStringSize);
+    m_table.addFieldDef(QStringLiteral("Puissance"), FieldKind::Integer);
+    m_table.addFieldDef(QStringLiteral("Production"), FieldKind::Integer);
+    m_table.addFieldDef(QStringLiteral("Prod mensuel"), FieldKind::String, 32);
+    m_table.addFieldDef(QStringLiteral("Lieu"), FieldKind::String, 100);
+    m_table.addFieldDef(QStringLiteral("Situation"), FieldKind::String, 50);
+    m_table.addFieldDef(QStringLiteral("Module"), FieldKind::String, 100);
+    m_table.addFieldDef(QStringLiteral("Nb onduleur"), FieldKind::Integer);
+    m_table.addFieldDef(QStringLiteral("Onduleur"), FieldKind::String, 100);
+    m_table.addFieldDef(QStringLiteral("Intervalle"), FieldKind::Integer);
+    m_table.addFieldDef(QStringLiteral("Temperature"), FieldKind::Boolean);
+    m_table.addFieldDef(QStringLiteral("Sensor"), FieldKind::Boolean);
+    m_table.addFieldDef(QStringLiteral("SensorPos"), FieldKind::Integer);
+    m_table.addFieldDef(QStringLiteral("Onduleur string"), FieldKind::String, 1000);
+    m_table.addFieldDef(QStringLiteral("Liste Onduleur"), FieldKind::Memo);
+    m_table.createDataSet();
+}
+
+void TdtmSolarlogInternet::LoadDBData(const QString& aDir)
+{
+    const QString path = QDir(aDir).filePath(DirectoryFile);
+    if (QFileInfo::exists(path))
+        m_table.LoadFromFile(true, path);
+    else
+        CreateTable();
+    m_table.setFileName(path);
+    m_table.AddIndexTable(QStringLiteral("ID"));
+}
+
+void TdtmSolarlogInternet::CreateDBData()
+{
+    CreateTable();
+    m_table.setFileName({});
+}
+
+void TdtmSolarlogInternet::SetFilterPays(const QString& aCode)
+{
+    FFilterPays = aCode;
+    FFilterRegion = 1;
+    m_table.setFilter(QStringLiteral("[Pays] = '%1' and [Region] = 1").arg(aCode));
+    m_table.setFiltered(true);
+}
+
+void TdtmSolarlogInternet::SetFilterRegion(int aRegion)
+{
+    FFilterRegion = aRegion;
+    m_table.setFilter(QStringLiteral("[Pays] = '%1' and [Region] = %2").arg(FFilterPays).arg(aRegion));
+    m_table.setFiltered(true);
+}
+
+bool TdtmSolarlogInternet::LocateProducteur(const QString& aName)
+{
+    TableBookmark row;
+    {
+        const FilterPause pause(m_table);
+        if (!m_table.locate(QStringLiteral("Nom"), aName, true))
+            return false;
+        row = m_table.getBookmark();
+    }
+    try {
+        m_table.gotoBookmark(row);
+        return true;
+    }
+    catch (const TableError&) {
+        return false; // filtered out
+    }
+}
+
+void TdtmSolarlogInternet::EditOrAppend(const QString& aName)
+{
+    if (m_table.locate(QStringLiteral("Nom"), aName, true)) {
+        m_table.edit();
+    }
+    else {
+        m_table.append();
+        m_table.fieldByName(QStringLiteral("Nom")).setAsString(aName);
+        m_table.fieldByName(QStringLiteral("Nouveau")).setAsBoolean(true);
+    }
+}
+
+bool TdtmSolarlogInternet::RefuseName(const QString& aName)
+{
+    if (IsSafeInstallationName(aName))
+        return false;
+    m_messages.showMessage(QStringLiteral("Nom d'installation refusé : « %1 ». Un nom ne peut être vide ni "
+                                          "contenir / \\ : ou être « . » ou « .. ».")
+                               .arg(aName));
+    return true;
+}
+
+bool TdtmSolarlogInternet::AddProducteur(int aCountry, int aRegion, const QString& aName, const QString& aURL)
+{
+    if (RefuseName(aName) || aCountry < 0 || aCountry >= CountryCodes.size())
+        return false;
+    TableBookmark row;
+    {
+        const FilterPause pause(m_table);
+        EditOrAppend(aName);
+        m_table.fieldByName(QStringLiteral("Pays")).setAsString(CountryCodes[aCountry]);
+        m_table.fieldByName(QStringLiteral("Region")).setAsInteger(aRegion);
+        m_table.fieldByName(QStringLiteral("URL")).setAsString(aURL.trimmed());
+        m_table.post();
+        row = m_table.getBookmark();
+    }
+    try {
+        m_table.gotoBookmark(row);
+    }
+    catch (const TableError&) {
+        // Added outside the rows shown.
+    }
+    return true;
+}
+
+bool TdtmSolarlogInternet::GetListUser(int aCountry, int aRegion)
+{
+    if (aCountry < 0 || aCountry >= CountryCodes.size())
+        return false;
+    const QString code = CountryCodes[aCountry];
+    const QString url =
+        aCountry == 1 ? QStringLiteral("%1/solarmap/anlagen_%2.js").arg(m_portal.germanMapServer).arg(aRegion)
+                      : QStringLiteral("%1/%2/solarmap/anlagen_%3.js")
+                            .arg(m_portal.europeanMapServer, code)
+                            .arg(aRegion);
+    if (!SubmitGet(url)) {
+        m_messages.showMessage(QStringLiteral("La requête a échouée\n%1").arg(ErrorText()));
+        return false;
+    }
+    QStringList refused;
+    const FilterPause pause(m_table);
+    const QStringList lines = RequestResult();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        TSolarlogListEntry entry;
+        if (!ParseListLine(lines[i], entry)) {
+            m_messages.showMessage(
+                QStringLiteral("La ligne %1 de la liste des producteurs est illisible.").arg(i + 1));
+            return false;
+        }
+        if (!IsSafeInstallationName(entry.name)) {
+            refused.append(entry.name);
+            continue;
+        }
+        EditOrAppend(entry.name);
+        m_table.fieldByName(QStringLiteral("Pays")).setAsString(code);
+        m_table.fieldByName(QStringLiteral("Region")).setAsInteger(aRegion);
+        m_table.fieldByName(QStringLiteral("URL")).setAsString(entry.url);
+        m_table.fieldByName(QStringLiteral("Code")).setAsString(entry.code);
+        m_table.post();
+    }
+    if (!refused.isEmpty())
+        m_messages.showMessage(
+            QStringLiteral("Installations ignorées (nom refusé) : %1").arg(refused.join(u", ")));
+    return true;
+}
+
+TSolarlogConfig TdtmSolarlogInternet::FetchConfig(const QString& aURL, const QString& aName)
+{
+    const QString url = aName.isEmpty() ? QStringLiteral("%1%2/base_vars.js").arg(WebScheme, aURL)
+                                        : QStringLiteral("%1%2/%3/base_vars.js").arg(WebScheme, aURL, aName);
+    if (!SubmitGet(url))
+        throw SolarlogError(ErrorText());
+    return ParseBaseVars(RequestResult());
+}
+
+bool TdtmSolarlogInternet::GetConfigProducteur()
+{
+    if (m_table.isEmpty())
+        return false;
+    const QString name = m_table.fieldByName(QStringLiteral("Nom")).asString();
+    try {
+        StoreConfig(FetchConfig(m_table.fieldByName(QStringLiteral("URL")).asString(), name));
+    }
+    catch (const SolarlogError& e) {
+        m_messages.showMessage(
+            QStringLiteral("La configuration de « %1 » n'a pas pu être lue :\n%2").arg(name, e.message()));
+        return false;
+    }
+    return true;
+}
+
+void TdtmSolarlogInternet::StoreConfig(const TSolarlogConfig& c)
+{
+    m_table.edit();
+    const auto set = [this](const char* column, const QVariant& value) {
+        m_table.fieldByName(QString::fromUtf8(column)).setValue(value);
+    };
+    set("Solarlog", c.SLTyp);
+    set("Lieu", c.Lieu);
+    set("Puissance", c.Puissance);
+    set("Production", c.Production);
+    set("Prod mensuel", c.ProdMensuel);
+    set("Situation", c.Situation);
+    set("Date", c.Date);
+    set("Nb onduleur", c.NbOnduleur());
+    set("Module", c.Module);
+    set("Onduleur", c.Onduleur);
+    set("Onduleur string", c.Devices.join(u';'));
+    set("Liste Onduleur", c.Devices.join(u'\n'));
+    set("Temperature", c.Temperature);
+    set("SensorPos", c.SensorPos);
+    set("Sensor", c.Sensor());
+    set("Intervalle", c.Intervalle);
+    set("Nouveau", false);
+    m_table.post();
+}
+
+int TdtmSolarlogInternet::GetBaseVar(bool aForceUpdate)
+{
+    QStringList names;
+    const int nom = m_table.fieldIndex(QStringLiteral("Nom"));
+    const int nouveau = m_table.fieldIndex(QStringLiteral("Nouveau"));
+    for (const std::uint32_t row : m_table.rows()) {
+        if (aForceUpdate || m_table.column(nouveau).integerAt(row) != 0)
+            names.append(m_table.column(nom).textAt(row));
+    }
+    int failures = 0;
+    for (const QString& name : names) {
+        if (!LocateProducteur(name) || !GetConfigProducteur())
+            ++failures;
+    }
+    return failures;
+}
+
+QString TdtmSolarlogInternet::GetUserURL()
+{
+    return QStringLiteral("%1%2/%3").arg(WebScheme, m_table.fieldByName(QStringLiteral("URL")).asString(),
+                                         m_table.fieldByName(QStringLiteral("Nom")).asString());
+}
+
+QStringList TdtmSolarlogInternet::Devices()
+{
+    return splitLines(m_table.fieldByName(QStringLiteral("Liste Onduleur")).asString());
+}
+
+QString TdtmSolarlogInternet::GetTitleLine()
+{
+    QStringList tooMany;
+    const QString title =
+        SolarlogTitleLine(Devices(), m_table.fieldByName(QStringLiteral("SensorPos")).asInteger(),
+                          m_table.fieldByName(QStringLiteral("Solarlog")).asString(),
+                          m_table.fieldByName(QStringLiteral("Temperature")).asBoolean(), &tooMany);
+    if (!tooMany.isEmpty())
+        m_messages.showMessage(QStringLiteral("Trop de MPP"));
+    return title;
+}
+
+bool TdtmSolarlogInternet::DoRequest(const QString& aDir, const QString& aUser, QDate aDate)
+{
+    const QString file = QStringLiteral("min%1.js").arg(dayText(aDate));
+    const QString url = FUserUrl.contains(aUser)
+                            ? QStringLiteral("%1%2/%3").arg(WebScheme, FUserUrl, file)
+                            : QStringLiteral("%1%2/%3/%4").arg(WebScheme, FUserUrl, aUser, file);
+    if (!SubmitGet(url) || !IsMinuteFile(RequestResult()))
+        return false;
+    QStringList records;
+    try {
+        records = MinuteRecordsInTimeOrder(RequestResult(), SolarlogFieldCount(FTitleLine));
+    }
+    catch (const SolarlogError& e) {
+        m_messages.showMessage(QStringLiteral("Jour %1 (%2) non enregistré : %3")
+                                   .arg(QLocale().toString(aDate, QLocale::ShortFormat), file, e.message()));
+        return false;
+    }
+    return SaveDayFile(aDir, aUser, aDate, records);
+}
+
+bool TdtmSolarlogInternet::SaveDayFile(const QString& aDir, const QString& aName, QDate aDate,
+                                       const QStringList& aRecords)
+{
+    if (RefuseName(aName))
+        return false;
+    const QString path = QDir(aDir).filePath(QStringLiteral("%1_%2.csv").arg(aName, dayText(aDate)));
+    if (!isDirectlyIn(path, aDir))
+        return false;
+    QString error;
+    if (!QDir().mkpath(aDir) || !writeTextLines(path, QStringList{FTitleLine} + aRecords, &error)) {
+        m_messages.showMessage(error.isEmpty() ? QStringLiteral("Impossible de créer le dossier %1").arg(aDir)
+                                               : error);
+        return false;
+    }
+    m_writtenFiles.append(path);
+    return true;
+}
+
+bool TdtmSolarlogInternet::DownloadForward(const QString& aDir, const QString& aUser, QDate aStart,
+                                           QDate aEnd)
+{
+    if (RefuseName(aUser))
+        return false;
+    const QDate end = aEnd.isValid() ? aEnd : QDate::currentDate();
+    StopDownload = false;
+    bool result = false;
+    int count = 0;
+    for (QDate day = aStart;; day = day.addDays(1)) {
+        result = DoRequest(aDir, aUser, day);
+        if (OnDownloadProgress)
+            OnDownloadProgress(++count);
+        if (day >= end || StopDownload)
+            break;
+    }
+    return result;
+}
+
+bool TdtmSolarlogInternet::GetUserDataForward(const QString& aDir, QDate aDateLast, QDate aEnd)
+{
+    if (m_table.isEmpty())
+        return false;
+    FTitleLine = GetTitleLine();
+    FUserUrl = m_table.fieldByName(QStringLiteral("URL")).asString();
+    const QString name = m_table.fieldByName(QStringLiteral("Nom")).asString();
+    if (RefuseName(name))
+        return false;
+    return DownloadForward(QDir(aDir).filePath(QStringLiteral("Import/") + name), name, aDateLast, aEnd);
+}
+
+bool TdtmSolarlogInternet::GetUserDataForward(const QString& aDir, const QString& aURL, const QString& aUser,
+                                              const QString& aTitleLine, QDate aDateLast, QDate aEnd)
+{
+    FUserUrl = aURL;
+    FTitleLine = aTitleLine;
+    return DownloadForward(aDir, aUser, aDateLast, aEnd);
+}
+
+void TdtmSolarlogInternet::GetAllData(const QString& aDir, const QString& aUser, QDate aDateLast)
+{
+    if (RefuseName(aUser))
+        return;
+    FTitleLine = GetTitleLine();
+    StopDownload = false;
+    int count = 0;
+    for (QDate day = aDateLast; DoRequest(aDir, aUser, day) || count == 0; day = day.addDays(-1)) {
+        if (OnDownloadProgress)
+            OnDownloadProgress(++count);
+        else
+            ++count;
+        if (StopDownload)
+            break;
+    }
+}
+
+void TdtmSolarlogInternet::GetUserData(const QString& aDir, QDate aDateLast)
+{
+    if (m_table.isEmpty())
+        return;
+    FUserUrl = m_table.fieldByName(QStringLiteral("URL")).asString();
+    const QString name = m_table.fieldByName(QStringLiteral("Nom")).asString();
+    if (RefuseName(name))
+        return;
+    GetAllData(QDir(aDir).filePath(name), name, aDateLast);
+}
+
+bool TdtmSolarlogInternet::MakeImportFile(const QString& aDirectory)
+{
+    m_writtenModels.clear();
+    if (m_table.isEmpty())
+        return false;
+    const QString name = m_table.fieldByName(QStringLiteral("Nom")).asString();
+    if (RefuseName(name))
+        return false;
+    const QStringList devices = Devices();
+    const int sensorPos = m_table.fieldByName(QStringLiteral("SensorPos")).asInteger();
+    const bool sensor = m_table.fieldByName(QStringLiteral("Sensor")).asBoolean() && sensorPos >= 0;
+    const int n = m_table.fieldByName(QStringLiteral("Nb onduleur")).asInteger();
+    if (n == 0 && !sensor)
+        return false;
+    const QString loggerType = m_table.fieldByName(QStringLiteral("Solarlog")).asString();
+    const bool temperature = m_table.fieldByName(QStringLiteral("Temperature")).asBoolean();
+
+    // Columns of the day file in device order: the date is column 0, the sensor box has four.
+    std::vector<InverterModel> inverters;
+    int sensorColumn = -1;
+    bool tooMany = false;
+    int column = 1;
+    for (int i = 0; i < devices.size(); ++i) {
+        if (sensor && i == sensorPos) {
+            sensorColumn = column;
+            column += 4;
+            continue;
+        }
+        const TSolarlogDevice device{devices[i]};
+        const int width = device.ColumnCount(loggerType, temperature);
+        if (width == 0)
+            tooMany = true;
+        else
+            inverters.push_back({device.Strings(), device.ReportsTemperature(loggerType, temperature), column,
+                                 device.Power()});
+        column += width;
+    }
+    if (tooMany)
+        m_messages.showMessage(QStringLiteral("Trop de MPP"));
+
+    const QDir root(aDirectory);
+    const QString dayFolder = root.filePath(QStringLiteral("Solarlog/Import/") + name);
+    const QString title = SolarlogTitleLine(devices, sensor ? sensorPos : -1, loggerType, temperature);
+    const QStringList shares = m_table.fieldByName(QStringLiteral("Prod mensuel")).asString().split(u',');
+    const double production = m_table.fieldByName(QStringLiteral("Production")).asInteger();
+    const int interval = m_table.fieldByName(QStringLiteral("Intervalle")).asInteger();
+    if (!root.mkpath(QStringLiteral("Import")) || !root.mkpath(QStringLiteral("Solarlog/Data")) ||
+        !QDir().mkpath(dayFolder)) {
+        m_messages.showMessage(QStringLiteral("Impossible de créer les dossiers de %1").arg(aDirectory));
+        return false;
+    }
+    for (std::size_t k = 0; k < inverters.size(); ++k) {
+        const InverterModel& inverter = inverters[k];
+        QStringList template_;
+        GetDefaultImportModel(template_);
+        NameValueLines model(template_ + mappingLines(inverter, sensorColumn));
+        const double powerW = parseNumberAnySep(inverter.power).value_or(0.0);
+        const QString file = inverters.size() == 1 ? name : QStringLiteral("%1_%2").arg(name).arg(k + 1);
+        model.setValue(QStringLiteral("DIR_DATA"), dayFolder);
+        model.setValue(QStringLiteral("SL_DIR"), dayFolder);
+        model.setValue(QStringLiteral("DATA_FILENAME"),
+                       root.filePath(QStringLiteral("Solarlog/Data/%1.cds").arg(file)));
+        if (interval > 0)
+            model.setValue(QStringLiteral("DATA_TIMESTEP"), QString::number(interval));
+        model.setValue(QStringLiteral("DATA_NBONDULEUR"), QString::number(inverters.size()));
+        model.setValue(QStringLiteral("MODULE_PUISSANCE"), QLocale().toString(powerW / 1000.0));
+        model.setValue(QStringLiteral("ONDULEUR_NOM"),
+                       m_table.fieldByName(QStringLiteral("Onduleur")).asString());
+        for (int month = 1; month <= 12; ++month) {
+            const double share =
+                month <= shares.size() ? parseNumberAnySep(shares[month - 1]).value_or(0.0) : 0.0;
+            model.setValue(QStringLiteral("PRODUCTION_%1").arg(month, 2, 10, QChar(u'0')),
+                           QString::number(std::lround(share * production * powerW / 1000.0 / 100.0)));
+        }
+        model.setValue(QStringLiteral("SL_USER"), name);
+        model.setValue(QStringLiteral("SL_URL"), m_table.fieldByName(QStringLiteral("URL")).asString());
+        model.setValue(QStringLiteral("SL_MAPPING"), title);
+        model.setValue(QStringLiteral("NB_MPP"), QString::number(inverter.strings));
+        const QString path = root.filePath(QStringLiteral("Import/%1.imp").arg(file));
+        QString error;
+        if (!model.save(path, &error)) {
+            m_messages.showMessage(error);
+            return false;
+        }
+        m_writtenModels.append(path);
+    }
+    return !m_writtenModels.isEmpty();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// TFormSolarlog, "Solarlog": the directory of Solarlog installations by country and region,
+// its update from the portal, installations added by hand, an installation's page, its
+// import models and the download of its day files, which shows its progress and can be
+// stopped after the current day.
+
+#include "import/solarlog_internet.h"
+#include "ui/dialog_messages.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QWidget;
+class TDataSetModel;
+
+class TFormSolarlog : public QDialog {
+    Q_OBJECT
+
+public:
+    // `dataRoot`: the program's data root, whose folder "Solarlog" holds the directory and,
+    // below "Import", the day files; `portal`: where the map lists are asked for.
+    TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& portal, QWidget* parent = nullptr);
+    ~TFormSolarlog() override;
+
+    TdtmSolarlogInternet& Client() { return *m_client; }
+
+    QComboBox* cbPays;
+    QComboBox* cbRegion;
+    QPushButton* bUpdate;
+    QCheckBox* cbForceUpdate;
+    QPushButton* bAddUser;
+    QTableView* grid;
+    QPlainTextEdit* mListeOnduleur;
+    QPushButton* bSeeSolarlog;
+    QPushButton* bCreateImport;
+    QPushButton* bDownloadData;
+    QWidget* pDownload;
+    QProgressBar* gauge;
+    QPushButton* bStop;
+    QWidget* pTop;
+
+protected:
+    // Closing the window stops a running download first.
+    void done(int aResult) override;
+
+private:
+    // While the client works, only "Stop" can be used (a request waits in a local event loop).
+    void SetBusy(bool aBusy);
+    void PaysChanged(int aIndex);
+    void RegionChanged(int aIndex);
+    int RegionNumber() const;
+    void SelectionChanged();
+    void UpdateClick();
+    void AddUserClick();
+    void SeeSolarlogClick();
+    void CreateImportClick();
+    void DownloadDataClick();
+    void DownloadProgress(int aCount);
+
+    QString m_dataRoot;
+    QString FDirData;
+    int FCountDownload = 0;
+    TDialogMessages m_messages;
+    std::unique_ptr<TdtmSolarlogInternet> m_client;
+    TDataSetModel* m_model;
+    QSortFilterProxyModel* m_sorted;
+};

@@ -1,0 +1,11 @@
+var AnlagenKWP=15000
+var SLTyp = "1000"
+var HPStandort="Tours"
+var AnzahlWR = 3
+var SollYearKWP=1000
+var sollMonth = new Array(3,5,8,10,12,13,13,11,9,7,5,4)
+var isTemp=false
+var Intervall = 300
+WRInfo[0]=new Array("Grange","SN10",8000,0,"A,B",2,null,null,0,null,0,0,1,0,0)
+WRInfo[1]=new Array("Hangar","SN11",7000,0,"A,B,C",3,null,null,0,null,0,0,0,0,0)
+WRInfo[2]=new Array("Sensor Box","SB1",0,0,"",1,null,null,0,null,0,1,0,0,0)

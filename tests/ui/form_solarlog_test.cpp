@@ -1,0 +1,211 @@
+// The Solarlog window driven as a user would, against a local site of the portal's shape.
+
+#include "loopback_http_server.h"
+#include "modal_answerer.h"
+
+#include "ui/form_solarlog.h"
+#include "ui/form_solarlog_import.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString SiteFolder = QStringLiteral(HELIONYX_SOLARLOG_SITE);
+
+// The texts of the grid's column `title` for every row shown, in order.
+QStringList columnTexts(const TFormSolarlog& window, const QString& title)
+{
+    const QAbstractItemModel* model = window.grid->model();
+    int column = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == title)
+            column = c;
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.append(model->index(row, column).data().toString());
+    return texts;
+}
+
+// Selects the grid row whose "Nom" is `name`.
+void selectRow(TFormSolarlog& window, const QString& name)
+{
+    const int row = static_cast<int>(columnTexts(window, QStringLiteral("Nom")).indexOf(name));
+    QVERIFY(row >= 0);
+    window.grid->selectRow(row);
+}
+
+} // namespace
+
+class FormSolarlogTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+
+    void listIsFilteredByCountryAndRegion()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{server.baseUrl(), server.baseUrl()});
+        window.show();
+        QVERIFY(!window.cbRegion->isEnabled());
+        QVERIFY(window.pDownload->isHidden());
+
+        ModalAnswerer answers = ModalAnswerer::pressing(QMessageBox::Ok);
+        QTest::mouseClick(window.bUpdate, Qt::LeftButton);
+        QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
+        QCOMPARE(server.requestedPaths().first(), QStringLiteral("/fr/solarmap/anlagen_1.js"));
+        QCOMPARE(
+            columnTexts(window, QStringLiteral("Nom")),
+            (QStringList{QStringLiteral("maison"), QStringLiteral("Le Chalet d"), QStringLiteral("Gite")}));
+        QCOMPARE(columnTexts(window, QStringLiteral("Code Postal")).first(), QStringLiteral("69000"));
+        // The new installations were read in detail: maison is on the local site, the others
+        // have no configuration page there.
+        QCOMPARE(columnTexts(window, QStringLiteral("Puissance")),
+                 (QStringList{QStringLiteral("3000"), {}, {}}));
+        // The refused name "../x", the two pages missing, then the end.
+        QCOMPARE(answers.texts.size(), 4);
+        QVERIFY(answers.texts.first().contains(u"../x"));
+
+        // Sorting by a title: numbers in numeric order.
+        window.Client().AddProducteur(0, 1, QStringLiteral("ferme"), server.hostAndPort());
+        window.Client().GetConfigProducteur();
+        const int puissance =
+            static_cast<int>(window.Client().cdsSolarlog().fieldIndex(QStringLiteral("Puissance")));
+        window.grid->sortByColumn(puissance, Qt::DescendingOrder);
+        QCOMPARE(columnTexts(window, QStringLiteral("Puissance")).mid(0, 2),
+                 (QStringList{QStringLiteral("15000"), QStringLiteral("3000")}));
+
+        window.cbPays->setCurrentIndex(1);
+        QVERIFY(window.cbRegion->isEnabled());
+        QCOMPARE(window.cbRegion->currentText(), QStringLiteral("Thüringen"));
+        QCOMPARE(window.cbRegion->count(), 14);
+        QVERIFY(columnTexts(window, QStringLiteral("Nom")).isEmpty());
+        QVERIFY(window.Client().cdsSolarlog().filter().contains(u"[Pays] = 'de' and [Region] = 1"));
+        window.cbRegion->setCurrentIndex(8);
+        emit window.cbRegion->activated(8);
+        QVERIFY(window.Client().cdsSolarlog().filter().contains(u"[Region] = 9"));
+
+        window.cbPays->setCurrentIndex(3); // Suisse: no regions
+        QVERIFY(!window.cbRegion->isEnabled());
+        window.cbPays->setCurrentIndex(0);
+        QCOMPARE(columnTexts(window, QStringLiteral("Nom")).size(), 4);
+    }
+
+    void installationIsAddedByHand()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{});
+        window.show();
+        bool dialogSeen = false;
+        ModalAnswerer answers([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<TFormSolarlogImport*>(modal)) {
+                dialogSeen = true;
+                QVERIFY(!dialog->DirDataVisible());
+                QVERIFY(!dialog->edDirData->isVisible());
+                dialog->edUsername->setText(QStringLiteral("ferme"));
+                dialog->edURL->setText(server.hostAndPort());
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(window.bAddUser, Qt::LeftButton);
+        QVERIFY(dialogSeen);
+        QVERIFY(answers.texts.isEmpty());
+        QCOMPARE(columnTexts(window, QStringLiteral("Nom")), QStringList{QStringLiteral("ferme")});
+        QCOMPARE(columnTexts(window, QStringLiteral("Nb onduleur")), QStringList{QStringLiteral("2")});
+        selectRow(window, QStringLiteral("ferme"));
+        QCOMPARE(window.mListeOnduleur->toPlainText(),
+                 QStringLiteral(
+                     "Grange=P:8000,S:2,O:0,T:1\nHangar=P:7000,S:3,O:0,T:0\nSensor Box=P:0,S:1,O:0,T:0"));
+
+        QTest::mouseClick(window.bCreateImport, Qt::LeftButton);
+        QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
+        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("Import/ferme_2.imp"))));
+    }
+
+    void downloadShowsProgressAndStops()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{});
+        window.show();
+        window.Client().AddProducteur(0, 1, QStringLiteral("maison"), server.hostAndPort());
+        window.Client().GetConfigProducteur();
+        selectRow(window, QStringLiteral("maison"));
+        server.setAnswerDelay(40);
+
+        // Ten days back from today; Stop is pressed once the gauge has moved.
+        const QDate first = QDate::currentDate().addDays(-10);
+        int gaugeAtStop = -1;
+        bool buttonDisabledDuringDownload = false;
+        ModalAnswerer answers([&](QWidget* modal) {
+            if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+                QCOMPARE(input->windowTitle(), QStringLiteral("Téléchargement des fichiers existants"));
+                QCOMPARE(input->textValue(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                input->setTextValue(first.toString(QStringLiteral("dd/MM/yyyy")));
+                input->accept();
+            }
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            if (window.pDownload->isVisible() && window.gauge->value() > 0 && gaugeAtStop < 0) {
+                gaugeAtStop = window.gauge->value();
+                buttonDisabledDuringDownload = !window.bDownloadData->isEnabled();
+                QTest::mouseClick(window.bStop, Qt::LeftButton);
+            }
+        });
+        stopper.start(5);
+        QTest::mouseClick(window.bDownloadData, Qt::LeftButton);
+
+        QVERIFY(gaugeAtStop > 0 && gaugeAtStop < 100);
+        QVERIFY(buttonDisabledDuringDownload);
+        const qsizetype days = server.requestedPaths().count() - 1; // the configuration page first
+        QVERIFY2(days >= 1 && days < 11, qPrintable(server.requestedPaths().join(u' ')));
+        QCOMPARE(server.requestedPaths()[1], QStringLiteral("/maison/min%1.js").arg(first.toString(u"yyMMdd")));
+        QVERIFY(window.pDownload->isHidden());
+        QVERIFY(window.bDownloadData->isEnabled());
+        QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
+    }
+
+    void badDateIsRefused()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{});
+        window.Client().AddProducteur(0, 1, QStringLiteral("maison"), server.hostAndPort());
+        window.show();
+        selectRow(window, QStringLiteral("maison"));
+        ModalAnswerer answers([&](QWidget* modal) {
+            if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+                input->setTextValue(QStringLiteral("31/02/2012"));
+                input->accept();
+            }
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(window.bDownloadData, Qt::LeftButton);
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("Erreur de date")});
+        QVERIFY(server.requestedPaths().isEmpty());
+    }
+};
+
+QTEST_MAIN(FormSolarlogTest)
+#include "form_solarlog_test.moc"
