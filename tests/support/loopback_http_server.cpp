@@ -50,10 +50,10 @@ LoopbackAnswer LoopbackAnswer::raw(QByteArray bytes)
 
 QByteArray LoopbackRequest::headerValue(const QByteArray& name) const
 {
-    for (const QByteArray& line : header.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(colon + 1).trimmed();
+    for (const QByteArray& headerLine : header.split('\n')) {
+        const qsizetype colon = headerLine.indexOf(':');
+        if (colon > 0 && headerLine.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return headerLine.mid(colon + 1).trimmed();
     }
     return {};
 }
