@@ -127,6 +127,7 @@ const std::array Commands{
         "                             et orientés ORIENT (0 sud, -90 est, 90 ouest). LON est positive\n"
         "                             vers l'OUEST. Les réponses sont gardées dans Data/PVGis ; ADRESSE\n"
         "                             remplace l'adresse du service (réglage PVGis/URL).\n"},
+    CommandEntry{
         "solarlog", solarlogCommand,
         "  solarlog config URL [NOM]  Lit la configuration d'une installation Solarlog (URL : adresse du\n"
         "                             site sans http://) : onduleurs, strings, capteurs, production.\n"
