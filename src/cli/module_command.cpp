@@ -101,7 +101,8 @@ int moduleCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
     if (!LoadFromFile(module, options->file, false, messages))
         return 1;
     if (!module.Initialize()) {
-        err << "Le modèle du module ne peut pas être identifié à partir des données du fichier.\n";
+        err << "Le modèle du module ne peut pas être identifié à partir des données du fichier.\n"
+            << ModuleMessage(module.IdentificationError()) << '\n';
         return 1;
     }
     TModuleParameter parameter;

@@ -74,8 +74,10 @@ inline std::vector<PublishedModule> publishedModules()
     };
 }
 
-// A wider set of datasheets across cell counts and technologies, each typed from the values its
-// maker published (STC values and percentage coefficients as printed). Together with
+// A wider set of datasheets across cell counts and technologies, typed from published datasheets
+// (STC values and percentage coefficients as printed; typed from memory of the sheets, so a value
+// may differ from a sheet's last digit). The identification test checks that the model
+// reproduces its own inputs, which holds whatever the exact sheet values are. Together with
 // publishedModules() it makes the table of the identification test.
 inline std::vector<PublishedModule> datasheetLibrary()
 {
