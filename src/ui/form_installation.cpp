@@ -4,6 +4,8 @@
 #include "core/name_value_lines.h"
 #include "core/user_feedback.h"
 #include "physics/pvgis_estimate.h"
+#include "ui/form_data_module.h"
+#include "ui/form_module.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -191,12 +193,11 @@ QGroupBox* TFormInstallation::createFieldGroup()
         button(QStringLiteral("Module"),
                QStringLiteral("Permet de voir les caractéristiques du module et éventuellement de "
                               "créer un fichier de données module."));
-    connect(bModule, &QPushButton::clicked, this, &TFormInstallation::chooseModuleFile);
+    connect(bModule, &QPushButton::clicked, this, &TFormInstallation::showModuleData);
     m_bCalcul = button(QStringLiteral("Calcul"),
                        QStringLiteral("Effectue des calculs théoriques sur l'installation"));
     m_bCalcul->setVisible(false);
-    // The theoretical computation window is not part of the program yet.
-    m_bCalcul->setEnabled(false);
+    connect(m_bCalcul, &QPushButton::clicked, this, &TFormInstallation::showModuleCalculation);
     auto* file = new QHBoxLayout;
     file->addWidget(m_edModuleFile, 1);
     file->addWidget(browse);
@@ -455,6 +456,20 @@ void TFormInstallation::chooseModuleFile()
         QFileDialog::getOpenFileName(this, QStringLiteral("Fichier module"), start, ModuleFilter);
     if (!file.isEmpty())
         m_edModuleFile->setText(file);
+}
+
+void TFormInstallation::showModuleData()
+{
+    TFormDataModule window(m_folders.moduleFolder(), m_edModuleFile->text(), this);
+    window.exec();
+}
+
+void TFormInstallation::showModuleCalculation()
+{
+    // Not modal; it closes with this window, whose record it shows.
+    auto* window = new TFormModule(m_editor.Data(), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void TFormInstallation::openUrl(const QString& url)

@@ -81,6 +81,10 @@ private:
     void showGrid(const TInstallationFields& f);
     void updateTotals();
     void chooseModuleFile();
+    // "Module": the datasheet window on the module file, modally.
+    void showModuleData();
+    // "Calcul": the theoretical computation window on this record's module field.
+    void showModuleCalculation();
     void openUrl(const QString& url);
 
     UserMessages& m_messages;
