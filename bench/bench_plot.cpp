@@ -3,8 +3,7 @@
 // or a pan, the cost the user feels while moving along the chart.
 
 #include "ui/frame_plot.h"
-
-#include <QApplication>
+#include "widget_bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,16 +15,6 @@ namespace {
 constexpr int PointCount = 1'000'000;
 constexpr double FirstDay = 40000.0;         // [days since 1899-12-30]
 constexpr double Step = 5.0 / (24.0 * 60.0); // five minutes [days]
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_plot";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // AC power of a clear day with a little noise [W]: a sine arch from 6 h to 20 h.
 double power(int record)

@@ -82,7 +82,9 @@ const std::array Commands{
         "                             Énergie AC par jour, mois ou année (avec --production : la\n"
         "                             production estimée), ou profil horaire (hour). Sans --date : tout\n"
         "                             l'enregistrement ; avec : la période P (day, month, year, all ; par\n"
-        "                             défaut le mois pour day, le jour pour hour, sinon l'année) de D.\n"},
+        "                             défaut le mois pour day, le jour pour hour, sinon l'année) de D.\n"
+        "                             Couverture : part de la durée du jour couverte par les mesures (%) ;\n"
+        "                             en dessous de 50 % l'énergie reste vide.\n"},
     CommandEntry{
         "performance", performanceCommand,
         "  performance FICHIER.cds --by day|month|year [--cumul] [--facteur F] [--date D [--period P]]\n"

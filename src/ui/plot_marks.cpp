@@ -2,6 +2,8 @@
 
 #include "core/float_text.h"
 
+#include <cmath>
+
 namespace {
 
 // Beyond this many points in view the marks of a series would only cover each other.
@@ -52,6 +54,8 @@ void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
     const QFontMetrics metrics(painter->font());
     for (int index = begin; index < end; ++index) {
         const double value = points->dataMainValue(index);
+        if (std::isnan(value)) // a gap: nothing to mark
+            continue;
         const QPointF at = points->dataPixelPosition(index);
         const QString text = formatGroupedValue(value, 2, locale);
         const QRectF box(at.x() - metrics.horizontalAdvance(text) / 2.0 - 2, at.y() - metrics.height() - 4,

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the benchmarks of pages share: an offscreen application, silent messages and progress,
+// and the demonstration installation cut to a number of records.
+
+#include "core/user_feedback.h"
+#include "import/demo_installation.h"
+
+#include <QApplication>
+#include <QDir>
+
+class SilentMessages : public UserMessages {
+public:
+    void showMessage(const QString&) override {}
+    bool askYesNo(const QString&) override { return true; }
+};
+
+class SilentProgress : public ProgressReporter {
+public:
+    void begin(const QString&, qint64) override {}
+    bool advance(qint64) override { return true; }
+    void end() override {}
+};
+
+inline QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Writes the demonstration installation of `records` five-minute records from 2000 into the
+// program folder `root` ("Data", "Module", "Import") and returns its data file.
+inline QString writeLongDemo(const QString& root, long long records)
+{
+    QDir(root).mkpath(QStringLiteral("Data"));
+    QDir(root).mkpath(QStringLiteral("Module"));
+    DemoInstallationOptions options;
+    options.year = 2000;
+    options.days = 20 * 366;
+    options.maxRecords = records;
+    return WriteDemoInstallation(root + QStringLiteral("/Data"), root + QStringLiteral("/Module"),
+                                 root + QStringLiteral("/Import"), options);
+}
