@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -577,6 +578,8 @@ void TFormMain::FormActivate()
     }
     else if (!m_openedBefore)
         openDemoInstallation();
+    if (!m_archiveAtStart.isEmpty())
+        ImportInstallation(std::exchange(m_archiveAtStart, QString()));
 }
 
 void TFormMain::openDemoInstallation()

@@ -49,6 +49,9 @@ public:
     // Unpacks an archive into a chosen folder and opens its installation in a new workspace;
     // `archive` is asked for when empty.
     void ImportInstallation(const QString& archive = QString());
+    // Imports `archive` once the work of the first activation is done (an archive given to
+    // the program on its command line).
+    void ImportAtStart(const QString& archive) { m_archiveAtStart = archive; }
 
     int InstallationCount() const { return FInstallationCount; }
     int Multi() const { return FMulti; }
@@ -108,6 +111,7 @@ private:
     QStringList m_dialogFiles;   // the files of the data file dialog
     QString m_dialogFolder;      // its initial folder
     QString m_exportFolder;      // initial folder of the archive export dialog
+    QString m_archiveAtStart;    // archive to import after the first activation
     bool m_openedBefore = false; // the settings remember an opening
 
     QTabWidget* m_pcMain;
