@@ -2,6 +2,8 @@
 // a half years, nights included): energy per month and per day over the whole record, and over
 // one year the distributions, the hourly profile, the performance and the observable function.
 
+#include "bench_support.h"
+
 #include "analysis/installation_dataset.h"
 #include "core/table_file.h"
 #include "core/text_file.h"
@@ -21,15 +23,6 @@ namespace {
 
 constexpr std::size_t RecordCount = 1'000'000;
 constexpr int StepSeconds = 300;
-
-class Silent : public UserMessages, public ProgressReporter {
-public:
-    void showMessage(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    void begin(const QString&, qint64) override {}
-    bool advance(qint64) override { return true; }
-    void end() override {}
-};
 
 // Records from 1 January 2012: a sine of irradiance from 06:00 to 18:00 scaled by a daily
 // cloudiness, the AC power and energies of a 3 kWc installation behind it, module temperature.
@@ -182,9 +175,5 @@ BENCHMARK(BM_FunctionObservable_OneYear)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithQt(argc, argv);
 }

@@ -2,6 +2,8 @@
 // columns): with its cache of daily maxima up to date, and with the cache built from nothing;
 // restricting it to a month; filling the theoretical columns over a year.
 
+#include "bench_support.h"
+
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
 #include "core/table_file.h"
@@ -19,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-class Silent : public UserMessages, public ProgressReporter {
-public:
-    void showMessage(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    void begin(const QString&, qint64) override {}
-    bool advance(qint64) override { return true; }
-    void end() override {}
-};
 
 struct Installation {
     QTemporaryDir root;
@@ -173,9 +166,5 @@ BENCHMARK(BM_FillAnalyticDataYear)->Unit(benchmark::kMillisecond)->Iterations(2)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithQt(argc, argv);
 }

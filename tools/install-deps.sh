@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libqcustomplot-dev
-  libsqlite3-dev zlib1g-dev libpcre2-dev
+  libsqlite3-dev zlib1g-dev libdeflate-dev libpcre2-dev
   libfreexl-dev libminizip-dev libxlsxwriter-dev
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,7 +6,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -36,12 +35,11 @@ int main(int argc, char* argv[])
             QStringLiteral("Impossible de créer les dossiers de données dans %1").arg(folders.dataRoot()));
 
     TFormMain window;
-    window.show();
-    // An installation archive given on the command line (a double-click in a file manager)
-    // is imported once the window is up.
+    // An installation archive given on the command line (a double-click in a file manager) is
+    // imported once the window has done the work of its first activation.
     const QStringList arguments = QApplication::arguments().mid(1);
     if (!arguments.isEmpty() && arguments.first().endsWith(QStringLiteral(".hnx"), Qt::CaseInsensitive))
-        QTimer::singleShot(0, &window,
-                           [&window, archive = arguments.first()] { window.ImportInstallation(archive); });
+        window.ImportAtStart(arguments.first());
+    window.show();
     return QApplication::exec();
 }

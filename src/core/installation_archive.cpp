@@ -9,18 +9,21 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
 namespace {
 
-// Bytes read or written at a time while compressing and inflating.
+// Bytes read or written at a time while inflating.
 constexpr qint64 ChunkSize = qint64(1) << 20;
 // Bytes of the two size fields of an entry header.
 constexpr int SizeFieldsLength = 8;
@@ -64,48 +67,35 @@ bool readExactly(QFile& file, char* out, qint64 length)
 
 // --- Writing ----------------------------------------------------------------------------
 
-// Appends `file` compressed as one zlib stream; `storedSize` receives its compressed size.
+// Appends the `size` bytes of `file` compressed as one zlib stream at level 6, zlib's default
+// level; `storedSize` receives its compressed size. The stream is made by libdeflate, which
+// compresses a whole buffer several times faster than zlib at the same level and writes an
+// ordinary zlib stream.
 bool deflateFile(QFile& file, qint64 size, QSaveFile& out, quint32& storedSize, const ArchiveFailure& fail)
 {
-    z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+    constexpr int DefaultLevel = 6;
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(DefaultLevel), &libdeflate_free_compressor);
+    if (!compressor)
         return fail(QStringLiteral("compression impossible à démarrer"));
-    std::vector<char> input(ChunkSize);
-    std::vector<char> output(ChunkSize);
-    qint64 read = 0;
-    qint64 written = 0;
-    bool ok = true;
-    int flush = Z_NO_FLUSH;
-    while (ok && flush != Z_FINISH) {
-        const qint64 got = file.read(input.data(), ChunkSize);
-        if (got < 0) {
-            ok = fail(
-                QStringLiteral("lecture impossible de %1 : %2").arg(file.fileName(), file.errorString()));
-            break;
-        }
-        read += got;
-        flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
-        stream.next_in = reinterpret_cast<Bytef*>(input.data());
-        stream.avail_in = static_cast<uInt>(got);
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(output.data());
-            stream.avail_out = static_cast<uInt>(output.size());
-            deflate(&stream, flush);
-            const qint64 produced = static_cast<qint64>(output.size()) - stream.avail_out;
-            written += produced;
-            if (out.write(output.data(), produced) != produced) {
-                ok = fail(QStringLiteral("écriture impossible : %1").arg(out.errorString()));
-                break;
-            }
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    if (!ok)
-        return false;
-    if (read != size)
+    const auto inputSize = static_cast<std::size_t>(size);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), inputSize);
+    std::unique_ptr<char[]> input(new (std::nothrow) char[inputSize]);
+    std::unique_ptr<char[]> output(new (std::nothrow) char[bound]);
+    if (!input || !output)
+        return fail(QStringLiteral("mémoire insuffisante pour compresser %1").arg(file.fileName()));
+    // The file is read to its size; one that shrank or grew since has changed under us.
+    if (file.read(input.get(), size) != size || !file.atEnd())
         return fail(QStringLiteral("%1 a changé pendant la lecture").arg(file.fileName()));
+    const std::size_t written =
+        libdeflate_zlib_compress(compressor.get(), input.get(), inputSize, output.get(), bound);
+    if (written == 0)
+        return fail(QStringLiteral("compression impossible de %1").arg(file.fileName()));
     if (written > std::numeric_limits<quint32>::max())
         return fail(QStringLiteral("%1 : données compressées trop grandes").arg(file.fileName()));
+    const auto length = static_cast<qint64>(written);
+    if (out.write(output.get(), length) != length)
+        return fail(QStringLiteral("écriture impossible : %1").arg(out.errorString()));
     storedSize = static_cast<quint32>(written);
     return true;
 }

@@ -607,6 +607,8 @@ void TFormMain::FormActivate()
     }
     else if (!m_openedBefore)
         openDemoInstallation();
+    if (!m_archiveAtStart.isEmpty())
+        ImportInstallation(std::exchange(m_archiveAtStart, QString()));
 }
 
 void TFormMain::openDemoInstallation()

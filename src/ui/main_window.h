@@ -60,6 +60,9 @@ public:
     void ImportInstallation(const QString& archive = QString());
     // Shows the Solarlog window modally, then releases it.
     void ShowSolarlog();
+    // Imports `archive` once the work of the first activation is done (an archive given to
+    // the program on its command line).
+    void ImportAtStart(const QString& archive) { m_archiveAtStart = archive; }
 
     int InstallationCount() const { return FInstallationCount; }
     int Multi() const { return FMulti; }
@@ -129,6 +132,7 @@ private:
     QStringList m_reopenFiles;   // files of a workspace closed while its configuration is written
     QString m_dialogFolder;      // its initial folder
     QString m_exportFolder;      // initial folder of the archive export dialog
+    QString m_archiveAtStart;    // archive to import after the first activation
     bool m_openedBefore = false; // the settings remember an opening
 
     QTabWidget* m_pcMain;
