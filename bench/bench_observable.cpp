@@ -2,49 +2,17 @@
 // quantities checked: from the change of period to "Toutes" to the drawn chart, then one redraw
 // after a zoom or a pan.
 
-#include "core/user_feedback.h"
-#include "import/demo_installation.h"
+#include "page_bench_support.h"
 #include "ui/check_list_combo.h"
-#include "ui/form_update_progress.h"
-#include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
 #include "ui/frame_plot.h"
 #include "ui/select_date.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
 constexpr long long RecordCount = 1'000'000;
-
-class SilentMessages : public UserMessages {
-public:
-    void showMessage(const QString&) override {}
-    bool askYesNo(const QString&) override { return true; }
-};
-
-class SilentProgress : public ProgressReporter {
-public:
-    void begin(const QString&, qint64) override {}
-    bool advance(qint64) override { return true; }
-    void end() override {}
-};
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_observable";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The workspace of the demonstration installation cut to one million records, with
 // "AC Puissance" and "DC Puissance" checked on its Observable page, shown by days.
@@ -52,34 +20,16 @@ class ObservableBench {
 public:
     ObservableBench()
     {
-        application();
-        QDir(m_root.path()).mkpath(QStringLiteral("Data"));
-        QDir(m_root.path()).mkpath(QStringLiteral("Module"));
-        DemoInstallationOptions options;
-        options.year = 2000;
-        options.days = 20 * 366;
-        options.maxRecords = RecordCount;
-        const QString file = WriteDemoInstallation(m_root.filePath(QStringLiteral("Data")),
-                                                   m_root.filePath(QStringLiteral("Module")),
-                                                   m_root.filePath(QStringLiteral("Import")), options);
-        m_frame = std::make_unique<TFrameInstallation>(m_messages, m_progress,
-                                                       m_root.filePath(QStringLiteral("Module")));
-        m_frame->resize(1400, 800);
-        m_frame->show();
-        m_frame->LoadData(file);
         TCheckListCombo* list = page().observables();
         list->setChecked(list->indexOf(QStringLiteral("AC Puissance")), true);
         list->setChecked(list->indexOf(QStringLiteral("DC Puissance")), true);
         QCoreApplication::processEvents();
     }
-    TFrameObservable& page() const { return *m_frame->frameObservable(); }
+    TFrameObservable& page() const { return *m_workspace.frame().frameObservable(); }
     QCustomPlot& chart() const { return *page().FramePlotObs()->TheGraph(); }
 
 private:
-    QTemporaryDir m_root;
-    SilentMessages m_messages;
-    SilentProgress m_progress;
-    std::unique_ptr<TFrameInstallation> m_frame;
+    DemoWorkspace m_workspace{RecordCount};
 };
 
 ObservableBench& bench()
