@@ -88,7 +88,7 @@ TFrameAnalyse::TFrameAnalyse(QWidget* parent) : TFrameCustomAnalyse(parent)
     connect(m_bFit, &QPushButton::clicked, this, &TFrameAnalyse::bFitClick);
     connect(m_bWindows, &QPushButton::clicked, this, &TFrameAnalyse::bWindowsClick);
     connect(m_cbCalculF, &QComboBox::currentIndexChanged, this, &TFrameAnalyse::cbCalculFChange);
-    connect(m_cbNuage, &QCheckBox::clicked, this, &TFrameAnalyse::cbNuageClick);
+    connect(m_cbNuage, &QCheckBox::toggled, this, &TFrameAnalyse::cbNuageClick);
 }
 
 void TFrameAnalyse::createCurveRow()

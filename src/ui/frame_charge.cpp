@@ -39,7 +39,7 @@ TFrameCharge::TFrameCharge(QWidget* parent) : TFrameAcPowerPage(QStringLiteral("
     plot()->setY2AxisName(QStringLiteral("Energie cumulée %"));
 
     connect(m_cbPrecision, &QComboBox::currentTextChanged, this, &TFrameCharge::Redraw);
-    connect(m_cbCumul, &QCheckBox::clicked, this, &TFrameCharge::Redraw);
+    connect(m_cbCumul, &QCheckBox::toggled, this, &TFrameCharge::Redraw);
 }
 
 void TFrameCharge::DrawData(bool aCompare)

@@ -44,8 +44,8 @@ TFrameFonctionnement::TFrameFonctionnement(QWidget* parent)
     plot()->setY2AxisName(QStringLiteral("Energie (kWh)"));
 
     connect(m_bActualise, &QPushButton::clicked, this, &TFrameFonctionnement::cbPrecisionChange);
-    connect(m_cbNominal, &QCheckBox::clicked, this, &TFrameFonctionnement::cbPrecisionChange);
-    connect(m_cbEuro, &QCheckBox::clicked, this, &TFrameFonctionnement::cbPrecisionChange);
+    connect(m_cbNominal, &QCheckBox::toggled, this, &TFrameFonctionnement::cbPrecisionChange);
+    connect(m_cbEuro, &QCheckBox::toggled, this, &TFrameFonctionnement::cbPrecisionChange);
 }
 
 void TFrameFonctionnement::cbPrecisionChange()

@@ -43,7 +43,7 @@ TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(
     body()->addWidget(m_plot, 1);
 
     connect(m_list, &TCheckListCombo::changed, this, &TFrameObservableMax::Redraw);
-    connect(m_cbTendance, &QCheckBox::clicked, this, &TFrameObservableMax::Redraw);
+    connect(m_cbTendance, &QCheckBox::toggled, this, &TFrameObservableMax::Redraw);
     connect(m_plot, &TFramePlot::OnAxisChange, this, &TFrameObservableMax::axisChanged);
     connect(m_plot, &TFramePlot::OnLineBarreChange, this, &TFrameObservableMax::lineBarChanged);
 }

@@ -11,6 +11,7 @@
 #include "ui/frame_analyse.h"
 #include "ui/frame_charge.h"
 #include "ui/frame_fonctionnement.h"
+#include "ui/frame_observable.h"
 #include "ui/frame_observable_max.h"
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
@@ -400,6 +401,20 @@ private Q_SLOTS:
                  characteristic(workspace.data(0), true, TCaractStyle::cs_UImpp, 1000, 40, 70, 200));
         QCOMPARE(seriesPoints(plot.GetSeries(7)),
                  characteristic(workspace.data(1), false, TCaractStyle::cs_UImpp, 70, 800, 1000, 1000));
+    }
+
+    void pagesAreNoLargerThanTheObservablePage()
+    {
+        InstallationFiles files;
+        const Workspace workspace(files, {demo(files)});
+        const QSize observable = workspace.frame->frameObservable()->minimumSizeHint();
+        for (QWidget* page :
+             QList<QWidget*>{&workspace.page<TFrameObservableMax>(), &workspace.page<TFrameAnalyse>(),
+                             &workspace.page<TFrameCharge>(), &workspace.page<TFrameFonctionnement>()}) {
+            QVERIFY2(page->minimumSizeHint().width() <= observable.width(), qPrintable(page->objectName()));
+            QVERIFY2(page->minimumSizeHint().height() <= observable.height() + 80,
+                     qPrintable(page->objectName()));
+        }
     }
 
     void withoutModuleDataTheFitRowIsHidden()
