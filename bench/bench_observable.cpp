@@ -3,18 +3,12 @@
 // after a zoom or a pan.
 
 #include "ui/check_list_combo.h"
-#include "ui/form_update_progress.h"
-#include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
 #include "ui/frame_plot.h"
 #include "ui/select_date.h"
 #include "widget_bench_support.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -26,26 +20,16 @@ class ObservableBench {
 public:
     ObservableBench()
     {
-        application();
-        const QString file = writeLongDemo(m_root.path(), RecordCount);
-        m_frame = std::make_unique<TFrameInstallation>(m_messages, m_progress,
-                                                       m_root.filePath(QStringLiteral("Module")));
-        m_frame->resize(1400, 800);
-        m_frame->show();
-        m_frame->LoadData(file);
         TCheckListCombo* list = page().observables();
         list->setChecked(list->indexOf(QStringLiteral("AC Puissance")), true);
         list->setChecked(list->indexOf(QStringLiteral("DC Puissance")), true);
         QCoreApplication::processEvents();
     }
-    TFrameObservable& page() const { return *m_frame->frameObservable(); }
+    TFrameObservable& page() const { return *m_workspace.frame().frameObservable(); }
     QCustomPlot& chart() const { return *page().FramePlotObs()->TheGraph(); }
 
 private:
-    QTemporaryDir m_root;
-    SilentMessages m_messages;
-    SilentProgress m_progress;
-    std::unique_ptr<TFrameInstallation> m_frame;
+    DemoWorkspace m_workspace{RecordCount};
 };
 
 ObservableBench& bench()

@@ -1,13 +1,17 @@
 #pragma once
 
 // What the benchmarks of pages share: an offscreen application, silent messages and progress,
-// and the demonstration installation cut to a number of records.
+// and the demonstration installation cut to a number of records, alone or in a shown workspace.
 
 #include "core/user_feedback.h"
 #include "import/demo_installation.h"
+#include "ui/frame_installation.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class SilentMessages : public UserMessages {
 public:
@@ -45,3 +49,26 @@ inline QString writeLongDemo(const QString& root, long long records)
     return WriteDemoInstallation(root + QStringLiteral("/Data"), root + QStringLiteral("/Module"),
                                  root + QStringLiteral("/Import"), options);
 }
+
+// A shown workspace holding the demonstration installation of `recordCount` five-minute records
+// from 1 January 2000.
+class DemoWorkspace {
+public:
+    explicit DemoWorkspace(long long recordCount)
+    {
+        application();
+        const QString file = writeLongDemo(m_root.path(), recordCount);
+        m_frame = std::make_unique<TFrameInstallation>(m_messages, m_progress,
+                                                       m_root.filePath(QStringLiteral("Module")));
+        m_frame->resize(1400, 800);
+        m_frame->show();
+        m_frame->LoadData(file);
+    }
+    TFrameInstallation& frame() const { return *m_frame; }
+
+private:
+    QTemporaryDir m_root;
+    SilentMessages m_messages;
+    SilentProgress m_progress;
+    std::unique_ptr<TFrameInstallation> m_frame;
+};

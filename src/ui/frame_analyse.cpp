@@ -88,7 +88,7 @@ TFrameAnalyse::TFrameAnalyse(QWidget* parent) : TFrameCustomAnalyse(parent)
     connect(m_bFit, &QPushButton::clicked, this, &TFrameAnalyse::bFitClick);
     connect(m_bWindows, &QPushButton::clicked, this, &TFrameAnalyse::bWindowsClick);
     connect(m_cbCalculF, &QComboBox::currentIndexChanged, this, &TFrameAnalyse::cbCalculFChange);
-    connect(m_cbNuage, &QCheckBox::clicked, this, &TFrameAnalyse::cbNuageClick);
+    connect(m_cbNuage, &QCheckBox::toggled, this, &TFrameAnalyse::cbNuageClick);
 }
 
 void TFrameAnalyse::createCurveRow()
@@ -226,19 +226,10 @@ void TFrameAnalyse::cbNuageClick()
 
 void TFrameAnalyse::forEachInstallation(const std::function<void()>& draw)
 {
-    if (DataList() == nullptr)
-        return;
-    for (std::size_t index = 0; index < DataList()->size(); ++index) {
-        FCompare = index > 0;
-        FCurrentData = (*DataList())[index].get();
-        FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), true);
-        try {
-            draw();
-        }
-        catch (const std::exception& error) {
-            qWarning("Analyse : %s", error.what());
-        }
-    }
+    ForEachData(true, false, [this, &draw](bool aCompare) {
+        FCompare = aCompare;
+        draw();
+    });
     m_plot->UpdateChart();
 }
 

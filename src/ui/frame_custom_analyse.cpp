@@ -45,6 +45,25 @@ TdtmData* TFrameCustomAnalyse::dataAt(int index) const
     return (*FDataList)[static_cast<std::size_t>(index)].get();
 }
 
+void TFrameCustomAnalyse::ForEachData(bool aNeedAll, bool aSkipEmpty,
+                                      const std::function<void(bool aCompare)>& draw)
+{
+    if (FDataList == nullptr)
+        return;
+    for (std::size_t index = 0; index < FDataList->size(); ++index) {
+        FCurrentData = (*FDataList)[index].get();
+        if (!FCurrentData->SetFilterDate(m_selectDate->DateFilter(), m_selectDate->Date(), aNeedAll) &&
+            aSkipEmpty)
+            continue;
+        try {
+            draw(index > 0);
+        }
+        catch (const std::exception& error) {
+            qWarning("%s : %s", qPrintable(objectName()), error.what());
+        }
+    }
+}
+
 void TFrameCustomAnalyse::InitialisePage(int aIDData)
 {
     if (const TdtmData* dataset = dataAt(aIDData)) {

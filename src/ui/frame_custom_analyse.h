@@ -9,6 +9,7 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,11 @@ protected:
     // The area under the bar, where the page puts its chart or grid.
     QVBoxLayout* body() const { return m_body; }
     TdtmData* dataAt(int index) const;
+    // Makes each dataset of the list current in turn (CurrentData), restricted to the chosen
+    // period (its measurement table too with `aNeedAll`), and calls `draw` with whether it is not
+    // the first; with `aSkipEmpty` a dataset without rows in the period is passed over. An error
+    // while drawing one dataset is logged and the next is drawn.
+    void ForEachData(bool aNeedAll, bool aSkipEmpty, const std::function<void(bool aCompare)>& draw);
 
     TdtmData* FCurrentData = nullptr;
 

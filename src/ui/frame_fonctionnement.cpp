@@ -6,17 +6,15 @@
 #include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
-#include "ui/page_chart.h"
 #include "ui/select_date.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
-TFrameFonctionnement::TFrameFonctionnement(QWidget* parent) : TFrameCustomAnalyse(parent)
+TFrameFonctionnement::TFrameFonctionnement(QWidget* parent)
+    : TFrameAcPowerPage(QStringLiteral("FramePlotProd"), parent)
 {
     setObjectName(QStringLiteral("FrameFonctionnement"));
     pAction()->addWidget(new QLabel(QStringLiteral("Tranche :"), this));
@@ -41,53 +39,13 @@ TFrameFonctionnement::TFrameFonctionnement(QWidget* parent) : TFrameCustomAnalys
     pAction()->addWidget(m_cbEuro);
     pAction()->addStretch(1);
 
-    m_plot = new TFramePlot(this);
-    m_plot->setObjectName(QStringLiteral("FramePlotProd"));
-    m_plot->setAutoClear(true);
-    m_plot->setXAxisName(QStringLiteral("Puissance (W)"));
-    m_plot->setYAxisName(QStringLiteral("Durée fonctionnement (h)"));
-    m_plot->setY2AxisName(QStringLiteral("Energie (kWh)"));
-    PlaceLegendAtBottom(*m_plot);
-    body()->addWidget(m_plot, 1);
+    plot()->setXAxisName(QStringLiteral("Puissance (W)"));
+    plot()->setYAxisName(QStringLiteral("Durée fonctionnement (h)"));
+    plot()->setY2AxisName(QStringLiteral("Energie (kWh)"));
 
     connect(m_bActualise, &QPushButton::clicked, this, &TFrameFonctionnement::cbPrecisionChange);
-    connect(m_cbNominal, &QCheckBox::clicked, this, &TFrameFonctionnement::cbPrecisionChange);
-    connect(m_cbEuro, &QCheckBox::clicked, this, &TFrameFonctionnement::cbPrecisionChange);
-}
-
-void TFrameFonctionnement::InitialisePage(int aIDData)
-{
-    TFrameCustomAnalyse::InitialisePage(aIDData);
-    const TdtmData* dataset = dataAt(aIDData);
-    auto* tabs =
-        parentWidget() != nullptr ? qobject_cast<QTabWidget*>(parentWidget()->parentWidget()) : nullptr;
-    if (dataset == nullptr || tabs == nullptr)
-        return;
-    const int tab = tabs->indexOf(this);
-    tabs->setTabVisible(tab, tabs->isTabVisible(tab) && dataset->HasACPuissanceField());
-}
-
-void TFrameFonctionnement::ClearPage()
-{
-    m_plot->ClearSeries(true);
-}
-
-void TFrameFonctionnement::DoDateChange()
-{
-    Redraw();
-}
-
-void TFrameFonctionnement::DoDateChoiceChange()
-{
-    Redraw();
-}
-
-void TFrameFonctionnement::DoActiveChange(bool aActive)
-{
-    if (aActive && FFirst) {
-        FFirst = false;
-        Redraw();
-    }
+    connect(m_cbNominal, &QCheckBox::toggled, this, &TFrameFonctionnement::cbPrecisionChange);
+    connect(m_cbEuro, &QCheckBox::toggled, this, &TFrameFonctionnement::cbPrecisionChange);
 }
 
 void TFrameFonctionnement::cbPrecisionChange()
@@ -96,46 +54,32 @@ void TFrameFonctionnement::cbPrecisionChange()
     Redraw();
 }
 
-void TFrameFonctionnement::Redraw()
+void TFrameFonctionnement::PrepareDraw()
 {
-    if (DataList() == nullptr || DataList()->empty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_plot->AutoClearSeries(false);
-    const bool byDay = SelectDate()->DateFilter() == dfDay;
     // With a day chosen the durations are times of day [days], else hours.
-    if (byDay)
-        m_plot->TheGraph()->yAxis->setTicker(QSharedPointer<TDateAxisTicker>::create());
+    if (SelectDate()->DateFilter() == dfDay)
+        plot()->TheGraph()->yAxis->setTicker(QSharedPointer<TDateAxisTicker>::create());
     else
-        m_plot->TheGraph()->yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
-    for (std::size_t index = 0; index < DataList()->size(); ++index) {
-        FCompare = index > 0;
-        FCurrentData = (*DataList())[index].get();
-        if (!FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), true))
-            continue;
-        try {
-            DrawFonctionnement();
-        }
-        catch (const std::exception& error) {
-            qWarning("Fonctionnement : %s", error.what());
-        }
-    }
+        plot()->TheGraph()->yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+}
+
+void TFrameFonctionnement::FinishDraw()
+{
     QString title = QStringLiteral("Durée de fonctionnement par tranche");
     if (m_cbEuro->isChecked())
         title += QStringLiteral(" (Euro)");
     title += m_cbNominal->isChecked()
                  ? QStringLiteral(" de charge de la puissance nominale\n et énergie associée")
                  : QStringLiteral(" de puissance et énergie associée");
-    if (m_plot->SeriesCount() >= 0)
-        m_plot->setPlotTitle(title.split(u'\n'));
-    m_plot->UpdateChart();
-    QApplication::restoreOverrideCursor();
+    if (plot()->SeriesCount() >= 0)
+        plot()->setPlotTitle(title.split(u'\n'));
 }
 
-void TFrameFonctionnement::DrawFonctionnement()
+void TFrameFonctionnement::DrawData(bool aCompare)
 {
-    const int series = m_plot->AutoClearSeries(FCompare) + 1;
-    m_plot->setPlotTypeSeries(ptsBarSeries);
+    TFramePlot& chart = *plot();
+    const int series = chart.AutoClearSeries(aCompare) + 1;
+    chart.setPlotTypeSeries(ptsBarSeries);
     const bool byDay = SelectDate()->DateFilter() == dfDay;
     FCurrentData->ComputePowerFonc(m_edTranche->ValInt(), byDay, m_cbEuro->isChecked());
     const TMyClientDataSet& table = FCurrentData->cdsPowerFonc;
@@ -149,26 +93,26 @@ void TFrameFonctionnement::DrawFonctionnement()
     double duration = 0.0; // [h], or [days] by day
     double energy = 0.0;   // [kWh]
     for (const std::uint32_t row : table.rows()) {
-        m_plot->AddPoint(series, classes[row], durations[row], labels.value(row).toString());
+        chart.AddPoint(series, classes[row], durations[row], labels.value(row).toString());
         duration += durations[row];
     }
     if (byDay)
         duration *= 24.0;
-    m_plot->SetSeriesName(
+    chart.SetSeriesName(
         series,
         MakeSeriesTitle(QStringLiteral("Durée tot = %1h").arg(formatFloat(duration, ffFixed, 15, 2)), true));
-    m_plot->SetMultiBarSeries(mbSide);
+    chart.SetMultiBarSeries(mbSide);
 
-    m_plot->setPlotTypeSeries(ptsLineSeries);
+    chart.setPlotTypeSeries(ptsLineSeries);
     for (const std::uint32_t row : table.rows()) {
-        m_plot->AddPoint(series + 1, classes[row], energies[row]);
+        chart.AddPoint(series + 1, classes[row], energies[row]);
         energy += energies[row];
     }
-    m_plot->SetSeriesName(
+    chart.SetSeriesName(
         series + 1,
         MakeSeriesTitle(QStringLiteral("E tot = %1kWh").arg(formatFloat(energy, ffFixed, 15, 2)), true));
-    if (auto* line = qobject_cast<QCPGraph*>(m_plot->GetSeries(series + 1))) {
-        line->setValueAxis(m_plot->TheGraph()->yAxis2);
+    if (auto* line = qobject_cast<QCPGraph*>(chart.GetSeries(series + 1))) {
+        line->setValueAxis(chart.TheGraph()->yAxis2);
         line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, 6));
     }
 }

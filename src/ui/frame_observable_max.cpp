@@ -43,7 +43,7 @@ TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(
     body()->addWidget(m_plot, 1);
 
     connect(m_list, &TCheckListCombo::changed, this, &TFrameObservableMax::Redraw);
-    connect(m_cbTendance, &QCheckBox::clicked, this, &TFrameObservableMax::Redraw);
+    connect(m_cbTendance, &QCheckBox::toggled, this, &TFrameObservableMax::Redraw);
     connect(m_plot, &TFramePlot::OnAxisChange, this, &TFrameObservableMax::axisChanged);
     connect(m_plot, &TFramePlot::OnLineBarreChange, this, &TFrameObservableMax::lineBarChanged);
 }
@@ -118,24 +118,16 @@ void TFrameObservableMax::Redraw()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A first installation without rows in the period must not leave the former drawing.
     m_plot->AutoClearSeries(false);
-    for (std::size_t index = 0; index < DataList()->size(); ++index) {
-        FCompare = index > 0;
-        FCurrentData = (*DataList())[index].get();
-        if (!FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), false))
-            continue;
+    ForEachData(false, true, [this](bool aCompare) {
+        FCompare = aCompare;
         FListField.clear();
         for (int entry = 0; entry < m_list->count(); ++entry) {
             const QString name = m_list->itemText(entry);
             if (m_list->checked(entry) && FCurrentData->cdsOnduleurMax.fieldIndex(name) >= 0)
                 FListField.append(name);
         }
-        try {
-            DrawObservables();
-        }
-        catch (const std::exception& error) {
-            qWarning("Observable Max : %s", error.what());
-        }
-    }
+        DrawObservables();
+    });
     m_plot->UpdateChart();
     QApplication::restoreOverrideCursor();
 }

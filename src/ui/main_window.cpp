@@ -1,8 +1,8 @@
 #include "ui/main_window.h"
 
 #include "analysis/installation_archive_files.h"
-#include "core/installation_archive.h"
 #include "analysis/installation_dataset.h"
+#include "core/installation_archive.h"
 #include "core/routines.h"
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"

@@ -30,5 +30,6 @@ inline CliRun runCli(const QStringList& arguments, const QString& home)
     if (process.waitForStarted())
         loop.exec();
     return {process.state() == QProcess::NotRunning ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }

@@ -1,9 +1,9 @@
 // helionyx-cli against a local Solarlog site: the day files and import model that
 // "solarlog fetch" writes, imported by "import", give the logger's own daily totals.
 
+#include "cli_run.h"
 #include "core/text_file.h"
 #include "import/solarlog_pages.h"
-#include "cli_run.h"
 #include "loopback_http_server.h"
 
 #include <QDir>
@@ -91,10 +91,9 @@ TEST_F(SolarlogCli, ConfigurationAndPortalList)
                 QStringLiteral("--url"), server.baseUrl(), QStringLiteral("--dir"), home.path()},
                home.path());
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    EXPECT_EQ(list.out,
-              QStringLiteral("Nom;URL;Code\nmaison;%1;69000\nLe Chalet d;%1;74000\n"
-                             "Gite;%1;33000\n")
-                  .arg(server.hostAndPort()));
+    EXPECT_EQ(list.out, QStringLiteral("Nom;URL;Code\nmaison;%1;69000\nLe Chalet d;%1;74000\n"
+                                       "Gite;%1;33000\n")
+                            .arg(server.hostAndPort()));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("Solarlog/Solarlog.cds"))));
 
     const CliRun missing = runCli({QStringLiteral("solarlog"), QStringLiteral("config"), server.hostAndPort(),

@@ -71,9 +71,8 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(ha
 }
 
 LoopbackHttpServer::LoopbackHttpServer(const QString& siteFolder)
-    : LoopbackHttpServer([root = QDir(siteFolder)](const LoopbackRequest& request) {
-          return siteAnswer(root, request);
-      })
+    : LoopbackHttpServer(
+          [root = QDir(siteFolder)](const LoopbackRequest& request) { return siteAnswer(root, request); })
 {
 }
 

@@ -1,6 +1,5 @@
-#include "installation_files.h"
-#include "message_recorder.h"
 #include "modal_answerer.h"
+#include "workspace_fixture.h"
 
 #include "analysis/column_values.h"
 #include "analysis/degradation_trend.h"
@@ -8,12 +7,11 @@
 #include "core/field_catalogue.h"
 #include "import/demo_installation.h"
 #include "ui/check_list_combo.h"
-#include "ui/form_update_progress.h"
 #include "ui/form_windows.h"
 #include "ui/frame_analyse.h"
 #include "ui/frame_charge.h"
 #include "ui/frame_fonctionnement.h"
-#include "ui/frame_installation.h"
+#include "ui/frame_observable.h"
 #include "ui/frame_observable_max.h"
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
@@ -25,24 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <memory>
-
 namespace {
-
-// The X and Y values of a series of the chart.
-QList<QPointF> pointsOf(QCPAbstractPlottable* series)
-{
-    QList<QPointF> result;
-    if (auto* graph = qobject_cast<QCPGraph*>(series)) {
-        for (const QCPGraphData& point : *graph->data())
-            result.append({point.key, point.value});
-    }
-    else if (auto* bars = qobject_cast<QCPBars*>(series)) {
-        for (const QCPBarsData& point : *bars->data())
-            result.append({point.key, point.value});
-    }
-    return result;
-}
 
 // The (X, Y) pairs of two columns of a table, in its row order.
 QList<QPointF> pointsOf(const MemoryTable& table, const QString& x, const QString& y)
@@ -84,17 +65,8 @@ class AnalysisPagesTest : public QObject {
 
 private:
     // A workspace showing `dataFiles`.
-    struct Workspace {
-        MessageRecorder messages;
-        TFormUpdateProgress progress;
-        std::unique_ptr<TFrameInstallation> frame;
-
-        Workspace(const InstallationFiles& files, const QStringList& dataFiles)
-            : frame(std::make_unique<TFrameInstallation>(messages, progress, files.folders().moduleFolder()))
-        {
-            for (const QString& file : dataFiles)
-                frame->LoadData(file);
-        }
+    struct Workspace : TestWorkspace {
+        using TestWorkspace::TestWorkspace;
         template <class Page>
         Page& page() const
         {
@@ -160,11 +132,11 @@ private Q_SLOTS:
         TFramePlot& plot = *page.FramePlotObsMax();
         QCOMPARE(plot.SeriesCount(), 1);
         const MemoryTable& maxima = workspace.data(0).cdsOnduleurMax;
-        QCOMPARE(pointsOf(plot.GetSeries(0)),
+        QCOMPARE(seriesPoints(plot.GetSeries(0)),
                  pointsOf(maxima, QStringLiteral("Date"), QStringLiteral("AC Puissance")));
-        QCOMPARE(pointsOf(plot.GetSeries(1)),
+        QCOMPARE(seriesPoints(plot.GetSeries(1)),
                  pointsOf(maxima, QStringLiteral("Date"), QStringLiteral("Irradiance")));
-        QCOMPARE(pointsOf(plot.GetSeries(0)).size(), 3);
+        QCOMPARE(seriesPoints(plot.GetSeries(0)).size(), 3);
         QCOMPARE(titlesOf(plot), (QStringList{QStringLiteral("AC Puissance (Moy = 2000,00) - janv. 2023"),
                                               QStringLiteral("Irradiance (Moy = 900,00) - janv. 2023")}));
         QCOMPARE(plot.GetSeries(1)->valueAxis(), plot.TheGraph()->yAxis2);
@@ -211,7 +183,7 @@ private Q_SLOTS:
         data.SetFilterDate(dfAll, 0, false);
         const DegradationTrend trend = ComputeDegradationTrend(
             data.cdsOnduleurMax, QStringLiteral("AC Puissance"), data.PuissanceInst());
-        const QList<QPointF> drawn = pointsOf(plot.GetSeries(1));
+        const QList<QPointF> drawn = seriesPoints(plot.GetSeries(1));
         QCOMPARE(drawn.size(), 11); // 1 to 11 March 2023
         QCOMPARE(drawn.first(), QPointF(at(2023, 3, 1), trend.ratio.valueAt(at(2023, 3, 1))));
         QCOMPARE(plot.GetSeries(1)->valueAxis(), plot.TheGraph()->yAxis2);
@@ -236,9 +208,9 @@ private Q_SLOTS:
             data.ComputeEnergyCharge(10);
             const MemoryTable& table = data.cdsEnergyCharge;
             QVERIFY(!table.rows().empty());
-            QCOMPARE(pointsOf(plot.GetSeries(2 * index)),
+            QCOMPARE(seriesPoints(plot.GetSeries(2 * index)),
                      pointsOf(table, QStringLiteral("Charge"), QStringLiteral("Energie")));
-            const QList<QPointF> cumul = pointsOf(plot.GetSeries(2 * index + 1));
+            const QList<QPointF> cumul = seriesPoints(plot.GetSeries(2 * index + 1));
             QCOMPARE(cumul, pointsOf(table, QStringLiteral("Charge"), QStringLiteral("Energie Cumul")));
             QCOMPARE(cumul.last().y(), 100.0);
             QCOMPARE(plot.GetSeries(2 * index + 1)->valueAxis(), plot.TheGraph()->yAxis2);
@@ -262,8 +234,8 @@ private Q_SLOTS:
         data.ComputePowerFonc(200, false, false);
         const QList<QPointF> hours =
             pointsOf(data.cdsPowerFonc, QStringLiteral("Puissance"), QStringLiteral("Temps Fonctionnement"));
-        QCOMPARE(pointsOf(plot.GetSeries(0)), hours);
-        QCOMPARE(pointsOf(plot.GetSeries(1)),
+        QCOMPARE(seriesPoints(plot.GetSeries(0)), hours);
+        QCOMPARE(seriesPoints(plot.GetSeries(1)),
                  pointsOf(data.cdsPowerFonc, QStringLiteral("Puissance"), QStringLiteral("Energie")));
         QCOMPARE(plot.PlotTitle(),
                  QStringLiteral("Durée de fonctionnement par tranche de puissance et énergie associée"));
@@ -287,9 +259,9 @@ private Q_SLOTS:
         QVERIFY(plot.PlotTitle().startsWith(
             QStringLiteral("Durée de fonctionnement par tranche (Euro) de charge")));
         data.ComputePowerFonc(200, false, true);
-        QCOMPARE(pointsOf(plot.GetSeries(0)), pointsOf(data.cdsPowerFonc, QStringLiteral("Puissance"),
-                                                       QStringLiteral("Temps Fonctionnement")));
-        QCOMPARE(pointsOf(plot.GetSeries(0)).first().x(), 0.0);
+        QCOMPARE(seriesPoints(plot.GetSeries(0)), pointsOf(data.cdsPowerFonc, QStringLiteral("Puissance"),
+                                                           QStringLiteral("Temps Fonctionnement")));
+        QCOMPARE(seriesPoints(plot.GetSeries(0)).first().x(), 0.0);
         page.cbEuro()->click();
         QVERIFY(page.edTranche()->isEnabled());
     }
@@ -331,10 +303,10 @@ private Q_SLOTS:
                                                      QStringLiteral("Irradiance"), {}, 0, 1, true);
             QVERIFY(!data.cdsFunctionObs.rows().empty());
             QCOMPARE(
-                pointsOf(plot.GetSeries(index)),
+                seriesPoints(plot.GetSeries(index)),
                 pointsOf(data.cdsFunctionObs, QStringLiteral("Irradiance"), QStringLiteral("AC Puissance")));
         }
-        const QList<QPointF> garage = pointsOf(plot.GetSeries(1));
+        const QList<QPointF> garage = seriesPoints(plot.GetSeries(1));
         QCOMPARE(page.edFitMin()->ValFloat(), garage.first().x());
         QCOMPARE(page.edFitMax()->ValFloat(), garage.last().x());
         QCOMPARE(plot.XAxisName(),
@@ -351,7 +323,7 @@ private Q_SLOTS:
         data.SetFilterDate(dfMonth, page.SelectDate()->Date(), true);
         data.ComputeFunctionF_ObservableConstant(QStringLiteral("AC Puissance"), QStringLiteral("Irradiance"),
                                                  QStringLiteral("Temp Module"), 30, 5, true);
-        QCOMPARE(pointsOf(plot.GetSeries(0)),
+        QCOMPARE(seriesPoints(plot.GetSeries(0)),
                  pointsOf(data.cdsFunctionObs, QStringLiteral("Irradiance"), QStringLiteral("AC Puissance")));
     }
 
@@ -387,7 +359,7 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(plot), QStringList{QStringLiteral("(Uoc, Isc) = F(T, Irr=1000W/m²)")});
         const QList<QPointF> expected =
             characteristic(workspace.data(0), true, TCaractStyle::cs_UI, 1000, 20, 120, 200);
-        QCOMPARE(pointsOf(plot.GetSeries(0)), expected);
+        QCOMPARE(seriesPoints(plot.GetSeries(0)), expected);
         QVERIFY(expected.first().x() > 250.0 && expected.last().y() > 8.0); // 12 modules in series
         QCOMPARE(plot.XAxisName(), QStringLiteral("Tension (V)"));
         QCOMPARE(plot.YAxisName(), QStringLiteral("Courant (A)"));
@@ -423,12 +395,26 @@ private Q_SLOTS:
                                  QStringLiteral("(Umpp, Impp) = F(Irr, T=40°C)"),
                                  QStringLiteral("(Umpp, Impp) = F(Irr, T=70°C)")};
         QCOMPARE(titlesOf(plot), window + window);
-        QCOMPARE(pointsOf(plot.GetSeries(0)).size(), 200);
-        QCOMPARE(pointsOf(plot.GetSeries(2)).size(), 1000);
-        QCOMPARE(pointsOf(plot.GetSeries(1)),
+        QCOMPARE(seriesPoints(plot.GetSeries(0)).size(), 200);
+        QCOMPARE(seriesPoints(plot.GetSeries(2)).size(), 1000);
+        QCOMPARE(seriesPoints(plot.GetSeries(1)),
                  characteristic(workspace.data(0), true, TCaractStyle::cs_UImpp, 1000, 40, 70, 200));
-        QCOMPARE(pointsOf(plot.GetSeries(7)),
+        QCOMPARE(seriesPoints(plot.GetSeries(7)),
                  characteristic(workspace.data(1), false, TCaractStyle::cs_UImpp, 70, 800, 1000, 1000));
+    }
+
+    void pagesAreNoLargerThanTheObservablePage()
+    {
+        InstallationFiles files;
+        const Workspace workspace(files, {demo(files)});
+        const QSize observable = workspace.frame->frameObservable()->minimumSizeHint();
+        for (QWidget* page :
+             QList<QWidget*>{&workspace.page<TFrameObservableMax>(), &workspace.page<TFrameAnalyse>(),
+                             &workspace.page<TFrameCharge>(), &workspace.page<TFrameFonctionnement>()}) {
+            QVERIFY2(page->minimumSizeHint().width() <= observable.width(), qPrintable(page->objectName()));
+            QVERIFY2(page->minimumSizeHint().height() <= observable.height() + 80,
+                     qPrintable(page->objectName()));
+        }
     }
 
     void withoutModuleDataTheFitRowIsHidden()

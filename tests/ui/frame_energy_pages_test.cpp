@@ -1,6 +1,4 @@
-#include "installation_files.h"
-#include "message_recorder.h"
-#include "plot_reading.h"
+#include "workspace_fixture.h"
 
 #include "analysis/energy_chart.h"
 #include "analysis/energy_coverage.h"
@@ -58,17 +56,11 @@ class FrameEnergyPagesTest : public QObject {
 
     // A workspace showing the installations of `files` with its page of type `Page` active.
     template <typename Page>
-    struct Workspace {
-        MessageRecorder messages;
-        TFormUpdateProgress progress;
-        std::unique_ptr<TFrameInstallation> frame;
+    struct Workspace : TestWorkspace {
         Page* page = nullptr;
 
-        Workspace(const QString& moduleFolder, const QStringList& files)
-            : frame(std::make_unique<TFrameInstallation>(messages, progress, moduleFolder))
+        Workspace(const QString& moduleFolder, const QStringList& files) : TestWorkspace(moduleFolder, files)
         {
-            for (const QString& file : files)
-                frame->LoadData(file);
             QTabWidget* tabs = frame->pcDataInstallation();
             for (int index = 0; index < tabs->count() && page == nullptr; ++index)
                 page = qobject_cast<Page*>(tabs->widget(index));

@@ -1,13 +1,9 @@
-#include "installation_files.h"
-#include "message_recorder.h"
-#include "plot_reading.h"
+#include "workspace_fixture.h"
 
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
 #include "ui/check_list_combo.h"
 #include "ui/ellipsis_label.h"
-#include "ui/form_update_progress.h"
-#include "ui/frame_installation.h"
 #include "ui/frame_observable.h"
 #include "ui/frame_plot.h"
 #include "ui/select_date.h"
@@ -16,24 +12,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
-
 class FrameObservableTest : public QObject {
     Q_OBJECT
 
 private:
     // A workspace showing `dataFiles` from the program folder of `files`.
-    struct Workspace {
-        MessageRecorder messages;
-        TFormUpdateProgress progress;
-        std::unique_ptr<TFrameInstallation> frame;
-
-        Workspace(const InstallationFiles& files, const QStringList& dataFiles)
-            : frame(std::make_unique<TFrameInstallation>(messages, progress, files.folders().moduleFolder()))
-        {
-            for (const QString& file : dataFiles)
-                frame->LoadData(file);
-        }
+    struct Workspace : TestWorkspace {
+        using TestWorkspace::TestWorkspace;
         TFrameObservable& page() const { return *frame->frameObservable(); }
         TFramePlot& plot() const { return *page().FramePlotObs(); }
         void check(const QString& name) const

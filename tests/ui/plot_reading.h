@@ -16,11 +16,10 @@ inline QStringList seriesTitles(const TFramePlot& plot)
     return names;
 }
 
-// The values of series `number` of `plot`, X then Y.
-inline QList<QPointF> seriesPoints(const TFramePlot& plot, int number)
+// The points of a line or bar series, X then Y, in increasing X.
+inline QList<QPointF> seriesPoints(QCPAbstractPlottable* series)
 {
     QList<QPointF> result;
-    QCPAbstractPlottable* series = const_cast<TFramePlot&>(plot).GetSeries(number);
     if (auto* graph = qobject_cast<QCPGraph*>(series)) {
         for (const QCPGraphData& point : *graph->data())
             result.append({point.key, point.value});
@@ -30,4 +29,10 @@ inline QList<QPointF> seriesPoints(const TFramePlot& plot, int number)
             result.append({point.key, point.value});
     }
     return result;
+}
+
+// The values of series `number` of `plot`, X then Y.
+inline QList<QPointF> seriesPoints(const TFramePlot& plot, int number)
+{
+    return seriesPoints(const_cast<TFramePlot&>(plot).GetSeries(number));
 }
