@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 #include "core/table_error.h"
+#include "ui/busy_cursor.h"
 #include "ui/data_set_model.h"
 #include "ui/form_solarlog_import.h"
 
@@ -60,15 +61,6 @@ protected:
             return a < b;
         return left.data().toString().localeAwareCompare(right.data().toString()) < 0;
     }
-};
-
-// Shows the wait cursor while it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 } // namespace
@@ -249,7 +241,7 @@ void TFormSolarlog::SelectionChanged()
 void TFormSolarlog::UpdateClick()
 {
     {
-        const WaitCursor wait;
+        const BusyCursor wait;
         SetBusy(true);
         if (m_client->GetListUser(cbPays->currentIndex(), RegionNumber()))
             m_client->GetBaseVar(cbForceUpdate->isChecked());
@@ -266,7 +258,7 @@ void TFormSolarlog::AddUserClick()
         return;
     if (m_client->AddProducteur(cbPays->currentIndex(), RegionNumber(), dialog.edUsername->text().trimmed(),
                                 dialog.edURL->text().trimmed())) {
-        const WaitCursor wait;
+        const BusyCursor wait;
         SetBusy(true);
         m_client->GetConfigProducteur();
         SetBusy(false);

@@ -3,6 +3,7 @@
 #include "analysis/column_values.h"
 #include "analysis/observable_rules.h"
 #include "core/field_catalogue.h"
+#include "ui/busy_cursor.h"
 #include "ui/dialog_messages.h"
 #include "ui/form_windows.h"
 #include "ui/frame_plot.h"
@@ -20,15 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-// The busy cursor for the life of the object, restored whatever happens.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 TMathEdit* numberEdit(TEditTypes type, double value, const QString& hint, const QString& name,
                       QWidget* parent)

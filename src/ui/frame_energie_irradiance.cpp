@@ -62,10 +62,8 @@ void TFrameEnergieIrradiance::DrawPage()
     const bool dcCurrent = m_cbUseDCCurrent->isChecked();
     const QString axis = dcCurrent ? QStringLiteral("Courant DC") : QStringLiteral("Irradiance");
     const QString shortName = dcCurrent ? QStringLiteral("Idc") : QStringLiteral("Irr");
-    for (std::size_t index = 0; index < DataList()->size(); ++index) {
-        FCompare = index > 0;
-        FCurrentData = (*DataList())[index].get();
-        FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), true);
+    ForEachData(true, false, [this](bool aCompare) {
+        FCompare = aCompare;
         const int s = plot()->AutoClearSeries(FCompare) + 1;
         plot()->setPlotTypeSeries(ptsBarSeries);
         plot()->setXAxisName(axis);
@@ -87,7 +85,7 @@ void TFrameEnergieIrradiance::DrawPage()
             graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, 7));
         plot()->SetSeriesName(s + 1, MakeSeriesTitle(QStringLiteral("Cumul"), true));
         plot()->setPlotTypeSeries(ptsBarSeries);
-    }
+    });
     setChartTitle(QStringLiteral("Energie fonction de %1").arg(axis) +
                   (m_cbCumul->isChecked() ? QStringLiteral(" et Cumul") : QString()));
 }

@@ -25,10 +25,8 @@ TFrameEnergieJour::TFrameEnergieJour(QWidget* parent)
 
 void TFrameEnergieJour::DrawPage()
 {
-    for (std::size_t index = 0; index < DataList()->size(); ++index) {
-        FCompare = index > 0;
-        FCurrentData = (*DataList())[index].get();
-        FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), true);
+    ForEachData(true, false, [this](bool aCompare) {
+        FCompare = aCompare;
         const int s = plot()->AutoClearSeries(FCompare) + 1;
         plot()->setPlotTypeSeries(ptsBarSeries);
         FCurrentData->ComputeEnergyByDay();
@@ -49,7 +47,7 @@ void TFrameEnergieJour::DrawPage()
             graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, 7));
         plot()->SetSeriesName(s + 1, MakeSeriesTitle(QStringLiteral("Cumul"), true));
         plot()->setPlotTypeSeries(ptsBarSeries);
-    }
+    });
     setChartTitle(m_cbCumul->isChecked() ? QStringLiteral("Répartition énergie par jour et Cumul")
                                          : QStringLiteral("Répartition énergie par jour"));
 }

@@ -83,10 +83,8 @@ void TFramePerformance::DrawPage()
 {
     m_bInformation->setVisible(false);
     const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
-    for (std::size_t index = 0; index < DataList()->size(); ++index) {
-        FCompare = index > 0;
-        FCurrentData = (*DataList())[index].get();
-        FCurrentData->SetFilterDate(SelectDate()->DateFilter(), SelectDate()->Date(), false);
+    ForEachData(false, false, [this](bool aCompare) {
+        FCompare = aCompare;
         plot()->AutoClearSeries(FCompare);
         if (m_cbCumul->isChecked()) {
             FCurrentData->ComputePerformanceCumul(step);
@@ -97,7 +95,7 @@ void TFramePerformance::DrawPage()
         if (FCurrentData->Installation().Surface() == 0.0)
             m_bInformation->setVisible(true);
         drawEfficiency();
-    }
+    });
 }
 
 void TFramePerformance::drawEfficiency()

@@ -2,7 +2,9 @@
 
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
+#include "ui/busy_cursor.h"
 #include "ui/frame_plot.h"
+#include "ui/page_chart.h"
 #include "ui/select_date.h"
 
 #include <QApplication>
@@ -17,14 +19,6 @@ namespace {
 // Mark of a bar's label whose period has no or too few records.
 const QString NoDataMark = QStringLiteral("\n∅");
 
-// Restores the cursor when the drawing ends, even by an error.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 TFramePeriodChart::TFramePeriodChart(const QString& plotName, QWidget* parent)
@@ -36,16 +30,7 @@ TFramePeriodChart::TFramePeriodChart(const QString& plotName, QWidget* parent)
     m_plot->setShowLabel(true);
     m_plot->setShowGrilleY(true);
     m_plot->setPlotTypeSeries(ptsBarSeries);
-    QCustomPlot* chart = m_plot->TheGraph();
-    chart->legend->setVisible(true);
-    chart->axisRect()->insetLayout()->take(chart->legend);
-    // The legend in a layout of its own along the bottom, so that it takes the chart's width.
-    auto* legendLayout = new QCPLayoutGrid;
-    chart->plotLayout()->addElement(chart->plotLayout()->rowCount(), 0, legendLayout);
-    chart->plotLayout()->setRowStretchFactor(chart->plotLayout()->rowCount() - 1, 0.001);
-    legendLayout->setMargins(QMargins(5, 0, 5, 5));
-    legendLayout->addElement(0, 0, chart->legend);
-    chart->legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+    PlaceLegendAtBottom(*m_plot);
     body()->addWidget(m_plot, 1);
     m_status->setObjectName(QStringLiteral("lStatus"));
     body()->addWidget(m_status);

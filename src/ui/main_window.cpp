@@ -5,6 +5,7 @@
 #include "core/installation_archive.h"
 #include "core/routines.h"
 #include "import/demo_installation.h"
+#include "ui/busy_cursor.h"
 #include "ui/check_list_combo.h"
 #include "ui/form_data_module.h"
 #include "ui/form_installation.h"
@@ -43,15 +44,6 @@ namespace {
 const QString Title = QStringLiteral("Helionyx");
 const QString ArchiveFilter = QStringLiteral("Fichier Helionyx (*.hnx)");
 const QString ArchiveSuffix = QStringLiteral("hnx");
-
-// The busy cursor while an object of this kind lives.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The data file dialog: several existing files; closing it on a first file that is not a
 // ".cds" file says so and keeps it open.
