@@ -58,13 +58,6 @@ std::vector<FieldDef> datedDoubles(const QStringList& names)
 
 } // namespace
 
-QString SiblingFile(const QString& aFile, const QString& aExtension)
-{
-    const qsizetype nameStart = aFile.size() - ExtractFileName(aFile).size();
-    const qsizetype dot = aFile.lastIndexOf(u'.');
-    return (dot >= nameStart ? aFile.left(dot) : aFile) + aExtension;
-}
-
 TdtmData::TdtmData(UserMessages& messages, ProgressReporter& progress, QString moduleFolder)
     : cdsOnduleur(&messages), cdsOnduleurMax(&messages), cdsAnalyse(&messages),
       cdsOnduleurAnalytic(&messages), cdsEnergy(&messages), cdsEnergyIrradiation(&messages),

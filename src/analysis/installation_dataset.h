@@ -10,6 +10,7 @@
 #include "core/data_table.h"
 #include "core/date_filter.h"
 #include "core/date_time.h"
+#include "core/routines.h"
 #include "physics/gps_position.h"
 #include "physics/installation_editor.h"
 #include "physics/module.h"
@@ -35,10 +36,6 @@ struct TSelectYAxis {
 
 // Quantity names, each with its display choice, in the order a page offers them.
 using TSelectYAxisList = std::vector<std::pair<QString, TSelectYAxis>>;
-
-// `aFile` with the extension of its file name replaced by `aExtension` (".conf", ".max"); the
-// extension is added to a name without one.
-QString SiblingFile(const QString& aFile, const QString& aExtension);
 
 class TdtmData {
 public:

@@ -179,6 +179,13 @@ QString FileBaseName(const QString& path)
     return QFileInfo(path).completeBaseName();
 }
 
+QString SiblingFile(const QString& aFile, const QString& aExtension)
+{
+    const qsizetype nameStart = aFile.size() - ExtractFileName(aFile).size();
+    const qsizetype dot = aFile.lastIndexOf(u'.');
+    return (dot >= nameStart ? aFile.left(dot) : aFile) + aExtension;
+}
+
 void UseFrenchLocale()
 {
     if (QLocale::system().language() != QLocale::French)

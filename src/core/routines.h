@@ -78,6 +78,10 @@ QString ExtractFileName(const QString& path);
 // The file name of `path` without its folder and without its extension.
 QString FileBaseName(const QString& path);
 
+// `aFile` with the extension of its file name replaced by `aExtension` (".conf", ".max",
+// ".old"); the extension is added to a name without one.
+QString SiblingFile(const QString& aFile, const QString& aExtension);
+
 // The program speaks French: dates, month names and numbers follow a French locale of the
 // system, or that of France when the system's language is another one (LANG=C in a cron job).
 void UseFrenchLocale();

@@ -59,12 +59,6 @@ TdtmDataImport::TdtmDataImport(TImportModel& model, UserMessages& messages, Prog
     FileFinder.SetFileName(fnFullName);
 }
 
-QString TdtmDataImport::WithExtension(const QString& path, const QString& extension)
-{
-    const QFileInfo info(path);
-    return QDir(info.path()).filePath(info.completeBaseName() + extension);
-}
-
 QStringList TdtmDataImport::FindFiles(const QString& aDirectory)
 {
     const TImportSettings& s = m_model.Settings();
@@ -280,9 +274,9 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             return summary;
         }
         if (exists)
-            copyOver(aDBFile, WithExtension(aDBFile, QStringLiteral(".old")));
+            copyOver(aDBFile, SiblingFile(aDBFile, QStringLiteral(".old")));
         if (!aAppend)
-            QFile::remove(WithExtension(aDBFile, QStringLiteral(".max")));
+            QFile::remove(SiblingFile(aDBFile, QStringLiteral(".max")));
         if (!extend && !cdsOnduleur.contentChanged())
             cdsOnduleur.saveToFile(aDBFile);
         else

@@ -53,9 +53,6 @@ public:
     bool Rendement() const { return FRendement; }
     bool Irradiance() const { return FIrradiance; }
 
-    // `path` with its extension replaced by `extension` (".old", ".max").
-    static QString WithExtension(const QString& path, const QString& extension);
-
 private:
     void SetFlags();
     void CreateColumns();

@@ -363,7 +363,7 @@ bool importLogs(const QString& modelFile, const QString& logFolder, const QStrin
     fillInstallation(editor.Fields(), moduleFile);
     fillImportSettings(model.Settings(), logFolder, dataFile, stepSeconds);
     model.SetFileName(modelFile);
-    QFile::remove(TdtmDataImport::WithExtension(dataFile, QStringLiteral(".conf")));
+    QFile::remove(SiblingFile(dataFile, QStringLiteral(".conf")));
     bool ok = model.SaveMapping();
     try {
         if (ok) {
@@ -413,6 +413,6 @@ QString WriteDemoInstallation(const QString& dataFolder, const QString& moduleFo
     const QString modelFile = QDir(importFolder).filePath(DemoInstallationName + QStringLiteral(".imp"));
     if (!importLogs(modelFile, logFolder, dataFile, moduleFolder, moduleFile, options.stepSeconds, error))
         return {};
-    QFile::remove(TdtmDataImport::WithExtension(dataFile, QStringLiteral(".max")));
+    QFile::remove(SiblingFile(dataFile, QStringLiteral(".max")));
     return dataFile;
 }

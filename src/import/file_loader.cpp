@@ -30,22 +30,31 @@ int TFileLoader::LoadFileData(int aId, std::span<const QString> aMapping, QChar 
 {
     if (static_cast<qsizetype>(aMapping.size()) != aData.size())
         return lrSizeMismatch;
-    for (QVariant& value : aData)
-        value.clear();
     if (aMapping.empty())
         return lrOk;
     const QString stopColumn = aColStop.isNull() ? aMapping.front().left(1) : QString(aColStop);
+    // Cells of a line left early are empty.
+    const auto endLine = [&aData](std::size_t aFrom, int aResult) {
+        for (qsizetype k = static_cast<qsizetype>(aFrom); k < aData.size(); ++k)
+            aData[k].clear();
+        return aResult;
+    };
     for (std::size_t i = 0; i < aMapping.size(); ++i) {
         const QString& column = aMapping[i];
         // An empty value (a cleared cell of the grid) gives an empty cell.
-        if (column.isEmpty() || column == u"-" || column == u"+")
+        const bool noColumn =
+            column.isEmpty() || (column.size() == 1 && (column[0] == u'-' || column[0] == u'+'));
+        if (noColumn) {
+            if (aData[static_cast<qsizetype>(i)].isValid())
+                aData[static_cast<qsizetype>(i)].clear();
             continue;
+        }
         if (aId < 1 || ColumnNumber(column) == 0)
-            return lrError;
+            return endLine(i, lrError);
         QVariant& cell = aData[static_cast<qsizetype>(i)];
         cell = GetCell(column, aId);
         if (column == stopColumn && cell.toString().isEmpty())
-            return lrEndOfData;
+            return endLine(i + 1, lrEndOfData);
     }
     return lrOk;
 }

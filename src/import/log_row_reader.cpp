@@ -195,6 +195,12 @@ TLogRowReader::~TLogRowReader() = default;
 void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double aCoeffTemp)
 {
     m_mapping = aMapping;
+    for (std::size_t i = 0; i < m_mapping.size(); ++i) {
+        const QString& value = m_mapping[i];
+        m_kind[i] = value == u"-"   ? MappedKind::Absent
+                    : value == u"+" ? MappedKind::Computed
+                                    : MappedKind::Column;
+    }
     m_flags = aFlags;
     m_coeffTemp = aCoeffTemp;
     for (const TFieldDescription& field : FieldDescriptions)
@@ -207,12 +213,12 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
 
 bool TLogRowReader::Mapped(TFieldObs aObs) const
 {
-    return m_mapping[aObs] != u"-";
+    return m_kind[aObs] != MappedKind::Absent;
 }
 
 bool TLogRowReader::ReadDirectly(TFieldObs aObs) const
 {
-    return Mapped(aObs) && m_mapping[aObs] != u"+";
+    return m_kind[aObs] == MappedKind::Column;
 }
 
 bool TLogRowReader::ImportFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate)
@@ -463,7 +469,7 @@ void TLogRowReader::NarrowNightLines(FileWalk& w) const
 {
     TFieldObs power = fobsAC_P;
     if (m_settings.NbPhase == 2 || m_settings.NbPhase == 3)
-        power = m_mapping[fobsAC_PTOT] == u"+" ? fobsAC1_P : fobsAC_PTOT;
+        power = m_kind[fobsAC_PTOT] == MappedKind::Computed ? fobsAC1_P : fobsAC_PTOT;
     int firstPower = 0;
     int lastPower = 0;
     int line = w.firstLine;
@@ -719,7 +725,7 @@ void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
             const TFieldObs computed = triple[k];
             const TFieldObs a = triple[(k + 1) % 3];
             const TFieldObs b = triple[(k + 2) % 3];
-            if (m_mapping[computed] != u"+" || !Mapped(a) || !Mapped(b))
+            if (m_kind[computed] != MappedKind::Computed || !Mapped(a) || !Mapped(b))
                 continue;
             if (!r.isNull(computed) || r.isNull(a) || r.isNull(b))
                 continue;
@@ -751,13 +757,13 @@ void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
     if (nbPhase == 3)
         complete(fobsAC3_U, fobsAC3_I, fobsAC3_P);
 
-    if ((nbMPP == 2 || nbMPP == 3) && m_mapping[fobsDC_PTOT_MPP] == u"+") {
+    if ((nbMPP == 2 || nbMPP == 3) && m_kind[fobsDC_PTOT_MPP] == MappedKind::Computed) {
         double total = r.asFloat(fobsDC1_P_MPP) + r.asFloat(fobsDC2_P_MPP);
         if (nbMPP == 3)
             total += r.asFloat(fobsDC3_P_MPP);
         r.set(fobsDC_PTOT_MPP, total);
     }
-    if ((nbPhase == 2 || nbPhase == 3) && m_mapping[fobsAC_PTOT] == u"+") {
+    if ((nbPhase == 2 || nbPhase == 3) && m_kind[fobsAC_PTOT] == MappedKind::Computed) {
         double total = r.asFloat(fobsAC1_P) + r.asFloat(fobsAC2_P);
         if (nbPhase == 3)
             total += r.asFloat(fobsAC3_P);

@@ -102,6 +102,9 @@ private:
     TMyClientDataSet& m_table;
     UserMessages& m_messages;
     TMapping m_mapping;
+    // What the mapping gives for each quantity: "-", "+", or a column (an empty value included).
+    enum class MappedKind : std::uint8_t { Absent, Computed, Column };
+    std::array<MappedKind, FieldObsCount> m_kind{};
     TImportFlags m_flags;
     double m_coeffTemp = 0.0;                  // [%/°C]
     std::array<int, FieldObsCount> m_column{}; // table column of each quantity, -1 without one

@@ -29,14 +29,6 @@ QStringList commentLines(const QString& line)
     return splitLines(decodeComment(line));
 }
 
-// `path` with its extension (after the last "." of its file name) replaced by `extension`.
-QString withExtension(const QString& path, const QString& extension)
-{
-    const qsizetype nameStart = path.size() - ExtractFileName(path).size();
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return (dot >= nameStart ? path.left(dot) : path) + extension;
-}
-
 // The sum of the cells read as numbers; a cell that is no number counts 0.
 double sumOfCells(const std::array<QString, 12>& cells)
 {
@@ -165,7 +157,7 @@ bool TInstallationEditor::CreateConfigFile(int aNbMPP, int aNbPhase, int aTimeSt
 {
     if (aName.isEmpty())
         return false;
-    const QString target = withExtension(aName, ConfExtension);
+    const QString target = SiblingFile(aName, ConfExtension);
     const bool existed = QFileInfo::exists(target);
     QStringList lines;
     if (existed) {
