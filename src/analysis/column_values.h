@@ -19,6 +19,9 @@ public:
     ColumnValues(const MemoryTable& table, const QString& name);
     ColumnValues(const ColumnValues&) = delete;
     ColumnValues& operator=(const ColumnValues&) = delete;
+    // A move keeps the converted values' buffer, which the spans point into.
+    ColumnValues(ColumnValues&&) = default;
+    ColumnValues& operator=(ColumnValues&&) = default;
 
     bool present() const { return !m_values.empty(); }
     double operator[](std::uint32_t row) const

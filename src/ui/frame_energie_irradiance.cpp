@@ -62,7 +62,7 @@ void TFrameEnergieIrradiance::DrawPage()
     const bool dcCurrent = m_cbUseDCCurrent->isChecked();
     const QString axis = dcCurrent ? QStringLiteral("Courant DC") : QStringLiteral("Irradiance");
     const QString shortName = dcCurrent ? QStringLiteral("Idc") : QStringLiteral("Irr");
-    ForEachData(true, false, [this](bool aCompare) {
+    ForEachData(true, false, [&](bool aCompare) {
         FCompare = aCompare;
         const int s = plot()->AutoClearSeries(FCompare) + 1;
         plot()->setPlotTypeSeries(ptsBarSeries);
@@ -72,12 +72,12 @@ void TFrameEnergieIrradiance::DrawPage()
         const std::vector<ChartPoint> energy =
             TablePoints(table, QStringLiteral("Energie"), true, QStringLiteral("Irradiance"));
         if (energy.empty())
-            continue;
+            return;
         addPoints(s, energy);
         plot()->SetMultiBarSeries(mbSide);
         plot()->SetSeriesName(s, MakeSeriesTitle(QStringLiteral("E=f(%1)").arg(shortName), true));
         if (!m_cbCumul->isChecked())
-            continue;
+            return;
         plot()->setPlotTypeSeries(ptsLineSeries);
         addPoints(s + 1, TablePoints(table, QStringLiteral("Energie Cumul"), true));
         toRightAxis(s + 1);

@@ -25,7 +25,7 @@ TFrameEnergieJour::TFrameEnergieJour(QWidget* parent)
 
 void TFrameEnergieJour::DrawPage()
 {
-    ForEachData(true, false, [this](bool aCompare) {
+    ForEachData(true, false, [&](bool aCompare) {
         FCompare = aCompare;
         const int s = plot()->AutoClearSeries(FCompare) + 1;
         plot()->setPlotTypeSeries(ptsBarSeries);
@@ -33,13 +33,13 @@ void TFrameEnergieJour::DrawPage()
         const std::vector<ChartPoint> energy =
             TablePoints(FCurrentData->cdsEnergy, QStringLiteral("Energie Cumul"));
         if (energy.empty())
-            continue;
+            return;
         addPoints(s, energy);
         plot()->SetMultiBarSeries(mbSide);
         plot()->SetSeriesName(
             s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh").arg(KWhText(SumOfValues(energy))), true));
         if (!m_cbCumul->isChecked())
-            continue;
+            return;
         plot()->setPlotTypeSeries(ptsLineSeries);
         addPoints(s + 1, TablePoints(FCurrentData->cdsEnergy, QStringLiteral("Energie Pourcent")));
         toRightAxis(s + 1);

@@ -83,13 +83,13 @@ void TFramePerformance::DrawPage()
 {
     m_bInformation->setVisible(false);
     const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
-    ForEachData(false, false, [this](bool aCompare) {
+    ForEachData(false, false, [&](bool aCompare) {
         FCompare = aCompare;
         plot()->AutoClearSeries(FCompare);
         if (m_cbCumul->isChecked()) {
             FCurrentData->ComputePerformanceCumul(step);
             drawEnergySplit();
-            continue;
+            return;
         }
         FCurrentData->ComputePerformance(step, m_edIrrFactor->ValFloat());
         if (FCurrentData->Installation().Surface() == 0.0)
