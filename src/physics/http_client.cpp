@@ -5,7 +5,23 @@
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// True when the reply holds the whole answer of the server: no error, or one that only tells
+// its HTTP status (Qt's content, protocol and server errors). A connection cut in the middle
+// of the answer, a proxy failure or a broken answer leaves it incomplete.
+bool answerIsWhole(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::NoError ||
+           (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure);
+}
+
+} // namespace
 
 TdtmIndyCustom::TdtmIndyCustom(QString serviceName) : m_serviceName(std::move(serviceName))
 {
@@ -44,10 +60,10 @@ bool TdtmIndyCustom::Get(const QUrl& url)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Helionyx/" HELIONYX_FILE_VERSION));
-    request.setRawHeader("Accept", "application/json, */*");
-    request.setRawHeader("Accept-Language", "fr");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader("Pragma", "no-cache");
     request.setRawHeader("Cache-Control", "no-cache");
+    adaptRequest(request);
     if (!m_proxyConnection.isEmpty())
         request.setRawHeader("Proxy-Connection", m_proxyConnection);
 
@@ -60,13 +76,24 @@ bool TdtmIndyCustom::Get(const QUrl& url)
         m_stop = Stop::TimedOut;
         reply->abort();
     });
-    QObject::connect(
-        reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-            if (m_stop == Stop::None && (received > m_maxAnswerSize || total > m_maxAnswerSize)) {
-                m_stop = Stop::TooLarge;
-                reply->abort();
-            }
-        });
+    // The time limit counts from the last sign of life of the service; an answer is abandoned
+    // as soon as its announced or received size passes the cap.
+    const auto watch = [this, reply, &timer](qint64 bytes) {
+        if (m_stop != Stop::None)
+            return;
+        if (bytes > m_maxAnswerSize) {
+            m_stop = Stop::TooLarge;
+            reply->abort();
+        }
+        else {
+            timer.start();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [reply, watch] {
+        watch(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &timer,
+                     [watch](qint64 received, qint64 total) { watch(std::max(received, total)); });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(m_timeoutMs);
     if (!reply->isFinished())
@@ -81,7 +108,7 @@ bool TdtmIndyCustom::Get(const QUrl& url)
         m_lastError = QStringLiteral("Demande au service %1 arrêtée.").arg(m_serviceName);
         break;
     case Stop::TimedOut:
-        m_lastError = QStringLiteral("Le service %1 n'a pas répondu dans les %2 secondes.")
+        m_lastError = QStringLiteral("Le service %1 n'a pas répondu pendant %2 secondes : délai dépassé.")
                           .arg(m_serviceName)
                           .arg(m_timeoutMs / 1000.0, 0, 'g', 3);
         break;
@@ -91,7 +118,7 @@ bool TdtmIndyCustom::Get(const QUrl& url)
                           .arg(m_maxAnswerSize / (1024.0 * 1024.0), 0, 'g', 3);
         break;
     case Stop::None:
-        if (status > 0 && error != QNetworkReply::TooManyRedirectsError) {
+        if (status > 0 && answerIsWhole(error)) {
             m_statusCode = status;
             FResponseStream = reply->readAll();
         }
@@ -112,13 +139,20 @@ void TdtmIndyCustom::Abort()
     }
 }
 
+void TdtmIndyCustom::adaptRequest(QNetworkRequest& request) const
+{
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Helionyx/" HELIONYX_FILE_VERSION));
+    request.setRawHeader("Accept", "application/json, */*");
+    request.setRawHeader("Accept-Language", "fr");
+}
+
 QString TdtmIndyCustom::networkErrorText(int error, const QUrl& url) const
 {
     switch (error) {
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral(
-                   "Le service %1 renvoie d'adresse en adresse sans répondre : vérifiez son adresse (%2).")
+        return QStringLiteral("Trop de redirections : le service %1 renvoie d'adresse en adresse sans "
+                              "répondre ; vérifiez son adresse (%2).")
             .arg(m_serviceName, url.toDisplayString(QUrl::RemoveQuery));
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("La connexion sécurisée au service %1 a échoué.").arg(m_serviceName);
@@ -134,8 +168,16 @@ QString TdtmIndyCustom::networkErrorText(int error, const QUrl& url) const
     case QNetworkReply::ProtocolInvalidOperationError:
         return QStringLiteral("Adresse du service %1 invalide : %2")
             .arg(m_serviceName, url.toDisplayString());
-    default:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
         return QStringLiteral("Impossible de joindre le service %1 (%2) : vérifiez la connexion au réseau.")
+            .arg(m_serviceName, url.host());
+    default:
+        return QStringLiteral("La requête au service %1 (%2) a échoué : sa réponse est coupée ou illisible.")
             .arg(m_serviceName, url.host());
     }
 }

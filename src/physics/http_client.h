@@ -1,9 +1,10 @@
 #pragma once
 
 // The base of the program's web clients: GET requests through QNetworkAccessManager with the
-// user's proxy, a time limit, a cap on the size of an answer and a way to stop a running
-// request. A request runs in a local event loop, so the calling thread keeps handling its
-// events (a window stays responsive and its stop button works). Failures are told in French.
+// user's proxy, no cached copy, at most five redirections, a time limit without data, a cap on
+// the size of an answer and a way to stop a running request. A request runs in a local event
+// loop, so the calling thread keeps handling its events (a window stays responsive and its stop
+// button works). Failures are told in French, naming the service.
 
 #include "physics/proxy_data.h"
 
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 class TdtmIndyCustom {
 public:
@@ -32,7 +34,8 @@ public:
     // Uses the proxy for the next requests; an empty `Nom` means a direct connection. False,
     // with LastError(), when the port is no number from 1 to 65535.
     bool SetProxy(const TProxyData& proxy);
-    // Longest time a request may take [ms].
+    // Longest time without any data from the service (headers or bytes of the answer) after
+    // which a request is given up [ms].
     void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     // Largest answer accepted [bytes]; a longer one is abandoned as it arrives.
     void SetMaxAnswerSize(qint64 bytes) { m_maxAnswerSize = bytes; }
@@ -51,6 +54,9 @@ public:
     const QString& LastError() const { return m_lastError; }
 
 protected:
+    // Fits the request to the service: by default it carries the program's name and asks for
+    // JSON in French.
+    virtual void adaptRequest(QNetworkRequest& request) const;
     void setLastError(const QString& text) { m_lastError = text; }
     const QString& serviceName() const { return m_serviceName; }
 

@@ -204,6 +204,14 @@ void TFormSolarlog::SetBusy(bool aBusy)
         control->setEnabled(!aBusy);
 }
 
+bool TFormSolarlog::UseProxy()
+{
+    if (!m_proxySource || m_client->SetProxy(m_proxySource()))
+        return true;
+    m_messages.showMessage(m_client->LastError());
+    return false;
+}
+
 void TFormSolarlog::PaysChanged(int aIndex)
 {
     const QStringList regions = TdtmSolarlogInternet::RegionNames(aIndex);
@@ -240,6 +248,8 @@ void TFormSolarlog::SelectionChanged()
 
 void TFormSolarlog::UpdateClick()
 {
+    if (!UseProxy())
+        return;
     {
         const BusyCursor wait;
         SetBusy(true);
@@ -252,6 +262,8 @@ void TFormSolarlog::UpdateClick()
 
 void TFormSolarlog::AddUserClick()
 {
+    if (!UseProxy())
+        return;
     TFormSolarlogImport dialog(this);
     dialog.SetDirDataVisible(false);
     if (dialog.exec() != QDialog::Accepted)
@@ -282,7 +294,7 @@ void TFormSolarlog::CreateImportClick()
 
 void TFormSolarlog::DownloadDataClick()
 {
-    if (grid->selectionModel()->selectedRows().isEmpty())
+    if (grid->selectionModel()->selectedRows().isEmpty() || !UseProxy())
         return;
     bool ok = false;
     const QString answer = QInputDialog::getText(

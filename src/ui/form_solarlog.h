@@ -6,10 +6,12 @@
 // stopped after the current day.
 
 #include "import/solarlog_internet.h"
+#include "physics/proxy_data.h"
 #include "ui/dialog_messages.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -32,6 +34,8 @@ public:
     ~TFormSolarlog() override;
 
     TdtmSolarlogInternet& Client() { return *m_client; }
+    // Where the proxy of the portal requests comes from (none: a direct connection).
+    void setProxySource(std::function<TProxyData()> source) { m_proxySource = std::move(source); }
 
     QComboBox* cbPays;
     QComboBox* cbRegion;
@@ -55,6 +59,8 @@ protected:
 private:
     // While the client works, only "Stop" can be used (a request waits in a local event loop).
     void SetBusy(bool aBusy);
+    // Hands the current proxy to the client; false, after a message, when it cannot be used.
+    bool UseProxy();
     void PaysChanged(int aIndex);
     void RegionChanged(int aIndex);
     int RegionNumber() const;
@@ -71,6 +77,7 @@ private:
     int FCountDownload = 0;
     TDialogMessages m_messages;
     std::unique_ptr<TdtmSolarlogInternet> m_client;
+    std::function<TProxyData()> m_proxySource;
     TDataSetModel* m_model;
     QSortFilterProxyModel* m_sorted;
 };

@@ -678,6 +678,7 @@ void TFormMain::ShowHelp()
 void TFormMain::ShowSolarlog()
 {
     TFormSolarlog window(m_folders.dataRoot(), TSolarlogPortal::FromSettings(m_folders.settingsFile()), this);
+    window.setProxySource([this] { return m_formProxy->Proxy(); });
     window.exec();
 }
 

@@ -154,6 +154,10 @@ TEST(PVGisClient, FailuresGiveAFrenchMessageAndCacheNothing)
         {"100 MB announced", LoopbackAnswer::announcing(100LL * 1024 * 1024), "dépasse"},
         {"8 MB sent", LoopbackAnswer(200, QByteArray(8 * 1024 * 1024, ' ')), "dépasse"},
         {"no answer", LoopbackAnswer::withheld(), "n'a pas répondu"},
+        {"answer cut short",
+         LoopbackAnswer::raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" +
+                             pvcalc.left(200)),
+         "a échoué"},
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server([&](const LoopbackRequest&) { return c.answer; });

@@ -137,6 +137,28 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("Import/ferme_2.imp"))));
     }
 
+    void requestsGoThroughTheProgramProxy()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer proxy(SiteFolder);
+        const QString portal = QStringLiteral("http://portal.example");
+        TFormSolarlog window(root.path(), TSolarlogPortal{portal, portal});
+        TProxyData settings{QStringLiteral("127.0.0.1"), {}, QString::number(proxy.port()), {}, {}};
+        window.setProxySource([&settings] { return settings; });
+        window.show();
+        ModalAnswerer answers = ModalAnswerer::pressing(QMessageBox::Ok);
+        QTest::mouseClick(window.bUpdate, Qt::LeftButton);
+        QCOMPARE(proxy.requests().size(), 1);
+        QVERIFY(
+            proxy.requests().first().line.startsWith("GET http://portal.example/fr/solarmap/anlagen_1.js"));
+
+        // A proxy that cannot be used stops the request before it leaves.
+        settings.Port = QStringLiteral("80a");
+        QTest::mouseClick(window.bUpdate, Qt::LeftButton);
+        QVERIFY(answers.texts.last().contains(u"port du proxy"));
+        QCOMPARE(proxy.requests().size(), 1);
+    }
+
     void downloadShowsProgressAndStops()
     {
         QTemporaryDir root;
@@ -178,7 +200,8 @@ private Q_SLOTS:
         QVERIFY(buttonDisabledDuringDownload);
         const qsizetype days = server.requestedPaths().count() - 1; // the configuration page first
         QVERIFY2(days >= 1 && days < 11, qPrintable(server.requestedPaths().join(u' ')));
-        QCOMPARE(server.requestedPaths()[1], QStringLiteral("/maison/min%1.js").arg(first.toString(u"yyMMdd")));
+        QCOMPARE(server.requestedPaths()[1],
+                 QStringLiteral("/maison/min%1.js").arg(first.toString(u"yyMMdd")));
         QVERIFY(window.pDownload->isHidden());
         QVERIFY(window.bDownloadData->isEnabled());
         QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
