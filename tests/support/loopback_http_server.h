@@ -95,8 +95,10 @@ private:
     static void stream(QTcpSocket* socket, qint64 length);
 
     Handler m_handler;
-    QTcpServer m_server;
+    // Declared before the server: the connections the server still holds when it goes remove
+    // themselves from it.
     QHash<QTcpSocket*, QByteArray> m_pending;
+    QTcpServer m_server;
     QList<LoopbackRequest> m_requests;
     int m_answerDelayMs = 0;
 };
