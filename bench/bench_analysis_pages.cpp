@@ -3,7 +3,6 @@
 // over the whole record, and each other page from the change of period to "Toutes" to the drawn
 // chart.
 
-#include "widget_bench_support.h"
 #include "ui/check_list_combo.h"
 #include "ui/frame_analyse.h"
 #include "ui/frame_charge.h"
@@ -12,6 +11,7 @@
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
 #include "ui/select_date.h"
+#include "widget_bench_support.h"
 
 #include <QComboBox>
 #include <QPushButton>
