@@ -39,15 +39,17 @@ TEST_F(SolarlogCli, FetchedDaysImportToTheLoggersDailyTotals)
     const CliRun import = runCli({QStringLiteral("import"), model, QStringLiteral("--yes")}, home.path());
     ASSERT_EQ(import.exitCode, 0) << import.err.toStdString();
 
-    const CliRun energy =
-        runCli({QStringLiteral("energy"), home.filePath(QStringLiteral("Solarlog/Data/maison.cds")),
-                QStringLiteral("--by"), QStringLiteral("day"), QStringLiteral("--json")},
+    // The energy of each imported record, summed per day; the table is read as it was imported,
+    // whatever share of the daylight its few records cover.
+    const CliRun table =
+        runCli({QStringLiteral("table"), home.filePath(QStringLiteral("Solarlog/Data/maison.cds")),
+                QStringLiteral("--columns"), QStringLiteral("Date;AC Energie"), QStringLiteral("--json")},
                home.path());
-    ASSERT_EQ(energy.exitCode, 0) << energy.err.toStdString();
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     std::map<QDate, double> imported; // [kWh]
-    for (const QJsonValue& row : QJsonDocument::fromJson(energy.out.toUtf8()).array()) {
+    for (const QJsonValue& row : QJsonDocument::fromJson(table.out.toUtf8()).array()) {
         const QDate day = QDate::fromString(row[QStringLiteral("Date")].toString().left(10), Qt::ISODate);
-        imported[day] = row[QStringLiteral("Energie Cumul")].toDouble();
+        imported[day] += row[QStringLiteral("AC Energie")].toDouble();
     }
 
     const auto totals = readTextLines(QStringLiteral(HELIONYX_SOLARLOG_SITE "/maison/days_hist.js"));
@@ -58,7 +60,7 @@ TEST_F(SolarlogCli, FetchedDaysImportToTheLoggersDailyTotals)
         ASSERT_EQ(imported.count(day.day), 1U) << day.day.toString().toStdString();
         EXPECT_NEAR(imported[day.day], day.energiesWh[0] / 1000.0, 1e-9) << day.day.toString().toStdString();
     }
-    EXPECT_EQ(imported[QDate(2012, 3, 7)], 0.0); // the day without a file
+    EXPECT_EQ(imported.count(QDate(2012, 3, 7)), 0U); // the day without a file
 }
 
 TEST_F(SolarlogCli, NameWithPathCharactersWritesNothing)
