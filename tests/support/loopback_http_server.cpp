@@ -103,8 +103,10 @@ LoopbackAnswer LoopbackHttpServer::siteAnswer(const QDir& root, const LoopbackRe
         return LoopbackAnswer::redirect("/redirect-loop");
     if (path == u"/slow")
         return LoopbackAnswer::withheld();
-    if (path == u"/garbage")
-        return LoopbackAnswer::raw(QByteArray("\x00\xff\xfe garbage, no status line\r\n\r\n", 34));
+    if (path == u"/garbage") {
+        static constexpr char Garbage[] = "\x00\xff\xfe garbage, no status line\r\n\r\n";
+        return LoopbackAnswer::raw(QByteArray(Garbage, sizeof Garbage - 1));
+    }
     if (path == u"/huge-declared")
         return LoopbackAnswer::announcing(HugeBytes);
     if (path == u"/huge-stream")
