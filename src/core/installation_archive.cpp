@@ -67,15 +67,15 @@ bool readExactly(QFile& file, char* out, qint64 length)
 
 // --- Writing ----------------------------------------------------------------------------
 
-// Appends the `size` bytes of `file` compressed as one zlib stream at level 6, zlib's default
-// level; `storedSize` receives its compressed size. The stream is made by libdeflate, which
-// compresses a whole buffer several times faster than zlib at the same level and writes an
-// ordinary zlib stream.
+// Appends the `size` bytes of `file` compressed as one zlib stream; `storedSize` receives its
+// compressed size. The stream is made by libdeflate, which compresses a whole buffer several
+// times faster than zlib and writes an ordinary zlib stream. Level 3 halves the time of level 6
+// for an archive about 5 % larger (a million records: 1.8 s instead of 3.7 s, 63 MB instead of 60).
 bool deflateFile(QFile& file, qint64 size, QSaveFile& out, quint32& storedSize, const ArchiveFailure& fail)
 {
-    constexpr int DefaultLevel = 6;
+    constexpr int CompressionLevel = 3;
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(DefaultLevel), &libdeflate_free_compressor);
+        libdeflate_alloc_compressor(CompressionLevel), &libdeflate_free_compressor);
     if (!compressor)
         return fail(QStringLiteral("compression impossible à démarrer"));
     const auto inputSize = static_cast<std::size_t>(size);
