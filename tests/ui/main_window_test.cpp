@@ -421,13 +421,15 @@ private Q_SLOTS:
                                  "garbage",
                                  25));
         damaged.close();
-        QStringList choices{archive, files.path(QStringLiteral("Data"))};
+        // Given as on the command line, so that only the folder dialog is answered.
+        QVERIFY(QDir().mkpath(files.path(QStringLiteral("Reçu"))));
+        QStringList choices{files.path(QStringLiteral("Reçu"))};
         QStringList seen;
         ModalAnswerer answerer(choosing(choices, seen));
-        window.miImporter()->trigger();
+        window.ImportInstallation(archive);
         QCOMPARE(answerer.texts, QStringList{QStringLiteral("Erreur lors de la lecture du fichier")});
         QCOMPARE(window.InstallationCount(), 0);
-        QVERIFY(QDir(files.path(QStringLiteral("Data")))
+        QVERIFY(QDir(files.path(QStringLiteral("Reçu")))
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
     }
