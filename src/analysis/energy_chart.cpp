@@ -2,6 +2,7 @@
 
 #include "analysis/column_values.h"
 #include "analysis/installation_dataset.h"
+#include "core/name_value_lines.h"
 
 #include <QDate>
 #include <QLocale>
@@ -34,26 +35,14 @@ double RoundPercent(double value)
     return RoundToDecimals(value, 2);
 }
 
-namespace {
-
-// The user's locale without thousands separators.
-QLocale numberLocale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-} // namespace
-
 QString KWhText(double value)
 {
-    return numberLocale().toString(RoundKWh(value), 'f', 3);
+    return formatNumber(RoundKWh(value), 3);
 }
 
 QString PercentText(double value)
 {
-    return numberLocale().toString(RoundPercent(value), 'f', 2);
+    return formatNumber(RoundPercent(value), 2);
 }
 
 TDateFilter StepFilter(int stepIndex)
