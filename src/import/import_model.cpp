@@ -314,6 +314,7 @@ void TImportModel::LoadMapping(const QString& aFile)
     s.SameDir = numberKey(lines, QStringLiteral("DATA_SAMEDIR")) != 0;
     s.Separator2 = lines.value(QStringLiteral("DATA_SEPARATOR2"));
     s.DailyCounter = numberKey(lines, QStringLiteral("DATA_DAILYCOUNTER")) != 0;
+    s.FindFirstLine = numberKey(lines, QStringLiteral("DATA_FINDFIRSTLINE")) != 0;
     s.SunnyExDir = lines.value(QStringLiteral("SUNNYEX_DIR"));
     s.SunnyExPlant = lines.value(QStringLiteral("SUNNYEX_PLANT"));
     s.SunnyExExportDir = lines.value(QStringLiteral("SUNNYEX_EXPORTDIR"));
@@ -380,6 +381,8 @@ NameValueLines TImportModel::ModelLines() const
         text("DATA_SEPARATOR2", s.Separator2);
     if (s.DailyCounter)
         text("DATA_DAILYCOUNTER", flag(s.DailyCounter));
+    if (s.FindFirstLine)
+        text("DATA_FINDFIRSTLINE", flag(s.FindFirstLine));
     m_editor.SaveData(lines);
     lines.appendLine(QStringLiteral(";Import BT"));
     text("SUNNYEX_DIR", s.SunnyExDir);

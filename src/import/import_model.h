@@ -81,6 +81,9 @@ struct TImportSettings {
     // DATA_DAILYCOUNTER: "1": a log of one record per day whose energy column is a lifetime
     // counter; the day's energy is the counter's increase since the previous day's record.
     bool DailyCounter = false;
+    // DATA_FINDFIRSTLINE: "1": the records start at the first line, from DATA_FIRSTLINE on, whose
+    // date can be read; the lines before it are passed over as a header whose length varies.
+    bool FindFirstLine = false;
     // ;Import BT
     QString SunnyExDir, SunnyExPlant, SunnyExExportDir, SunnyExPassword;
     // ;Import Solarlog

@@ -24,6 +24,8 @@ namespace {
 struct LineError {};
 
 constexpr int NoLimitLastLine = 1000000;
+// Header lines passed over at most when the records start at the first line with a date.
+constexpr int MaxHeaderLines = 50;
 constexpr int DailyTimeStep = 86400;       // [s]
 constexpr double TemperatureLimit = 100.0; // [°C] beyond it a temperature reads 0
 constexpr double WindLimit = 50.0;         // [m/s] beyond it a wind speed reads 0
@@ -279,6 +281,8 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     w.firstLine = m_settings.FirstLine + 1;
     int line = w.firstLine;
     try {
+        if (m_settings.FindFirstLine)
+            SkipHeaderLines(w);
         if (aTrim && m_settings.TimeStep != DailyTimeStep)
             NarrowNightLines(w);
         if (m_settings.LastLine != 0)
@@ -463,6 +467,23 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool a
         }
     }
     return time + w.shift;
+}
+
+void TLogRowReader::SkipHeaderLines(FileWalk& w) const
+{
+    // Header lines may be empty or hold fewer cells: each line is tried, up to a bound.
+    for (int line = w.firstLine; line < w.firstLine + MaxHeaderLines; ++line) {
+        if (Fetch(w, line, w.other) != TFileLoader::lrOk)
+            continue;
+        try {
+            LineTime(w, w.other, false);
+            w.firstLine = line;
+            return;
+        }
+        catch (const LineError&) {
+            // a header line: its date cell holds no date
+        }
+    }
 }
 
 void TLogRowReader::NarrowNightLines(FileWalk& w) const

@@ -66,6 +66,9 @@ private:
     // The time of a line; a line that does not decode raises LineError, after the decoding
     // message when `aReport` is set.
     TDateTime LineTime(FileWalk& w, const QVariantList& aData, bool aReport = true) const;
+    // Moves the first line to the first one whose date can be read (header lines of a varying
+    // count); left where it was when none of the next lines can be read.
+    void SkipHeaderLines(FileWalk& w) const;
     void NarrowNightLines(FileWalk& w) const;
     // Records written newest first (as some loggers write their day files) are walked from
     // the file's end, so that every derivation sees them in time order.

@@ -37,17 +37,18 @@ TImportSettings textLog(TOnduleurType aType, int aHeaderLines, const QString& aD
     return s;
 }
 
-// Files of the Bluetooth plant software: seven header lines (file information, an empty line,
-// device name, model, serial number, value names, date layout and units), then the records of
-// one device. The daily file ("Installation-20160615.csv") gives every 5 minutes the total
-// yield [kWh] (lifetime counter) and the power [kW]; the monthly file ("Installation-201606.csv")
-// gives each day the total yield and the day's yield [kWh]. The English form writes the time
-// on a 12-hour clock with AM/PM and a decimal point, the German form day-first dates with dots,
-// a 24-hour clock and a decimal comma (both read alike).
+// Files of the Bluetooth plant software: a header (file information, an empty line, device
+// name, model, serial number, value names, date layout and units; later versions add a first
+// line "sep=;" and a line of value kinds), then the records of one device. The daily file
+// ("Installation-20160615.csv") gives every 5 minutes the total yield [kWh] (lifetime counter) and the power
+// [kW]; the monthly file ("Installation-201606.csv") gives each day the total yield and the day's yield
+// [kWh]. The English form writes the time on a 12-hour clock with AM/PM and a decimal point, the German form
+// day-first dates with dots, a 24-hour clock and a decimal comma (both read alike).
 TImportSettings sunnyExplorer(const QString& aDateFormat, bool aMonthly)
 {
-    TImportSettings s = textLog(otSMA_BT, 7, aDateFormat, aMonthly ? DailyStep : 300);
-    s.Power = 1; // kW
+    TImportSettings s = textLog(otSMA_BT, 0, aDateFormat, aMonthly ? DailyStep : 300);
+    s.FindFirstLine = true; // the header has 7 to 9 lines
+    s.Power = 1;            // kW
     if (aMonthly)
         s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=C");
     else

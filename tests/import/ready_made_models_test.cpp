@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ReadyMadeImport,
     testing::Values(
         // Last counter of the day minus the first: 10261.750 - 10250.000 and 10270.125 - 10261.750;
-        // 01:00:00 PM is 13:00.
+        // 01:00:00 PM is 13:00. The second day's file has the longer header ("sep=;", value kinds).
         ReadyMadeCase{"Sunny Explorer, fichier journalier (anglais, AM/PM)",
                       "sunny_explorer_daily_en",
                       {{"2016-06-15", 11.75}, {"2016-06-16", 8.375}},
