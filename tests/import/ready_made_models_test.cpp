@@ -46,18 +46,24 @@ QString importWithReadyMade(ImportBench& aBench, const char* aName)
     return aBench.path(QStringLiteral("data.cds"));
 }
 
+// Copies the logs of fixture folder `aFixture` (under ready_made) into the bench's "logs".
+void copyFixture(ImportBench& aBench, const QString& aFixture)
+{
+    const QDir source(fixturePath(QStringLiteral("ready_made/") + aFixture));
+    QDir(aBench.dir.path()).mkpath(QStringLiteral("logs"));
+    const QStringList logs = source.entryList(QDir::Files);
+    ASSERT_FALSE(logs.isEmpty());
+    for (const QString& name : logs)
+        ASSERT_TRUE(QFile::copy(source.filePath(name), aBench.path(QStringLiteral("logs/") + name)));
+}
+
 class ReadyMadeImport : public testing::TestWithParam<ReadyMadeCase> {};
 
 TEST_P(ReadyMadeImport, GivesTheDailyEnergiesOfItsLayout)
 {
     const ReadyMadeCase& c = GetParam();
     ImportBench bench;
-    const QDir source(fixturePath(QStringLiteral("ready_made/") + QString::fromUtf8(c.fixture)));
-    QDir(bench.dir.path()).mkpath(QStringLiteral("logs"));
-    const QStringList logs = source.entryList(QDir::Files);
-    ASSERT_FALSE(logs.isEmpty());
-    for (const QString& name : logs)
-        ASSERT_TRUE(QFile::copy(source.filePath(name), bench.path(QStringLiteral("logs/") + name)));
+    copyFixture(bench, QString::fromUtf8(c.fixture));
     const QString dataFile = importWithReadyMade(bench, c.model);
     EXPECT_EQ(dailyEnergy(dataFile), c.dailyEnergies);
     if (c.recordTime) {
@@ -132,6 +138,18 @@ TEST(ReadyMadeImport, APortalWorkbookGivesItsDailyEnergies)
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
     EXPECT_EQ(dailyEnergy(importWithReadyMade(bench, "Portail, export journalier (.xls/.xlsx)")),
               (QMap<QString, double>{{"2016-06-14", 9.04}, {"2016-06-15", 11.75}}));
+}
+
+TEST(ReadyMadeImport, APortalXlsExportGivesItsDailyEnergies)
+{
+    // make_xls_fixtures.py writes day i (from 0) of 122 from 1 June 2016 with (i mod 10) +
+    // 0.25 (i mod 4) kWh, the first date as text and the others as date cells.
+    ImportBench bench;
+    copyFixture(bench, QStringLiteral("portal_daily"));
+    QMap<QString, double> expected;
+    for (int day = 0; day < 122; ++day)
+        expected[QDate(2016, 6, 1).addDays(day).toString(Qt::ISODate)] = (day % 10) + 0.25 * (day % 4);
+    EXPECT_EQ(dailyEnergy(importWithReadyMade(bench, "Portail, export journalier (.xls/.xlsx)")), expected);
 }
 
 TEST(ReadyMadeModels, EachHasItsOwnNameADescriptionAndNoFolder)

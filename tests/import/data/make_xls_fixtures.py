@@ -7,6 +7,8 @@ journal.xls            a BIFF8 workbook of two sheets: "Journal", an inverter lo
                        lines (date-time, time, AC power, energy counter, module temperature,
                        shared strings with accents), and "Résumé", two cells.
 journal_protected.xls  the same workbook marked as protected by a password (FILEPASS record).
+ready_made/portal_daily/export-2016.xls
+                       a portal's daily export: dates and the day's energy over 122 days.
 protected.xlsx         a compound file holding "EncryptionInfo" and "EncryptedPackage"
                        streams, the form of a password-protected ".xlsx" workbook.
 
@@ -156,11 +158,43 @@ def workbook(protected):
     return compound_file([("Workbook", stream)])
 
 
+def portal_daily_workbook():
+    """A portal's daily export: a title line, then 122 days from 1 June 2016, the first date as
+    text and the others as date cells, with the day's energy (i mod 10) + 0.25 (i mod 4) kWh on
+    day i (from 0)."""
+    strings = ["Date", "Energie (kWh)", "01/06/2016"]
+    sst = struct.pack("<II", len(strings), len(strings)) + b"".join(unicode_string(s) for s in strings)
+    first_day = 42522.0  # 2016-06-01 [days since 1899-12-30]
+    cells = [label(0, 0, 0), label(0, 1, 1), label(1, 0, 2)]
+    for day in range(122):
+        if day > 0:
+            cells.append(number(day + 1, 0, 16, first_day + day))
+        cells.append(number(day + 1, 1, 15, (day % 10) + 0.25 * (day % 4)))
+    sheet = sheet_stream(cells, 123, 2)
+
+    def globals_part(offset):
+        data = bof(0x0005)
+        data += record(0x0042, struct.pack("<H", 0x04B0))  # code page: UTF-16
+        data += record(0x0022, struct.pack("<H", 0))  # 1900 date system
+        data += record(0x041E, struct.pack("<H", 164) + unicode_string("dd/mm/yyyy"))
+        data += b"".join(xf(0) for _ in range(15))  # the style XFs
+        data += xf(0) + xf(164)  # cell XFs 15 (number) and 16 (date)
+        data += record(0x0085, struct.pack("<IBB", offset, 0, 0) + unicode_string("Export", 1))
+        data += record(0x00FC, sst)
+        return data + record(0x000A)
+
+    stream = globals_part(len(globals_part(0))) + sheet
+    assert len(stream) >= 4096
+    return compound_file([("Workbook", stream)])
+
+
 def main():
     with open("journal.xls", "wb") as out:
         out.write(workbook(False))
     with open("journal_protected.xls", "wb") as out:
         out.write(workbook(True))
+    with open("ready_made/portal_daily/export-2016.xls", "wb") as out:
+        out.write(portal_daily_workbook())
     info = struct.pack("<HHI", 4, 4, 0x40).ljust(4096, b"\0")
     package = struct.pack("<Q", 12345).ljust(8192, b"\xA5")
     with open("protected.xlsx", "wb") as out:
