@@ -218,7 +218,7 @@ QWidget* TFormImport::createMappingGroup()
 
     // Right: how the logs are read.
     auto* form = new QFormLayout;
-    form->setVerticalSpacing(3);
+    form->setVerticalSpacing(2);
     m_cbOnduleurType = choice(QStringLiteral("cbOnduleurType"), OnduleurTexts());
     m_cbOnduleurType->setMaxVisibleItems(OnduleurTypeCount);
     m_bSMA_BT = button(QStringLiteral("bSMA_BT"), QString());
@@ -272,17 +272,20 @@ QWidget* TFormImport::createMappingGroup()
     form->addRow(QStringLiteral("Format des heures : "), m_edHeure);
     m_lDateDecoded = new QLabel;
     m_lDateDecoded->setObjectName(QStringLiteral("lDateDecoded"));
-    m_lDateDecoded->setWordWrap(true);
     m_lDateDecoded->setToolTip(QStringLiteral("La première ligne de données du premier fichier du dossier, "
                                               "lue avec ces formats"));
-    form->addRow(QString(), m_lDateDecoded);
+    form->addRow(m_lDateDecoded);
 
     m_cbCourant = choice(QStringLiteral("cbCourant"), CurrentUnits());
     m_cbPuissance = choice(QStringLiteral("cbPuissance"), PowerUnits());
     m_cbEnergy = choice(QStringLiteral("cbEnergy"), EnergyUnits());
-    form->addRow(QStringLiteral("Unité des courants : "), m_cbCourant);
-    form->addRow(QStringLiteral("Unité des puissances : "), m_cbPuissance);
-    form->addRow(QStringLiteral("Unité des énergies : "), m_cbEnergy);
+    m_cbCourant->setToolTip(QStringLiteral("Unité des courants"));
+    m_cbPuissance->setToolTip(QStringLiteral("Unité des puissances"));
+    m_cbEnergy->setToolTip(QStringLiteral("Unité des énergies"));
+    auto* unitsRow = new QHBoxLayout;
+    for (QComboBox* box : {m_cbCourant, m_cbPuissance, m_cbEnergy})
+        unitsRow->addWidget(box);
+    form->addRow(QStringLiteral("Unités courant / puissance / énergie : "), unitsRow);
 
     m_cbUsePuissance = checkBox(
         QStringLiteral("cbUsePuissance"), QStringLiteral("Utiliser la puissance pour le calcul de l'énergie"),
@@ -314,8 +317,11 @@ QWidget* TFormImport::createMappingGroup()
                    QStringLiteral("Permet de ne pas importer toutes les données, mais seulement une sur "
                                   "x données"),
                    1, 100000);
-    form->addRow(QStringLiteral("Pas de temps (s) : "), m_edTimeStep);
-    form->addRow(QStringLiteral("Lire une donnée sur : "), m_edDataStep);
+    auto* stepRow = new QHBoxLayout;
+    stepRow->addWidget(m_edTimeStep);
+    stepRow->addWidget(new QLabel(QStringLiteral("Lire une donnée sur : ")));
+    stepRow->addWidget(m_edDataStep);
+    form->addRow(QStringLiteral("Pas de temps (s) : "), stepRow);
 
     m_cbShiftHour = checkBox(QStringLiteral("cbShiftHour"), QStringLiteral("Décalage horaire : "), QString());
     m_edShiftHour = numberEdit(QStringLiteral("edShiftHour"),

@@ -17,7 +17,9 @@ TFormImportPreview::TFormImportPreview(QWidget* parent)
     m_grid->setObjectName(QStringLiteral("sgPreview"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setToolTip(QStringLiteral("Les cellules en rouge ne peuvent pas être lues avec ce modèle."));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
     QPushButton* choose =
         buttons->addButton(QStringLiteral("Choisir un fichier..."), QDialogButtonBox::ActionRole);
     choose->setObjectName(QStringLiteral("bChooseFile"));
