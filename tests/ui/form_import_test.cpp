@@ -171,20 +171,20 @@ private Q_SLOTS:
         QVERIFY(!window.cbSameDir()->isEnabled());
         QVERIFY(window.bSMA_BT()->isHidden());
 
-        QTest::mouseClick(window.cbUseCumul(), Qt::LeftButton);
+        window.cbUseCumul()->click();
         QVERIFY(!window.cbUsePuissance()->isEnabled());
         QVERIFY(window.cbZeroEnergie()->isChecked());
         QVERIFY(!window.cbZeroEnergie()->isEnabled());
-        QTest::mouseClick(window.cbUseCumul(), Qt::LeftButton);
+        window.cbUseCumul()->click();
         QVERIFY(window.cbUsePuissance()->isEnabled());
         QVERIFY(!window.cbZeroEnergie()->isChecked());
-        QTest::mouseClick(window.cbUsePuissance(), Qt::LeftButton);
+        window.cbUsePuissance()->click();
         QVERIFY(!window.cbUseCumul()->isEnabled());
 
-        QTest::mouseClick(window.cbShiftHour(), Qt::LeftButton);
+        window.cbShiftHour()->click();
         QVERIFY(window.edShiftHour()->isEnabled());
         window.edShiftHour()->setValue(-3600);
-        QTest::mouseClick(window.cbShiftHour(), Qt::LeftButton);
+        window.cbShiftHour()->click();
         QCOMPARE(window.edShiftHour()->value(), 0);
         QCOMPARE(window.model().Settings().ShiftHourVal, 0);
 
@@ -239,8 +239,8 @@ private Q_SLOTS:
         first.show();
         makeWebBoxModel(first, files);
         QTest::keyClicks(first.edSeparateur2(), QStringLiteral("|"));
-        QTest::mouseClick(first.cbDailyCounter(), Qt::LeftButton);
-        QTest::mouseClick(first.cbMergeData(), Qt::LeftButton);
+        first.cbDailyCounter()->click();
+        first.cbMergeData()->click();
         first.cbPuissance()->setCurrentText(QStringLiteral("kW"));
         // The estimates of the installation read empty cells as 0: they are given here.
         first.formInstallation()->editor().Fields().production.fill(QStringLiteral("250"));
