@@ -178,6 +178,12 @@ TImportModel::TImportModel(TInstallationEditor& editor, UserMessages& messages)
     ApplyRules();
 }
 
+void TImportModel::SetSettings(TImportSettings aSettings)
+{
+    m_settings = std::move(aSettings);
+    ApplyRules();
+}
+
 void TImportModel::ApplyRules()
 {
     OnduleurTypeChanged();

@@ -115,6 +115,8 @@ public:
     // The settings; after changing one that a rule below follows, apply the rule.
     TImportSettings& Settings() { return m_settings; }
     const TImportSettings& Settings() const { return m_settings; }
+    // Replaces every setting at once (a model started from another) and applies the rules.
+    void SetSettings(TImportSettings aSettings);
     const TImportControls& Controls() const { return m_controls; }
     TInstallationEditor& Editor() { return m_editor; }
 

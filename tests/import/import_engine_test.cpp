@@ -360,19 +360,6 @@ TEST(RowReader, AFailedLogIsReadAgainOnceTheModelIsFixed)
 
 } // namespace
 
-// The sum of "AC Energie" of each day of a data file [kWh], rounded to 1e-6.
-QMap<QString, double> dailyEnergy(const QString& aFile)
-{
-    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
-    const QStringList energies = columnText(aFile, QStringLiteral("AC Energie"));
-    QMap<QString, double> sums;
-    for (qsizetype i = 0; i < dates.size(); ++i)
-        sums[dates[i].left(10)] += energies[i].toDouble();
-    for (double& sum : sums)
-        sum = std::round(sum * 1e6) / 1e6;
-    return sums;
-}
-
 // Records of a device that never stops: one every `aStepMinutes` from 5 March 2012 00:00 for
 // `aCount` records, with a power [W] and a counter [kWh] that grows by the power's energy.
 QStringList roundTheClock(int aStepMinutes, int aCount, double aPower, double aCounterStart)
