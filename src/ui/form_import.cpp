@@ -3,6 +3,7 @@
 #include "core/routines.h"
 #include "import/import_preview.h"
 #include "import/import_run.h"
+#include "import/ready_made_models.h"
 #include "import/solarlog_internet.h"
 #include "ui/busy_cursor.h"
 #include "ui/form_import_preview.h"
@@ -128,6 +129,15 @@ TFormImport::TFormImport(const AppFolders& folders, QWidget* parent)
     bodyLayout->addWidget(createMappingGroup(), 1);
     bodyLayout->addWidget(createDataFileGroup());
     auto* buttons = new QHBoxLayout;
+    m_cbReadyMade = choice(QStringLiteral("cbReadyMade"), {QStringLiteral("Modèle prêt à l'emploi...")});
+    m_cbReadyMade->setToolTip(
+        QStringLiteral("Remplit la fenêtre avec la description d'un format de fichier "
+                       "courant ; le dossier et le fichier de données restent à choisir"));
+    for (const TReadyMadeModel& readyMade : ReadyMadeModels()) {
+        m_cbReadyMade->addItem(readyMade.Name);
+        m_cbReadyMade->setItemData(m_cbReadyMade->count() - 1, readyMade.Description, Qt::ToolTipRole);
+    }
+    buttons->addWidget(m_cbReadyMade);
     m_bLoad = button(QStringLiteral("bLoad"), QStringLiteral("Charger"));
     m_bSave = button(QStringLiteral("bSave"), QStringLiteral("Sauver"));
     m_bHelp = button(QStringLiteral("bHelp"), QStringLiteral("Aide"));
@@ -145,6 +155,7 @@ TFormImport::TFormImport(const AppFolders& folders, QWidget* parent)
     layout->addWidget(m_pStatus);
     ParentStatus(this);
 
+    connect(m_cbReadyMade, &QComboBox::activated, this, &TFormImport::applyReadyMade);
     connect(m_bLoad, &QPushButton::clicked, this, &TFormImport::chooseModelToLoad);
     connect(m_bSave, &QPushButton::clicked, this, &TFormImport::chooseModelToSave);
     connect(m_bHelp, &QPushButton::clicked, this, &TFormImport::showHelp);
@@ -711,6 +722,15 @@ void TFormImport::removeMappingLine(int aRow)
                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     change([this, aRow](TImportSettings&) { m_model.RemoveMappingLine(aRow); });
+}
+
+void TFormImport::applyReadyMade(int aIndex)
+{
+    const std::vector<TReadyMadeModel>& models = ReadyMadeModels();
+    if (aIndex < 1 || aIndex > static_cast<int>(models.size()))
+        return;
+    const TReadyMadeModel& readyMade = models[static_cast<std::size_t>(aIndex - 1)];
+    change([this, &readyMade](TImportSettings&) { ApplyReadyMadeModel(readyMade, m_model); });
 }
 
 void TFormImport::showFetchWindow()

@@ -95,6 +95,8 @@ public:
     QCheckBox* cbSameDir() const { return m_cbSameDir; }
     QLineEdit* edDataFile() const { return m_edDataFile; }
     QPushButton* bInstallation() const { return m_bInstallation; }
+    // "Modèle prêt à l'emploi": choosing one of the shipped layouts fills the window with it.
+    QComboBox* cbReadyMade() const { return m_cbReadyMade; }
     QPushButton* bLoad() const { return m_bLoad; }
     QPushButton* bSave() const { return m_bSave; }
     QPushButton* bHelp() const { return m_bHelp; }
@@ -118,6 +120,7 @@ private:
     void chooseModelToLoad();
     void chooseModelToSave();
     void removeMappingLine(int aRow);
+    void applyReadyMade(int aIndex);
     void showFetchWindow();
     void showHelp();
     // Downloads the Solarlog logs since the last import; false when cancelled or failed.
@@ -171,6 +174,7 @@ private:
     QCheckBox* m_cbSameDir;
     QLineEdit* m_edDataFile;
     QPushButton* m_bInstallation;
+    QComboBox* m_cbReadyMade;
     QPushButton* m_bLoad;
     QPushButton* m_bSave;
     QPushButton* m_bHelp;

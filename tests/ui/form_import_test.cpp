@@ -157,6 +157,40 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(files.path(QStringLiteral("Data/Toit.conf"))));
     }
 
+    void aReadyMadeModelFillsTheWindowAndImports()
+    {
+        InstallationFiles files;
+        TFormImport window(files.folders());
+        window.show();
+        const QString logs = files.path(QStringLiteral("logs"));
+        QDir().mkpath(logs);
+        const QDir fixture(
+            QStringLiteral(HELIONYX_SUPPORT_DATA "/../import/data/ready_made/web_interface_5min"));
+        for (const QString& name : fixture.entryList(QDir::Files))
+            QFile::copy(fixture.filePath(name), QDir(logs).filePath(name));
+        window.SetDirData(logs);
+        const int index =
+            window.cbReadyMade()->findText(QStringLiteral("Interface web d'onduleur, fichier de 5 minutes"));
+        QVERIFY(index > 0);
+        window.cbReadyMade()->setCurrentIndex(index);
+        emit window.cbReadyMade()->activated(index);
+        QCOMPARE(window.edDirData()->text(), QDir::toNativeSeparators(logs));
+        QVERIFY(window.vlMapping()->rowCount() > 2);
+        QVERIFY(window.lDateDecoded()->text().contains(QStringLiteral("→ 05/03/2012")));
+        window.SetDataFile(files.dataFile(QStringLiteral("Web")));
+        QVERIFY(window.SaveMappingAs(files.path(QStringLiteral("Web.imp"))));
+        QVERIFY(window.DoExecute(true));
+        // The day's energy is the counter's increase: 1012,500 - 1000,000 and 1020,125 - 1012,500 kWh.
+        const QString data = files.dataFile(QStringLiteral("Web"));
+        const QStringList dates = columnOf(data, QStringLiteral("Date"));
+        const QStringList energy = columnOf(data, QStringLiteral("AC Energie Cumul"));
+        QMap<QString, QString> lastOfDay;
+        for (qsizetype row = 0; row < dates.size(); ++row)
+            lastOfDay[dates[row].left(10)] = energy[row];
+        QCOMPARE(lastOfDay.value(QStringLiteral("2012-03-05")), QStringLiteral("12.5"));
+        QCOMPARE(lastOfDay.value(QStringLiteral("2012-03-06")), QStringLiteral("7.625"));
+    }
+
     void theOptionsFollowTheModelsRules()
     {
         InstallationFiles files;
