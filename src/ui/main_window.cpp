@@ -221,7 +221,8 @@ QWidget* TFormMain::createTopBar()
     m_bImport->setMenu(m_pmhistoryImport);
     m_bImport->setPopupMode(QToolButton::MenuButtonPopup);
     connect(m_bShowInstall, &QToolButton::clicked, this, &TFormMain::ShowInstallationData);
-    connect(m_bImport, &QToolButton::clicked, this, &TFormMain::ShowImport);
+    // Queued: the click returns before the modal window runs (accessibility clients wait for it).
+    connect(m_bImport, &QToolButton::clicked, this, &TFormMain::ShowImport, Qt::QueuedConnection);
     for (QToolButton* button : {m_bLoad, m_bDelete, m_bOutils, m_bShowInstall})
         layout->addWidget(button);
     layout->addStretch(1);

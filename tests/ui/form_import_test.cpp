@@ -4,12 +4,15 @@
 
 #include "core/data_table.h"
 #include "core/text_file.h"
+#include "import/demo_installation.h"
 #include "installation_files.h"
 #include "modal_answerer.h"
 #include "ui/form_import.h"
 #include "ui/form_import_preview.h"
 #include "ui/form_installation.h"
+#include "ui/frame_installation.h"
 #include "ui/import_status.h"
+#include "ui/main_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -189,6 +193,50 @@ private Q_SLOTS:
             lastOfDay[dates[row].left(10)] = energy[row];
         QCOMPARE(lastOfDay.value(QStringLiteral("2012-03-05")), QStringLiteral("12.5"));
         QCOMPARE(lastOfDay.value(QStringLiteral("2012-03-06")), QStringLiteral("7.625"));
+    }
+
+    void theMainWindowReimportsTheDemoAndOpensIt()
+    {
+        InstallationFiles files;
+        DemoInstallationOptions options;
+        options.days = 2;
+        const QString demo =
+            WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
+                                  files.folders().importFolder(), options);
+        QVERIFY(!demo.isEmpty());
+        const QString model = QDir(files.folders().importFolder()).filePath(QStringLiteral("Demo.imp"));
+        const QStringList rows = columnOf(demo, QStringLiteral("Date"));
+        TFormMain main(files.folders());
+        QVERIFY(main.bImport()->isEnabled());
+        QStringList seen;
+        // The user loads the demo's model in the import window and runs it, extending the data.
+        ModalAnswerer user([&](QWidget* modal) {
+            if (auto* window = qobject_cast<TFormImport*>(modal)) {
+                if (window->model().FileName() == model)
+                    return;
+                QVERIFY(window->LoadMapping(model));
+                QTimer::singleShot(0, window->bExecute(), &QPushButton::click);
+            }
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen.append(box->text());
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        main.ShowImport();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.first().startsWith(QStringLiteral("Le fichier de données sélectionné existe déjà.")));
+        QCOMPARE(main.LastImportFileName(), model);
+        QCOMPARE(main.HistoryImport().value(0), QStringLiteral("6;") + model);
+        QCOMPARE(main.InstallationCount(), 1);
+        QCOMPARE(main.activeWorkspace()->DataFileName(), QStringList{demo});
+        QCOMPARE(columnOf(demo, QStringLiteral("Date")), rows);
+
+        // The recent import runs at once, with no window, and opens the installation again.
+        main.RunHistoryImport(main.HistoryImport().value(0));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(main.InstallationCount(), 1);
+        QCOMPARE(main.activeWorkspace()->DataFileName(), QStringList{demo});
+        QCOMPARE(columnOf(demo, QStringLiteral("Date")), rows);
     }
 
     void theOptionsFollowTheModelsRules()
