@@ -247,6 +247,11 @@ void TImportModel::SetMappingValue(int aLine, const QString& aValue)
     line = line.section(u'=', 0, 0) + u'=' + aValue.toUpper();
 }
 
+void TImportModel::RemoveMappingLine(int aLine)
+{
+    m_settings.MappingLines.removeAt(aLine);
+}
+
 QStringList TImportModel::MappingGroups()
 {
     QStringList texts;

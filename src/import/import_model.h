@@ -139,6 +139,8 @@ public:
     void DirDataChanged();
     // Sets the value of mapping line `aLine` (from 0), in capitals.
     void SetMappingValue(int aLine, const QString& aValue);
+    // Deletes mapping line `aLine` (from 0).
+    void RemoveMappingLine(int aLine);
     // Appends the mapping lines of group `aEntry` of the group list (see MappingGroups), each
     // "=+" for a quantity the import can compute and "=?" otherwise, and sets NbMPP or NbPhase
     // for the DC and AC groups.

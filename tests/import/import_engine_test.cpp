@@ -141,6 +141,39 @@ TEST(ImportEngine, AFileInErrorAsksWhetherToGoOn)
     EXPECT_EQ(dates.last(), QStringLiteral("2012-03-06 08:00:00"));
 }
 
+// Asks to stop once `stopAfter` logs are done.
+struct StoppingProgress : ProgressReporter {
+    qint64 stopAfter = 1;
+    void begin(const QString&, qint64) override {}
+    bool advance(qint64 done) override { return done < stopAfter; }
+    void end() override {}
+};
+
+TEST(ImportEngine, AStoppedImportKeepsWhatItReadAndTheNextGoesOnAfterIt)
+{
+    WebBoxBench bench;
+    StoppingProgress progress;
+    TdtmDataImport engine(bench.model, bench.messages, &progress);
+    TImportSummary summary = engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(summary.dataSaved);
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    // The model on disk remembers where the import stopped.
+    ImportBench reloaded;
+    reloaded.model.LoadMapping(bench.path(QStringLiteral("model.imp")));
+    EXPECT_EQ(reloaded.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Date")).last(),
+              QStringLiteral("2012-03-05 09:30:00"));
+
+    progress.stopAfter = 100;
+    summary = engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true);
+    EXPECT_FALSE(summary.stopped);
+    WebBoxBench whole;
+    whole.import();
+    EXPECT_EQ(tableText(bench.dataFile()), tableText(whole.dataFile()));
+}
+
 TEST(ImportEngine, AFailedDailyLogIsReadAgainOnceItCanBe)
 {
     WebBoxBench bench;
