@@ -1,6 +1,7 @@
 #include "import/log_row_reader.h"
 
 #include "core/data_table.h"
+#include "core/float_text.h"
 #include "core/table_error.h"
 #include "core/user_feedback.h"
 #include "import/csv_loader.h"
@@ -8,8 +9,6 @@
 #include "import/decode_str_date_time.h"
 #include "import/excel_loader.h"
 #include "import/import_model.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <bitset>
@@ -42,29 +41,7 @@ double roundTo(double value, int decimals)
     return std::nearbyint(value / factor) * factor;
 }
 
-// A decimal number written with "." (no thousands separators, nothing after it; blanks around
-// it and a leading "+" allowed); empty for anything else.
-std::optional<double> parseDecimal(QStringView text)
-{
-    text = text.trimmed();
-    if (!text.isEmpty() && text.front() == u'+')
-        text = text.mid(1);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
-        if (c.unicode() > 127)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(c.unicode()));
-    }
-    double value = 0.0;
-    const char* end = bytes.data() + bytes.size();
-    const auto [ptr, ec] = std::from_chars(bytes.data(), end, value, std::chars_format::general);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-// The number of a cell: a workbook number as it is; a text with its first "," read as ".".
+// The number of a cell: a workbook number as it is; a text read by the file number rule.
 std::optional<double> cellNumber(const QVariant& cell)
 {
     switch (cell.typeId()) {
@@ -73,13 +50,8 @@ std::optional<double> cellNumber(const QVariant& cell)
     case QMetaType::LongLong:
     case QMetaType::Bool:
         return cell.toDouble();
-    case QMetaType::QString: {
-        QString text = cell.toString();
-        const qsizetype comma = text.indexOf(u',');
-        if (comma >= 0)
-            text[comma] = u'.';
-        return parseDecimal(text);
-    }
+    case QMetaType::QString:
+        return parseNumberAnySep(cell.toString());
     default:
         return std::nullopt;
     }
@@ -378,12 +350,7 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
         return result;
     // Counter logs give the date and time in five number cells.
     const auto part = [&aData](TFieldObs obs) {
-        QString text = cellText(aData[obs]);
-        const qsizetype comma = text.indexOf(u',');
-        if (comma >= 0)
-            text[comma] = u'.';
-        text.remove(u' ');
-        const std::optional<double> value = parseDecimal(text);
+        const std::optional<double> value = parseNumberAnySep(cellText(aData[obs]).remove(u' '));
         if (!value)
             throw LineError{};
         return static_cast<int>(std::nearbyint(*value));
@@ -454,12 +421,11 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool a
             time += timeCell.toDouble();
         }
         else {
-            // A time given as a fraction of a day, written with the user's decimal separator.
-            bool ok = false;
-            const double fraction = QLocale().toDouble(timeText, &ok);
-            if (!ok)
+            // A time given as a fraction of a day.
+            const std::optional<double> fraction = parseNumberAnySep(timeText);
+            if (!fraction)
                 return fail();
-            time += fraction;
+            time += *fraction;
         }
     }
     return time + w.shift;
@@ -558,26 +524,33 @@ void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
 
 // The counter's value at the start of the day: a logger that resets its counter after the
 // first line of the day starts it from 0.
+bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
+                                        bool aCheckReset) const
+{
+    const std::optional<double> counter = CellValue(w, aObs);
+    if (!counter || *counter == 0.0)
+        return false;
+    aDay.start = *counter;
+    if (aCheckReset && m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
+        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
+        const std::optional<double> next = cellNumber(w.other[aObs]);
+        if (next && *next * w.energyFactor < aDay.start) {
+            aDay.start = 0.0;
+            aDay.nightBase.reset();
+        }
+    }
+    return true;
+}
+
 void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
 {
-    const std::optional<double> counter = CellValue(w, fobsAC_ECumul);
-    if (!counter || *counter == 0.0)
-        return;
-    w.ac.start = *counter;
     // A Solarlog day file holds the logger's energy of the day, which starts from 0: its
     // first non-zero value is already energy of the day.
     const bool dailyCounter = m_settings.OnduleurType == otSolarlog;
-    if (dailyCounter) {
+    if (!TakeDayStartCounter(w, aLine, fobsAC_ECumul, w.ac, !dailyCounter))
+        return;
+    if (dailyCounter)
         w.ac.start = 0.0;
-    }
-    else if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-             Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
-        const std::optional<double> next = cellNumber(w.other[fobsAC_ECumul]);
-        if (next && *next * w.energyFactor < w.ac.start) {
-            w.ac.start = 0.0;
-            w.ac.nightBase.reset();
-        }
-    }
     w.ac.firstOfDay = true;
     if (ReadDirectly(fobsTempsFonc))
         w.foncStart = cellNumber(w.data[fobsTempsFonc]).value_or(0.0);
@@ -589,18 +562,8 @@ void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
 
 void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
 {
-    const std::optional<double> first = CellValue(w, Counters[0]);
-    if (!first || *first == 0.0)
+    if (!TakeDayStartCounter(w, aLine, Counters[0], w.counters[0], true))
         return;
-    w.counters[0].start = *first;
-    if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
-        const std::optional<double> next = cellNumber(w.other[Counters[0]]);
-        if (next && *next * w.energyFactor < w.counters[0].start) {
-            w.counters[0].start = 0.0;
-            w.counters[0].nightBase.reset();
-        }
-    }
     for (std::size_t k = 1; k < Counters.size(); ++k)
         if (ReadDirectly(Counters[k]))
             w.counters[k].start = CellValue(w, Counters[k]).value_or(0.0);

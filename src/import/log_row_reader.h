@@ -18,6 +18,7 @@
 #include <optional>
 
 class TFileLoader;
+struct TDayEnergy;
 class TMyClientDataSet;
 class UserMessages;
 struct TImportSettings;
@@ -82,6 +83,10 @@ private:
     void RememberRecord(const FileWalk& w, TDateTime aTime);
     void AwaitDayStart(FileWalk& w, int aLine);
     void AwaitCounterDayStart(FileWalk& w, int aLine);
+    // Takes the counter `aObs` of line `aLine` as the start of its day; false while the line
+    // gives no counter (empty or 0).
+    bool TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
+                             bool aCheckReset) const;
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
     void WriteCounterLine(FileWalk& w, TDateTime aTime);
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
