@@ -126,8 +126,8 @@ struct TLogRowReader::FileWalk {
     QString fileName;
     bool counter = false;
     QChar dateColumn;
-    TDecodeStrDateTime dateDecoder;
-    TDecodeStrDateTime hourDecoder;
+    TDecodeStrDateTime* dateDecoder = nullptr;
+    TDecodeStrDateTime* hourDecoder = nullptr;
     double currentFactor = 1.0;
     double powerFactor = 1.0;
     double energyFactor = 1.0;
@@ -183,6 +183,15 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
     m_lastTime.reset();
 }
 
+TDecodeStrDateTime& TLogRowReader::Decoder(CompiledLayout& aDecoder, const QString& aFormat)
+{
+    if (!aDecoder.decoder || aDecoder.format != aFormat) {
+        aDecoder.decoder = std::make_unique<TDecodeStrDateTime>(aFormat);
+        aDecoder.format = aFormat;
+    }
+    return *aDecoder.decoder;
+}
+
 bool TLogRowReader::Mapped(TFieldObs aObs) const
 {
     return m_kind[aObs] != MappedKind::Absent;
@@ -231,8 +240,8 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     const QString& dateValue = m_mapping[fobsDate];
     const QString& hourValue = m_mapping[fobsHeure];
     w.dateColumn = isCapitalLetter(dateValue) ? dateValue[0] : (hourValue.isEmpty() ? QChar() : hourValue[0]);
-    w.dateDecoder.InitialiseDateFormat(m_settings.DateFormat);
-    w.hourDecoder.InitialiseDateFormat(m_settings.HourFormat);
+    w.dateDecoder = &Decoder(m_dateDecoder, m_settings.DateFormat);
+    w.hourDecoder = &Decoder(m_hourDecoder, m_settings.HourFormat);
     w.currentFactor = CurrentFactor(m_settings.Current);
     w.powerFactor = PowerFactor(m_settings.Power);
     w.energyFactor = EnergyFactor(m_settings.Energy);
@@ -392,7 +401,7 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool a
             time = dayOf(time);
     }
     else {
-        if (!w.dateDecoder.DecodeStrDateTime(dateText, year, month, day, hour, minute, second))
+        if (!w.dateDecoder->DecodeStrDateTime(dateText, year, month, day, hour, minute, second))
             return fail();
         const std::optional<TDateTime> date = TryEncodeDate(year, month, day);
         if (!date)
@@ -410,7 +419,7 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool a
             const TDateTime value = fromQDateTime(timeCell.toDateTime());
             time += value - dayOf(value);
         }
-        else if (w.hourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
+        else if (w.hourDecoder->DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
             const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
             if (!ofDay)
                 return fail();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class TDecodeStrDateTime;
 class TFileLoader;
 struct TDayEnergy;
 class TMyClientDataSet;
@@ -63,6 +64,12 @@ private:
 
     bool ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter);
     std::unique_ptr<TFileLoader> OpenLoader(const QString& aFileName) const;
+    // A date or time layout compiled once for the files of an import.
+    struct CompiledLayout {
+        QString format;
+        std::unique_ptr<TDecodeStrDateTime> decoder;
+    };
+    static TDecodeStrDateTime& Decoder(CompiledLayout& aDecoder, const QString& aFormat);
     int Fetch(FileWalk& w, int aLine, QVariantList& aData) const;
     // The time of a line; a line that does not decode raises LineError, after the decoding
     // message when `aReport` is set.
@@ -120,4 +127,6 @@ private:
     std::optional<TDateTime> m_lastTime;
     std::array<double, 9> m_lastCounter{};
     std::int64_t m_rowsWritten = 0;
+    CompiledLayout m_dateDecoder;
+    CompiledLayout m_hourDecoder;
 };
