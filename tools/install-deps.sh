@@ -14,6 +14,7 @@ PACKAGES=(
   clang-format
   lintian
   xvfb xauth imagemagick fonts-dejavu-core
+  python3-pandas
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "cli/cli_options.h"
 
-#include <cmath>
+#include "core/float_text.h"
 
 bool CliOptions::parse(const QStringList& arguments, QTextStream& err)
 {
@@ -21,9 +21,8 @@ bool CliOptions::parse(const QStringList& arguments, QTextStream& err)
 
 std::optional<double> CliOptions::number(const QString& name, double low, double high, QTextStream& err) const
 {
-    bool ok = false;
-    const double value = QString(text(name)).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < low || value > high) {
+    const std::optional<double> value = parseNumberAnySep(text(name));
+    if (!value || *value < low || *value > high) {
         err << m_command << " : " << name << " attend un nombre entre " << low << " et " << high
             << " (lu : « " << text(name) << " »).\n";
         return std::nullopt;

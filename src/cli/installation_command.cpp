@@ -4,6 +4,7 @@
 #include "cli/cli_dates.h"
 #include "cli/cli_output.h"
 #include "core/app_folders.h"
+#include "core/float_text.h"
 #include "core/name_value_lines.h"
 #include "core/table_error.h"
 #include "physics/module.h"

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
+#include "core/float_text.h"
 #include "core/name_value_lines.h"
 #include "core/user_feedback.h"
 #include "physics/module_file.h"

@@ -1,5 +1,6 @@
 #include "core/float_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -124,4 +125,35 @@ MathTextValue parseMathText(const QString& text)
         (result.value == 0.0 && nonZero))
         result.status = MathTextValue::OutOfRange;
     return result;
+}
+
+std::optional<double> parseNumberAnySep(QStringView text)
+{
+    text = text.trimmed();
+    if (!text.isEmpty() && text.front() == u'+') {
+        text = text.mid(1);
+        // from_chars alone would accept a second sign after the "+".
+        if (!text.isEmpty() && text.front() == u'-')
+            return std::nullopt;
+    }
+    // A number longer than this holds no more precision; it is read as no number.
+    constexpr qsizetype MaxLength = 128;
+    if (text.isEmpty() || text.size() > MaxLength)
+        return std::nullopt;
+    std::array<char, MaxLength> bytes{};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // Only the characters of a decimal number: from_chars would also read "inf" and "nan".
+        const bool numeric = (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' ||
+                             c == u'e' || c == u'E';
+        if (!numeric)
+            return std::nullopt;
+        bytes[static_cast<std::size_t>(i)] = c == u',' ? '.' : static_cast<char>(c);
+    }
+    double value = 0.0;
+    const char* end = bytes.data() + text.size();
+    const auto [last, error] = std::from_chars(bytes.data(), end, value, std::chars_format::general);
+    if (error != std::errc() || last != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
-// Numbers as text in the numeric edits: the strict reading of a typed number, which says where a
-// text stops being a number, and the display formats of a floating-point value.
+// Numbers as text: the reading of a number written in a log, a model or a configuration file,
+// the strict reading of a number typed in a numeric edit (which says where a text stops being a
+// number), and the display formats of a floating-point value.
 
 #include <QLocale>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 // Display formats of a floating-point value.
 enum TFloatFormat {
@@ -35,3 +39,9 @@ struct MathTextValue {
 // position just after its end. A value beyond the double range (overflow, or a non-zero value
 // below 5.0e-324) is OutOfRange.
 MathTextValue parseMathText(const QString& text);
+
+// Reads a number written in a file: [blanks][+|-]digits[(.|,)digits][(E|e)[+|-]digits][blanks],
+// with "." or "," as decimal separator (one at most: no thousands separators) and digits on one
+// side of it at least, whatever the user's locale. Empty for any other text, and for a value
+// beyond the double range.
+std::optional<double> parseNumberAnySep(QStringView text);

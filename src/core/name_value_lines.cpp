@@ -1,10 +1,10 @@
 #include "core/name_value_lines.h"
 
+#include "core/float_text.h"
 #include "core/text_file.h"
 
 #include <QLocale>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -74,23 +74,6 @@ int NameValueLines::integer(const QString& name) const
     if (!(rounded >= std::numeric_limits<int>::min() && rounded <= std::numeric_limits<int>::max()))
         return 0;
     return static_cast<int>(rounded);
-}
-
-std::optional<double> parseNumberAnySep(const QString& text)
-{
-    QByteArray bytes = text.toLatin1().replace(',', '.');
-    qsizetype start = 0;
-    while (start < bytes.size() && bytes[start] == ' ')
-        ++start;
-    if (start < bytes.size() && bytes[start] == '+')
-        ++start;
-    const char* first = bytes.constData() + start;
-    const char* last = bytes.constData() + bytes.size();
-    double value = 0.0;
-    const auto [end, status] = std::from_chars(first, last, value);
-    if (first == last || status != std::errc() || end != last || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 namespace {

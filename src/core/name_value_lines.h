@@ -44,10 +44,6 @@ private:
     QStringList m_lines;
 };
 
-// Reads a decimal number written with "," or "." as separator: leading blanks, an optional
-// sign and an exponent are allowed. Empty when the text is no number.
-std::optional<double> parseNumberAnySep(const QString& text);
-
 // A number as files write it: "%.8f" (or `decimals` decimals), with the user's decimal separator.
 QString formatNumber(double value, int decimals = 8);
 // A number in general form ("%.6g", or `significantDigits` digits), with the user's decimal

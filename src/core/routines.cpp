@@ -1,5 +1,6 @@
 #include "core/routines.h"
 
+#include "core/float_text.h"
 #include "core/version.h"
 
 #include <QFileInfo>
@@ -136,18 +137,10 @@ double StrToFloatAnySep(const QString& text)
 {
     if (text.isEmpty())
         return 0.0;
-    const QLocale locale;
-    const QString decimal = locale.decimalPoint();
-    QString normalised = text;
-    if (decimal == QStringLiteral("."))
-        normalised.replace(u',', u'.');
-    else
-        normalised.replace(u'.', decimal.isEmpty() ? u',' : decimal.front());
-    bool ok = false;
-    const double value = locale.toDouble(normalised, &ok);
-    if (!ok)
+    const std::optional<double> value = parseNumberAnySep(text);
+    if (!value)
         throw ConversionError(QStringLiteral("« %1 » n'est pas une valeur numérique correcte").arg(text));
-    return value;
+    return *value;
 }
 
 int StrToIntStrict(const QString& text)

@@ -60,8 +60,8 @@ QString GetVersionText(const QString& fileVersion);
 // The version text of this program.
 QString GetVersionText();
 
-// Reads a number written with either "," or "." as decimal separator, following the user's
-// locale. Empty text gives 0. Raises ConversionError for a text that is not a number.
+// Reads a number written with either "," or "." as decimal separator (parseNumberAnySep).
+// Empty text gives 0. Raises ConversionError for a text that is not a number.
 double StrToFloatAnySep(const QString& text);
 
 // Reads a whole number written in decimal (blanks around it allowed). Raises ConversionError

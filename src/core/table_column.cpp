@@ -175,7 +175,7 @@ void TableColumn::setValue(std::size_t row, const QVariant& value)
     if (normalized.isNull())
         setNull(row);
     else if (isDoubleKind(m_kind))
-        setDouble(row, normalized.toDouble());
+        setDouble(row, normalized.value<double>());
     else if (isIntegerKind(m_kind))
         setInteger(row, normalized.toInt());
     else
@@ -189,6 +189,8 @@ QVariant TableColumn::normalize(const QVariant& value, FieldKind kind, int size)
     switch (kind) {
     case FieldKind::DateTime:
     case FieldKind::Float: {
+        if (value.typeId() == QMetaType::Double)
+            return std::isnan(value.value<double>()) ? QVariant() : value;
         const double number = toDouble(value, kind);
         return std::isnan(number) ? QVariant() : QVariant(number);
     }

@@ -59,6 +59,11 @@ void TableIndex::rebuild(const std::vector<TableColumn>& columns,
 
 std::size_t TableIndex::insertRow(const std::vector<TableColumn>& columns, std::uint32_t row)
 {
+    // Rows are mostly appended in key order: such a row goes last without a search.
+    if (m_rows.empty() || compareRows(columns, m_rows.back(), row) <= 0) {
+        m_rows.push_back(row);
+        return m_rows.size() - 1;
+    }
     const auto place =
         std::upper_bound(m_rows.begin(), m_rows.end(), row,
                          [&](std::uint32_t a, std::uint32_t b) { return compareRows(columns, a, b) < 0; });

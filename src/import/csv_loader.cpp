@@ -1,11 +1,11 @@
 #include "import/csv_loader.h"
 
+#include "core/float_text.h"
 #include "core/text_file.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -153,13 +153,7 @@ double TCSVLoader::GetAsDouble(const QString& ACol, int ARow) const
     const auto cell = Cell(ACol, ARow);
     if (!cell)
         return 0;
-    QString text = cell->trimmed().toString();
-    const qsizetype comma = text.indexOf(u',');
-    if (comma >= 0)
-        text[comma] = u'.';
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return parseNumberAnySep(*cell).value_or(0.0);
 }
 
 int TCSVLoader::GetAsInteger(const QString& ACol, int ARow) const

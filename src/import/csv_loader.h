@@ -31,8 +31,8 @@ public:
     // in the delimited form without double quotes. Nothing beyond the last line.
     void SetCell(const QString& ACol, int ARow, const QVariant& aValue) override;
 
-    // The cell read as a number whose first "," stands for "."; 0 when the cell does not exist
-    // or its text is not a number.
+    // The cell read as a number ("," or "." as decimal separator); 0 when the cell does not
+    // exist or its text is not a number.
     double GetAsDouble(const QString& ACol, int ARow) const;
     // The cell read as a decimal integer; 0 when the cell does not exist or is not one.
     int GetAsInteger(const QString& ACol, int ARow) const;

@@ -1,6 +1,7 @@
 #include "import/log_row_reader.h"
 
 #include "core/data_table.h"
+#include "core/float_text.h"
 #include "core/table_error.h"
 #include "core/user_feedback.h"
 #include "import/csv_loader.h"
@@ -9,14 +10,10 @@
 #include "import/excel_loader.h"
 #include "import/import_model.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <bitset>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace {
 
@@ -44,28 +41,6 @@ double roundTo(double value, int decimals)
     return std::nearbyint(value / factor) * factor;
 }
 
-// A decimal number written with "." (no thousands separators, nothing after it; blanks around
-// it and a leading "+" allowed); empty for anything else.
-std::optional<double> parseDecimal(QStringView text)
-{
-    text = text.trimmed();
-    if (!text.isEmpty() && text.front() == u'+')
-        text = text.mid(1);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
-        if (c.unicode() > 127)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(c.unicode()));
-    }
-    double value = 0.0;
-    const char* end = bytes.data() + bytes.size();
-    const auto [ptr, ec] = std::from_chars(bytes.data(), end, value, std::chars_format::general);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 std::optional<double> LogCellNumber(const QVariant& cell)
@@ -76,24 +51,14 @@ std::optional<double> LogCellNumber(const QVariant& cell)
     case QMetaType::LongLong:
     case QMetaType::Bool:
         return cell.toDouble();
-    case QMetaType::QString: {
-        QString text = cell.toString();
-        const qsizetype comma = text.indexOf(u',');
-        if (comma >= 0)
-            text[comma] = u'.';
-        return parseDecimal(text);
-    }
+    case QMetaType::QString:
+        return parseNumberAnySep(cell.toString());
     default:
         return std::nullopt;
     }
 }
 
 namespace {
-
-std::optional<double> cellNumber(const QVariant& cell)
-{
-    return LogCellNumber(cell);
-}
 
 // A cell's text as a message may show it: control characters (of a binary file read as text)
 // become "?", and a long text is cut.
@@ -164,8 +129,8 @@ struct TLogRowReader::FileWalk {
     QString fileName;
     bool counter = false;
     QChar dateColumn;
-    TDecodeStrDateTime dateDecoder;
-    TDecodeStrDateTime hourDecoder;
+    TDecodeStrDateTime* dateDecoder = nullptr;
+    TDecodeStrDateTime* hourDecoder = nullptr;
     double currentFactor = 1.0;
     double powerFactor = 1.0;
     double energyFactor = 1.0;
@@ -219,6 +184,15 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
     m_dateColumn = m_column[fobsDate];
     m_rowsWritten = 0;
     m_lastTime.reset();
+}
+
+TDecodeStrDateTime& TLogRowReader::Decoder(CompiledLayout& aDecoder, const QString& aFormat)
+{
+    if (!aDecoder.decoder || aDecoder.format != aFormat) {
+        aDecoder.decoder = std::make_unique<TDecodeStrDateTime>(aFormat);
+        aDecoder.format = aFormat;
+    }
+    return *aDecoder.decoder;
 }
 
 bool TLogRowReader::Mapped(TFieldObs aObs) const
@@ -275,8 +249,8 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     const QString& dateValue = m_mapping[fobsDate];
     const QString& hourValue = m_mapping[fobsHeure];
     w.dateColumn = isCapitalLetter(dateValue) ? dateValue[0] : (hourValue.isEmpty() ? QChar() : hourValue[0]);
-    w.dateDecoder.InitialiseDateFormat(m_settings.DateFormat);
-    w.hourDecoder.InitialiseDateFormat(m_settings.HourFormat);
+    w.dateDecoder = &Decoder(m_dateDecoder, m_settings.DateFormat);
+    w.hourDecoder = &Decoder(m_hourDecoder, m_settings.HourFormat);
     w.currentFactor = CurrentFactor(m_settings.Current);
     w.powerFactor = PowerFactor(m_settings.Power);
     w.energyFactor = EnergyFactor(m_settings.Energy);
@@ -396,12 +370,7 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
         return result;
     // Counter logs give the date and time in five number cells.
     const auto part = [&aData](TFieldObs obs) {
-        QString text = cellText(aData[obs]);
-        const qsizetype comma = text.indexOf(u',');
-        if (comma >= 0)
-            text[comma] = u'.';
-        text.remove(u' ');
-        const std::optional<double> value = parseDecimal(text);
+        const std::optional<double> value = parseNumberAnySep(cellText(aData[obs]).remove(u' '));
         if (!value)
             throw LineError{};
         return static_cast<int>(std::nearbyint(*value));
@@ -458,18 +427,17 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     // A workbook number that the time layout does not read: a fraction of a day.
     if (aTimeCell.typeId() == QMetaType::Double)
         return time + aTimeCell.toDouble();
-    // A time given as a fraction of a day, written with the user's decimal separator.
-    bool ok = false;
-    const double fraction = QLocale().toDouble(timeText, &ok);
-    if (!ok)
+    // A time given as a fraction of a day.
+    const std::optional<double> fraction = parseNumberAnySep(timeText);
+    if (!fraction)
         return std::nullopt;
-    return time + fraction;
+    return time + *fraction;
 }
 
 TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool aReport) const
 {
     const std::optional<TDateTime> time =
-        DecodeLogTime(w.dateDecoder, w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
+        DecodeLogTime(*w.dateDecoder, *w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
     if (time)
         return *time + w.shift;
     if (aReport) {
@@ -513,7 +481,7 @@ void TLogRowReader::NarrowNightLines(FileWalk& w) const
     int lastPower = 0;
     int line = w.firstLine;
     for (; Fetch(w, line, w.other) == TFileLoader::lrOk; ++line) {
-        const std::optional<double> value = cellNumber(w.other[power]);
+        const std::optional<double> value = LogCellNumber(w.other[power]);
         if (value && *value != 0.0) {
             if (firstPower == 0)
                 firstPower = line;
@@ -597,49 +565,46 @@ void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
 
 // The counter's value at the start of the day: a logger that resets its counter after the
 // first line of the day starts it from 0.
+bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
+                                        bool aCheckReset) const
+{
+    const std::optional<double> counter = CellValue(w, aObs);
+    if (!counter || *counter == 0.0)
+        return false;
+    aDay.start = *counter;
+    if (aCheckReset && m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
+        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
+        const std::optional<double> next = LogCellNumber(w.other[aObs]);
+        if (next && *next * w.energyFactor < aDay.start) {
+            aDay.start = 0.0;
+            aDay.nightBase.reset();
+        }
+    }
+    return true;
+}
+
 void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
 {
-    const std::optional<double> counter = CellValue(w, fobsAC_ECumul);
-    if (!counter || *counter == 0.0)
-        return;
-    w.ac.start = *counter;
     // A Solarlog day file holds the logger's energy of the day, which starts from 0: its
     // first non-zero value is already energy of the day.
     const bool dailyCounter = m_settings.OnduleurType == otSolarlog;
-    if (dailyCounter) {
+    if (!TakeDayStartCounter(w, aLine, fobsAC_ECumul, w.ac, !dailyCounter))
+        return;
+    if (dailyCounter)
         w.ac.start = 0.0;
-    }
-    else if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-             Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
-        const std::optional<double> next = cellNumber(w.other[fobsAC_ECumul]);
-        if (next && *next * w.energyFactor < w.ac.start) {
-            w.ac.start = 0.0;
-            w.ac.nightBase.reset();
-        }
-    }
     w.ac.firstOfDay = true;
     if (ReadDirectly(fobsTempsFonc))
-        w.foncStart = cellNumber(w.data[fobsTempsFonc]).value_or(0.0);
+        w.foncStart = LogCellNumber(w.data[fobsTempsFonc]).value_or(0.0);
     if (ReadDirectly(fobsTempsInj))
-        w.injStart = cellNumber(w.data[fobsTempsInj]).value_or(0.0);
+        w.injStart = LogCellNumber(w.data[fobsTempsInj]).value_or(0.0);
     if (w.ac.start != 0.0 || dailyCounter)
         w.waiting = false;
 }
 
 void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
 {
-    const std::optional<double> first = CellValue(w, Counters[0]);
-    if (!first || *first == 0.0)
+    if (!TakeDayStartCounter(w, aLine, Counters[0], w.counters[0], true))
         return;
-    w.counters[0].start = *first;
-    if (m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
-        const std::optional<double> next = cellNumber(w.other[Counters[0]]);
-        if (next && *next * w.energyFactor < w.counters[0].start) {
-            w.counters[0].start = 0.0;
-            w.counters[0].nightBase.reset();
-        }
-    }
     for (std::size_t k = 1; k < Counters.size(); ++k)
         if (ReadDirectly(Counters[k]))
             w.counters[k].start = CellValue(w, Counters[k]).value_or(0.0);
@@ -651,7 +616,7 @@ void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
 
 std::optional<double> TLogRowReader::CellValue(const FileWalk& w, TFieldObs aObs) const
 {
-    const std::optional<double> value = cellNumber(w.data[aObs]);
+    const std::optional<double> value = LogCellNumber(w.data[aObs]);
     if (!value)
         return std::nullopt;
     return *value * Factor(w, aObs);
@@ -879,7 +844,7 @@ void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
         const auto field = static_cast<TFieldObs>(obs);
         if (FieldDescriptions[field].Calculer || !ReadDirectly(field))
             continue;
-        std::optional<double> value = cellNumber(w.data[field]);
+        std::optional<double> value = LogCellNumber(w.data[field]);
         if (!value)
             continue;
         if (field == fobsTempsFonc) {

@@ -19,6 +19,7 @@
 
 class TDecodeStrDateTime;
 class TFileLoader;
+struct TDayEnergy;
 class TMyClientDataSet;
 class UserMessages;
 struct TImportSettings;
@@ -79,6 +80,12 @@ private:
 
     bool ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter);
     std::unique_ptr<TFileLoader> OpenLoader(const QString& aFileName) const;
+    // A date or time layout compiled once for the files of an import.
+    struct CompiledLayout {
+        QString format;
+        std::unique_ptr<TDecodeStrDateTime> decoder;
+    };
+    static TDecodeStrDateTime& Decoder(CompiledLayout& aDecoder, const QString& aFormat);
     int Fetch(FileWalk& w, int aLine, QVariantList& aData) const;
     // The time of a line; a line that does not decode raises LineError, after the decoding
     // message when `aReport` is set.
@@ -102,6 +109,10 @@ private:
     void RememberRecord(const FileWalk& w, TDateTime aTime);
     void AwaitDayStart(FileWalk& w, int aLine);
     void AwaitCounterDayStart(FileWalk& w, int aLine);
+    // Takes the counter `aObs` of line `aLine` as the start of its day; false while the line
+    // gives no counter (empty or 0).
+    bool TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
+                             bool aCheckReset) const;
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
     void WriteCounterLine(FileWalk& w, TDateTime aTime);
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
@@ -135,4 +146,6 @@ private:
     std::optional<TDateTime> m_lastTime;
     std::array<double, 9> m_lastCounter{};
     std::int64_t m_rowsWritten = 0;
+    CompiledLayout m_dateDecoder;
+    CompiledLayout m_hourDecoder;
 };

@@ -1,5 +1,6 @@
 #include "import/solarlog_internet.h"
 
+#include "core/float_text.h"
 #include "core/name_value_lines.h"
 #include "core/table_error.h"
 #include "core/text_file.h"

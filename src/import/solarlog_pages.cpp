@@ -1,5 +1,6 @@
 #include "import/solarlog_pages.h"
 
+#include "core/float_text.h"
 #include "core/name_value_lines.h"
 
 namespace {
@@ -268,10 +269,10 @@ std::vector<TSolarlogDailyTotal> ParseDailyTotals(const QStringList& lines)
         if (!total.day.isValid() || blocks.size() < 2)
             throw fail();
         for (qsizetype b = 1; b < blocks.size(); ++b) {
-            bool ok = false;
-            total.energiesWh.push_back(blocks[b].section(u';', 0, 0).toDouble(&ok));
-            if (!ok)
+            const std::optional<double> energy = parseNumberAnySep(blocks[b].section(u';', 0, 0));
+            if (!energy)
                 throw fail();
+            total.energiesWh.push_back(*energy);
         }
         days.push_back(std::move(total));
     }

@@ -1,6 +1,7 @@
 #include "import/xlsx_workbook_reader.h"
 
 #include "core/date_time.h"
+#include "core/float_text.h"
 #include "import/workbook_container.h"
 #include "import/workbook_errors.h"
 #include "import/xlsx_number_format.h"
@@ -259,13 +260,13 @@ QVariant cellValue(const CellContext& context, QStringView type, int style, cons
         return value.trimmed() == u"1";
     if (value.isEmpty())
         return QVariant();
-    bool ok = false;
-    double number = value.toDouble(&ok);
-    if (!ok)
+    const std::optional<double> parsed = parseNumberAnySep(value);
+    if (!parsed)
         return value;
+    double number = *parsed;
     const bool isDate =
         style >= 0 && style < static_cast<int>(context.dateStyles.size()) && context.dateStyles[style];
-    if (isDate && std::isfinite(number) && number >= 0) {
+    if (isDate && number >= 0) {
         number += context.date1904 ? Date1904Offset : 0.0;
         if (number <= MaxDateSerial)
             return toQDateTime(number);

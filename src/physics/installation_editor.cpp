@@ -1,5 +1,6 @@
 #include "physics/installation_editor.h"
 
+#include "core/float_text.h"
 #include "core/routines.h"
 #include "core/text_file.h"
 #include "core/user_feedback.h"

@@ -1,5 +1,6 @@
 #include "physics/module_library.h"
 
+#include "core/float_text.h"
 #include "core/memory_table.h"
 #include "core/routines.h"
 #include "core/text_file.h"
@@ -67,9 +68,7 @@ std::optional<double> number(const QStringList& cells, int index)
 {
     if (index >= cells.size())
         return std::nullopt;
-    bool ok = false;
-    const double value = cells[index].trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return parseNumberAnySep(cells[index]);
 }
 
 QString text(const QStringList& cells, int index)

@@ -1,5 +1,6 @@
 #include "physics/pvgis_estimate.h"
 
+#include "core/float_text.h"
 #include "core/name_value_lines.h"
 #include "core/routines.h"
 #include "physics/installation_fields.h"

@@ -1,6 +1,7 @@
 #include "ui/form_installation.h"
 
 #include "analysis/installation_dataset.h"
+#include "core/float_text.h"
 #include "core/name_value_lines.h"
 #include "core/user_feedback.h"
 #include "physics/pvgis_estimate.h"

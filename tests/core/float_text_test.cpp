@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 struct ParseCase {
@@ -74,6 +77,48 @@ TEST(FormatGroupedValue, GroupsThousandsAndDropsTrailingZeros)
     EXPECT_EQ(formatGroupedValue(-2.004, 2, french), QStringLiteral("-2"));
     EXPECT_EQ(formatGroupedValue(0.125, 2, french), QStringLiteral("0,13"));
     EXPECT_EQ(formatGroupedValue(1500.0, 0, french), QStringLiteral("1") + group + QStringLiteral("500"));
+}
+
+TEST(ParseNumberAnySep, ReadsOneRuleForLogsModelsAndConfigurationFiles)
+{
+    const QLocale saved;
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const std::vector<Case> cases{
+        {"1,5", 1.5},
+        {"1.5", 1.5},
+        {"-0,45", -0.45},
+        {"+7", 7.0},
+        {"+,5", 0.5},
+        {"3,", 3.0},
+        {" \t250 \r", 250.0},
+        {"2,5E3", 2500.0},
+        {"1e-3", 0.001},
+        {"-4E+2", -400.0},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {",", std::nullopt},
+        {"+-1", std::nullopt},
+        {"--1", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1.000,5", std::nullopt},
+        {"1 000", std::nullopt},
+        {"12 V", std::nullopt},
+        {"1e", std::nullopt},
+        {"0x1A", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    // The reading is the same whatever the user's decimal separator.
+    for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::C)}) {
+        QLocale::setDefault(locale);
+        for (const Case& c : cases)
+            EXPECT_EQ(parseNumberAnySep(QString::fromUtf8(c.text)), c.value) << "\"" << c.text << "\"";
+    }
+    QLocale::setDefault(saved);
 }
 
 } // namespace
