@@ -88,7 +88,7 @@ public:
     // Output of more than this many bytes stops the run.
     static constexpr qint64 MaxOutput = 1024 * 1024;
 
-signals:
+Q_SIGNALS:
     void CountChanged(int aCountChange);
     void OutputLine(const QString& aLine);
 
