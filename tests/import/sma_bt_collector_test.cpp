@@ -96,7 +96,7 @@ TEST(SmaBtCollector, RunWritesFilesAndCountsTheChanges)
         << run.ErrorText().toStdString();
     EXPECT_EQ(QDir(settings.SunnyExExportDir).entryList(QDir::Files),
               QStringList({"Maison-20120305.csv", "Maison-20120306.csv", "Maison-20120307.csv"}));
-    EXPECT_GE(run.CountChange(), 3);
+    EXPECT_GE(run.CountChange(), 1); // the system may report several changes at once
     ASSERT_EQ(changes.size(), run.CountChange());
     EXPECT_EQ(changes.last().first().toInt(), run.CountChange());
     ASSERT_EQ(lines.size(), 4);

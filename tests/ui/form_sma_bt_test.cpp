@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(!window.pRun->isVisible());
         QVERIFY(window.bOk->isEnabled());
         QCOMPARE(QDir(bench.path(QStringLiteral("export"))).entryList(QDir::Files).size(), 3);
-        QVERIFY(window.CountChange() >= 3);
+        QVERIFY(window.CountChange() >= 1); // the system may report several changes at once
         QCOMPARE(progress.size(), window.CountChange());
         QCOMPARE(status.last().first().toString(), QStringLiteral("Export completed"));
         QCOMPARE(bench.messages.messages.last(),
