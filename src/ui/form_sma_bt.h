@@ -37,6 +37,8 @@ public:
     // with its stop button meanwhile. True when the collector reported completion; otherwise
     // FailureMessage tells why.
     bool ImportSMA_BTData(bool aBT5min);
+    // Ends a running collector at once; the run then fails.
+    void Stop() { m_collector.Stop(); }
     // "Erreur : La récupération des données de Sunny Explorer a échoué", with the reason.
     QString FailureMessage() const;
     // Changes seen in the export folder during the last run.
