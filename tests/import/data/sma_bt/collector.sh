@@ -14,6 +14,11 @@ write)
     done
     echo "Export completed"
     ;;
+copy)
+    # The files of the folder given as fourth argument become the export.
+    cp "$4"/*.csv "$export_dir"/
+    echo "Export completed"
+    ;;
 arguments)
     shift 3
     for argument in "$@"; do
