@@ -348,7 +348,11 @@ void TImportModel::LoadMapping(const QString& aFile)
     m_defaultFolder = QFileInfo(aFile).absolutePath();
     m_executeEnabled = true;
     m_title = QStringLiteral("%1 (%2)").arg(DefaultTitle, name);
-    if (m_secrets != nullptr && !m_settings.SunnyExPassword.isEmpty())
+    // The factory password is no secret: it is dropped at the next save and the run falls back
+    // on it; any other password moves to the keychain at once.
+    if (m_secrets != nullptr && m_settings.SunnyExPassword == SunnyExplorerFactoryPassword)
+        m_settings.SunnyExPassword.clear();
+    else if (m_secrets != nullptr && !m_settings.SunnyExPassword.isEmpty())
         MovePasswordToKeychain(aFile);
 }
 

@@ -158,8 +158,9 @@ public:
     // --- Model file
     // Loads the model file `aFile`. Raises ImportError (unreadable file, no ";Mappage" line,
     // a list position outside its list) or ConversionError (a number key that is no decimal
-    // integer); the model is then left as it was. A plant password in the clear moves to the
-    // secret store, and the file is written again without it.
+    // integer); the model is then left as it was. With a secret store, a plant password in the
+    // clear moves to the store and the file is written again without it; the factory password
+    // is only forgotten (the next save leaves it out).
     void LoadMapping(const QString& aFile);
     // Saves the model under FileName() and lets the installation editor write the .conf of the
     // data file. Without a file name, tells "Donnez un nom à votre modèle d'importation." and

@@ -114,7 +114,6 @@ TFormSMA_BT::TFormSMA_BT(TImportModel& model, SecretStore& secrets, UserMessages
         lRunStatus->setText(aLine);
         emit statusText(aLine);
     });
-    LoadSettings();
 }
 
 QWidget* TFormSMA_BT::folderChoice(QLineEdit* aEdit, bool aFile)
@@ -153,6 +152,12 @@ void TFormSMA_BT::LoadSettings()
     m_passwordLoaded = password.has_value();
     if (!password)
         m_messages.showMessage(error);
+}
+
+bool TFormSMA_BT::EditSettings()
+{
+    LoadSettings();
+    return exec() == QDialog::Accepted;
 }
 
 bool TFormSMA_BT::SaveSettings()

@@ -28,6 +28,8 @@ public:
 
     // Fills the controls from the model (the password from the keychain).
     void LoadSettings();
+    // Shows the model's settings modally; OK keeps them (SaveSettings). True when kept.
+    bool EditSettings();
     // Writes the controls into the model and the password into the keychain. A new export
     // folder also becomes the model's log folder. False after a message when the keychain
     // cannot take the password (the other settings are kept).

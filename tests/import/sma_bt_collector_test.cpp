@@ -197,6 +197,23 @@ TEST(SmaBtPassword, MovesFromTheModelToTheKeychainOnLoad)
     EXPECT_EQ(SmaBtPassword(other, secrets, error), SunnyExplorerFactoryPassword);
 }
 
+TEST(SmaBtPassword, TheFactoryPasswordIsLeftOutWithoutTouchingTheKeychain)
+{
+    ImportBench bench;
+    const QString file = bench.copyCase(QStringLiteral("sma_bt"));
+    const QStringList before = *readTextLines(file);
+    MemorySecretStore secrets;
+    secrets.available = false;
+    bench.model.SetSecretStore(&secrets);
+    bench.model.LoadMapping(file);
+    EXPECT_TRUE(bench.messages.messages.isEmpty());
+    EXPECT_EQ(*readTextLines(file), before);
+    EXPECT_FALSE(bench.model.ModelLines().contains(QStringLiteral("SUNNYEX_PASSWORD")));
+    secrets.available = true;
+    QString error;
+    EXPECT_EQ(SmaBtPassword(bench.model.Settings(), secrets, error), SunnyExplorerFactoryPassword);
+}
+
 TEST(SmaBtPassword, StaysInTheModelWhileTheKeychainCannotTakeIt)
 {
     ImportBench bench;

@@ -51,6 +51,7 @@ private Q_SLOTS:
         Bench bench;
         {
             TFormSMA_BT window(bench.model, bench.secrets, bench.messages);
+            window.LoadSettings();
             QCOMPARE(window.windowTitle(), QStringLiteral("Configuration de l'import SMA  BT"));
             QCOMPARE(window.edPassWord->text(), SunnyExplorerFactoryPassword);
             QCOMPARE(window.edPassWord->echoMode(), QLineEdit::Password);
@@ -76,6 +77,7 @@ private Q_SLOTS:
         QVERIFY(!bench.model.ModelLines().lines().join(u'\n').contains(QStringLiteral("4321")));
 
         TFormSMA_BT again(bench.model, bench.secrets, bench.messages);
+        again.LoadSettings();
         QCOMPARE(again.edInstallationName->text(), QStringLiteral("/plants/maison.sxp"));
         QCOMPARE(again.edProgram->text(), QStringLiteral("/opt/collecteur/run"));
         QCOMPARE(again.edArguments->toPlainText(), QStringLiteral("%PLANT%\n--range=%FROM%-%TO%"));
@@ -90,6 +92,7 @@ private Q_SLOTS:
         bench.secrets.secrets.insert(SmaBtPasswordKey(QString()), QStringLiteral("4321"));
         bench.secrets.available = false;
         TFormSMA_BT window(bench.model, bench.secrets, bench.messages);
+        window.LoadSettings();
         QCOMPARE(bench.messages.messages, QStringList{"Trousseau indisponible."});
         QVERIFY(window.edPassWord->text().isEmpty());
         window.bOk->click();
@@ -102,6 +105,7 @@ private Q_SLOTS:
     {
         Bench bench;
         TFormSMA_BT window(bench.model, bench.secrets, bench.messages);
+        window.LoadSettings();
         window.show();
         typeStandIn(window, bench, QStringLiteral("write"));
         QSignalSpy progress(&window, &TFormSMA_BT::downloadProgress);
@@ -127,6 +131,7 @@ private Q_SLOTS:
     {
         Bench bench;
         TFormSMA_BT window(bench.model, bench.secrets, bench.messages);
+        window.LoadSettings();
         typeStandIn(window, bench, QStringLiteral("hang"));
         window.seTimeOut->setValue(1);
         QTest::mouseClick(window.bRun, Qt::LeftButton);
@@ -140,6 +145,7 @@ private Q_SLOTS:
     {
         Bench bench;
         TFormSMA_BT window(bench.model, bench.secrets, bench.messages);
+        window.LoadSettings();
         window.show();
         typeStandIn(window, bench, QStringLiteral("hang"));
         window.seTimeOut->setValue(600);
