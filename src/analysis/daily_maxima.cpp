@@ -108,14 +108,15 @@ void TdtmData::createEmptyCache()
 bool TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
 {
     cdsOnduleurMax.setReadOnly(false);
+    cdsOnduleur.setFiltered(false);
+    const auto rows = cdsOnduleur.rows();
+    // A table without records has no day (its date range is only the current time).
     const auto lastDay = static_cast<qint64>(std::floor(FDateMax - aStartDay));
-    const qint64 dayCount = std::max<qint64>(lastDay + 1, 0);
-    const bool showProgress = std::llround(FDateMax - aStartDay) > 1;
+    const qint64 dayCount = rows.empty() ? 0 : std::max<qint64>(lastDay + 1, 0);
+    const bool showProgress = dayCount > 1 && std::llround(FDateMax - aStartDay) > 1;
     if (showProgress)
         m_progress.begin(maxProgressCaption(FInstallName), dayCount);
 
-    cdsOnduleur.setFiltered(false);
-    const auto rows = cdsOnduleur.rows();
     const std::span<const double> dates = cdsOnduleur.column(cdsOnduleur.fieldIndex(DateField)).doubles();
     auto dayStart = std::lower_bound(rows.begin(), rows.end(), aStartDay,
                                      [&](std::uint32_t row, double day) { return dates[row] < day; });

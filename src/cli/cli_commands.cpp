@@ -75,7 +75,11 @@ const std::array Commands{
         "                             Importe les fichiers du dossier d'un modèle d'importation\n"
         "                             (et ceux des autres onduleurs) dans son fichier de données,\n"
         "                             complété sauf avec --replace ; --yes ou --no répond à la\n"
-        "                             question posée après un fichier en erreur (non par défaut).\n"},
+        "                             question posée après un fichier en erreur (non par défaut).\n"
+        "  import --ready-made [NOM MODELE.imp --folder DOSSIER --data FICHIER.cds]\n"
+        "                             Liste les modèles d'importation prêts à l'emploi, ou écrit le\n"
+        "                             modèle NOM dans MODELE.imp pour les fichiers de DOSSIER et le\n"
+        "                             fichier de données FICHIER.cds (un modèle existant est gardé).\n"},
     CommandEntry{
         "energy", energyCommand,
         "  energy FICHIER.cds --by day|month|year|hour [--production] [--date D [--period P]]\n"

@@ -20,6 +20,8 @@ int demoCommand(const QStringList& arguments, bool json, QTextStream& out, QText
 // Installation archives: "export FILE.cds ARCHIVE.hnx" and "import ARCHIVE.hnx FOLDER".
 int archiveCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// "import --ready-made": lists the ready-made import models, or writes one as a model file.
+int readyMadeCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Analysis computations of an installation data file: energy, performance, distributions, curves.
 int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int performanceCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);

@@ -49,6 +49,8 @@ std::optional<ImportOptions> parseOptions(const QStringList& arguments, QTextStr
 
 int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
 {
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--ready-made"))
+        return readyMadeCommand(arguments.mid(1), json, out, err);
     const std::optional<ImportOptions> options = parseOptions(arguments, err);
     if (!options)
         return 2;

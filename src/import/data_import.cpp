@@ -52,21 +52,21 @@ void copyOver(const QString& source, const QString& target)
 
 } // namespace
 
+QStringList FindLogFiles(const TImportSettings& aSettings, const QString& aDirectory)
+{
+    TFileFinder finder;
+    finder.SetSubFolders(false);
+    finder.SetFileName(fnFullName);
+    finder.SetRoot(aDirectory);
+    finder.SetFileFilter(ImportFormatMask(aSettings.Format));
+    finder.SetSorted(aSettings.SortFile == sfDate ? ssTime : ssName);
+    finder.Search();
+    return finder.FileFound();
+}
+
 TdtmDataImport::TdtmDataImport(TImportModel& model, UserMessages& messages, ProgressReporter* progress)
     : m_model(model), m_messages(messages), m_progress(progress), cdsOnduleur(&messages)
 {
-    FileFinder.SetSubFolders(false);
-    FileFinder.SetFileName(fnFullName);
-}
-
-QStringList TdtmDataImport::FindFiles(const QString& aDirectory)
-{
-    const TImportSettings& s = m_model.Settings();
-    FileFinder.SetRoot(aDirectory);
-    FileFinder.SetFileFilter(ImportFormatMask(s.Format));
-    FileFinder.SetSorted(s.SortFile == sfDate ? ssTime : ssName);
-    FileFinder.Search();
-    return FileFinder.FileFound();
 }
 
 qsizetype TdtmDataImport::FirstFileToRead(const QStringList& aFiles, bool aAppend) const
@@ -159,7 +159,7 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
     }
     QStringList files;
     try {
-        files = FindFiles(aDirectory);
+        files = FindLogFiles(m_model.Settings(), aDirectory);
     }
     catch (...) {
         FMapping = TMapping();

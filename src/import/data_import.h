@@ -19,6 +19,12 @@ class ProgressReporter;
 class TImportModel;
 class UserMessages;
 
+struct TImportSettings;
+
+// The logs of `aDirectory` that the settings' format selects, in the settings' file order
+// (full names). Raises TFileFinderError for a folder that does not exist.
+QStringList FindLogFiles(const TImportSettings& aSettings, const QString& aDirectory);
+
 // What an import did.
 struct TImportSummary {
     int filesRead = 0;            // logs handed to the row reader
@@ -59,7 +65,6 @@ private:
     bool ColumnWanted(const TFieldDescription& aField) const;
     bool IsMapped(TFieldObs aObs) const { return FMapping[aObs] != u"-"; }
     void CloseTable();
-    QStringList FindFiles(const QString& aDirectory);
     // Position in `aFiles` of the first log to read.
     qsizetype FirstFileToRead(const QStringList& aFiles, bool aAppend) const;
 
@@ -67,7 +72,6 @@ private:
     UserMessages& m_messages;
     ProgressReporter* m_progress;
     TMyClientDataSet cdsOnduleur;
-    TFileFinder FileFinder;
     bool FDCPuissance = false;
     bool FRendement = false;
     bool FIrradiance = false;

@@ -188,6 +188,12 @@ TImportModel::TImportModel(TInstallationEditor& editor, UserMessages& messages)
     ApplyRules();
 }
 
+void TImportModel::SetSettings(TImportSettings aSettings)
+{
+    m_settings = std::move(aSettings);
+    ApplyRules();
+}
+
 void TImportModel::ApplyRules()
 {
     OnduleurTypeChanged();
@@ -249,6 +255,11 @@ void TImportModel::SetMappingValue(int aLine, const QString& aValue)
 {
     QString& line = m_settings.MappingLines[aLine];
     line = line.section(u'=', 0, 0) + u'=' + aValue.toUpper();
+}
+
+void TImportModel::RemoveMappingLine(int aLine)
+{
+    m_settings.MappingLines.removeAt(aLine);
 }
 
 QStringList TImportModel::MappingGroups()

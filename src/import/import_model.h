@@ -126,6 +126,8 @@ public:
     // The settings; after changing one that a rule below follows, apply the rule.
     TImportSettings& Settings() { return m_settings; }
     const TImportSettings& Settings() const { return m_settings; }
+    // Replaces every setting at once (a model started from another) and applies the rules.
+    void SetSettings(TImportSettings aSettings);
     const TImportControls& Controls() const { return m_controls; }
     TInstallationEditor& Editor() { return m_editor; }
 
@@ -145,6 +147,8 @@ public:
     void DirDataChanged();
     // Sets the value of mapping line `aLine` (from 0), in capitals.
     void SetMappingValue(int aLine, const QString& aValue);
+    // Deletes mapping line `aLine` (from 0).
+    void RemoveMappingLine(int aLine);
     // Appends the mapping lines of group `aEntry` of the group list (see MappingGroups), each
     // "=+" for a quantity the import can compute and "=?" otherwise, and sets NbMPP or NbPhase
     // for the DC and AC groups.

@@ -28,22 +28,34 @@ QString modelOfInverter(const QString& aPrevious, int aNumber)
 
 } // namespace
 
+bool CheckImportModel(const TImportSettings& aSettings, UserMessages& aMessages)
+{
+    if (aSettings.DirData.isEmpty()) {
+        aMessages.showMessage(
+            QStringLiteral("Erreur : Nom du dossier contenant les fichiers à importer manquant"));
+        return false;
+    }
+    if (aSettings.DataFileName.isEmpty()) {
+        aMessages.showMessage(QStringLiteral("Erreur : Nom du fichier pour les données importées manquant"));
+        return false;
+    }
+    return true;
+}
+
 TImportSummary RunImport(const QString& aModelFile, TImportModel& aModel, UserMessages& aMessages,
                          ProgressReporter* aProgress, bool aAppend, bool& aOk)
 {
     aModel.LoadMapping(aModelFile);
+    return RunLoadedImport(aModelFile, aModel, aMessages, aProgress, aAppend, aOk);
+}
+
+TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, UserMessages& aMessages,
+                               ProgressReporter* aProgress, bool aAppend, bool& aOk)
+{
     const TImportSettings& s = aModel.Settings();
-    aOk = false;
-    if (s.DirData.isEmpty()) {
-        aMessages.showMessage(
-            QStringLiteral("Erreur : Nom du dossier contenant les fichiers à importer manquant"));
+    aOk = CheckImportModel(s, aMessages);
+    if (!aOk)
         return {};
-    }
-    if (s.DataFileName.isEmpty()) {
-        aMessages.showMessage(QStringLiteral("Erreur : Nom du fichier pour les données importées manquant"));
-        return {};
-    }
-    aOk = true;
     const QString multiLastFile = s.LastFile;
     const QString multiInputDir = s.DirData;
     TdtmDataImport engine(aModel, aMessages, aProgress);

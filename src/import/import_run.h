@@ -10,7 +10,18 @@
 
 class ProgressReporter;
 class TImportModel;
+struct TImportSettings;
 class UserMessages;
+
+// Whether the model names its log folder and its data file; false after telling which is missing
+// ("Erreur : Nom du dossier contenant les fichiers à importer manquant", "Erreur : Nom du
+// fichier pour les données importées manquant").
+bool CheckImportModel(const TImportSettings& aSettings, UserMessages& aMessages);
+
+// Imports the model loaded in `aModel` (saved as `aModelFile`), then the models of the other
+// inverters as RunImport does; `aModel` holds the first model again afterwards.
+TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, UserMessages& aMessages,
+                               ProgressReporter* aProgress, bool aAppend, bool& aOk);
 
 // Loads `aModelFile` into `aModel` and imports it (and the models of the other inverters),
 // extending existing data files when `aAppend` is set. Returns the summary of all imports;

@@ -64,8 +64,9 @@ std::optional<double> parseDecimal(QStringView text)
     return value;
 }
 
-// The number of a cell: a workbook number as it is; a text with its first "," read as ".".
-std::optional<double> cellNumber(const QVariant& cell)
+} // namespace
+
+std::optional<double> LogCellNumber(const QVariant& cell)
 {
     switch (cell.typeId()) {
     case QMetaType::Double:
@@ -83,6 +84,13 @@ std::optional<double> cellNumber(const QVariant& cell)
     default:
         return std::nullopt;
     }
+}
+
+namespace {
+
+std::optional<double> cellNumber(const QVariant& cell)
+{
+    return LogCellNumber(cell);
 }
 
 // A cell's text as a message may show it: control characters (of a binary file read as text)
@@ -231,23 +239,29 @@ bool TLogRowReader::ImportCounterFile(const QString& aFileName, TDateTime aDefau
     return ReadFile(aFileName, false, aDefaultDate, true);
 }
 
-std::unique_ptr<TFileLoader> TLogRowReader::OpenLoader(const QString& aFileName) const
+std::unique_ptr<TFileLoader> OpenLogFile(const TImportSettings& aSettings, const QString& aFileName,
+                                         UserMessages* aMessages)
 {
     std::unique_ptr<TFileLoader> loader;
-    if (m_settings.Format == ifXls) {
-        loader = std::make_unique<TExcelLoader>(&m_messages);
+    if (aSettings.Format == ifXls) {
+        loader = std::make_unique<TExcelLoader>(aMessages);
     }
     else {
-        auto csv = std::make_unique<TCSVLoader>(&m_messages);
-        if (!m_settings.Quoted.isEmpty())
-            csv->SetQuoteChar(m_settings.Quoted[0]);
-        if (!m_settings.Separator2.isEmpty())
-            csv->SetSecondDelimiter(m_settings.Separator2[0]);
+        auto csv = std::make_unique<TCSVLoader>(aMessages);
+        if (!aSettings.Quoted.isEmpty())
+            csv->SetQuoteChar(aSettings.Quoted[0]);
+        if (!aSettings.Separator2.isEmpty())
+            csv->SetSecondDelimiter(aSettings.Separator2[0]);
         loader = std::move(csv);
     }
-    if (!loader->OpenFile(aFileName, m_settings.Separator))
+    if (!loader->OpenFile(aFileName, aSettings.Separator))
         return nullptr;
     return loader;
+}
+
+std::unique_ptr<TFileLoader> TLogRowReader::OpenLoader(const QString& aFileName) const
+{
+    return OpenLogFile(m_settings, aFileName, &m_messages);
 }
 
 bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter)
@@ -395,15 +409,68 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
     return result;
 }
 
+std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecodeStrDateTime& aHourDecoder,
+                                       const QVariant& aDateCell, const QVariant& aTimeCell,
+                                       TDateTime aDefaultDate)
+{
+    const QString dateText = cellText(aDateCell);
+    const QString timeText = cellText(aTimeCell);
+    std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    TDateTime time = 0.0;
+    if (dateText.isEmpty()) {
+        time = aDefaultDate;
+    }
+    else if (aDateCell.typeId() == QMetaType::QDateTime) {
+        time = fromQDateTime(aDateCell.toDateTime());
+        if (!timeText.isEmpty())
+            time = dayOf(time);
+    }
+    else {
+        if (!aDateDecoder.DecodeStrDateTime(dateText, year, month, day, hour, minute, second))
+            return std::nullopt;
+        const std::optional<TDateTime> date = TryEncodeDate(year, month, day);
+        if (!date)
+            return std::nullopt;
+        time = *date;
+        if (timeText.isEmpty()) {
+            const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
+            if (!ofDay)
+                return std::nullopt;
+            time += *ofDay;
+        }
+    }
+    if (timeText.isEmpty())
+        return time;
+    if (aTimeCell.typeId() == QMetaType::QDateTime) {
+        const TDateTime value = fromQDateTime(aTimeCell.toDateTime());
+        return time + value - dayOf(value);
+    }
+    if (aHourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
+        const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
+        if (!ofDay)
+            return std::nullopt;
+        return time + *ofDay;
+    }
+    // A workbook number that the time layout does not read: a fraction of a day.
+    if (aTimeCell.typeId() == QMetaType::Double)
+        return time + aTimeCell.toDouble();
+    // A time given as a fraction of a day, written with the user's decimal separator.
+    bool ok = false;
+    const double fraction = QLocale().toDouble(timeText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return time + fraction;
+}
+
 TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool aReport) const
 {
-    const QVariant& dateCell = aData[fobsDate];
-    const QVariant& timeCell = aData[fobsHeure];
-    const QString dateText = cellText(dateCell);
-    const QString timeText = cellText(timeCell);
-    const auto fail = [&]() -> TDateTime {
-        if (!aReport)
-            throw LineError{};
+    const std::optional<TDateTime> time =
+        DecodeLogTime(w.dateDecoder, w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
+    if (time)
+        return *time + w.shift;
+    if (aReport) {
+        const QString dateText = cellText(aData[fobsDate]);
+        const QString timeText = cellText(aData[fobsHeure]);
         QString message = QStringLiteral("Erreur du décodage de la date/heure.\n");
         if (!dateText.isEmpty())
             message +=
@@ -412,57 +479,8 @@ TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool a
             message +=
                 QStringLiteral("Vérifiez que le format de l'heure est en accord avec ") + shownText(timeText);
         m_messages.showMessage(message);
-        throw LineError{};
-    };
-    std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    TDateTime time = 0.0;
-    if (dateText.isEmpty()) {
-        time = w.defaultDate;
     }
-    else if (dateCell.typeId() == QMetaType::QDateTime) {
-        time = fromQDateTime(dateCell.toDateTime());
-        if (!timeText.isEmpty())
-            time = dayOf(time);
-    }
-    else {
-        if (!w.dateDecoder.DecodeStrDateTime(dateText, year, month, day, hour, minute, second))
-            return fail();
-        const std::optional<TDateTime> date = TryEncodeDate(year, month, day);
-        if (!date)
-            return fail();
-        time = *date;
-        if (timeText.isEmpty()) {
-            const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
-            if (!ofDay)
-                return fail();
-            time += *ofDay;
-        }
-    }
-    if (!timeText.isEmpty()) {
-        if (timeCell.typeId() == QMetaType::QDateTime) {
-            const TDateTime value = fromQDateTime(timeCell.toDateTime());
-            time += value - dayOf(value);
-        }
-        else if (w.hourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
-            const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
-            if (!ofDay)
-                return fail();
-            time += *ofDay;
-        }
-        else if (timeCell.typeId() == QMetaType::Double) {
-            // A workbook number that the time layout does not read: a fraction of a day.
-            time += timeCell.toDouble();
-        }
-        else {
-            // A time given as a fraction of a day, written with the user's decimal separator.
-            bool ok = false;
-            const double fraction = QLocale().toDouble(timeText, &ok);
-            if (!ok)
-                return fail();
-            time += fraction;
-        }
-    }
-    return time + w.shift;
+    throw LineError{};
 }
 
 void TLogRowReader::NarrowNightLines(FileWalk& w) const

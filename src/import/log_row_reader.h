@@ -17,10 +17,27 @@
 #include <memory>
 #include <optional>
 
+class TDecodeStrDateTime;
 class TFileLoader;
 class TMyClientDataSet;
 class UserMessages;
 struct TImportSettings;
+
+// Opens a log with the reader of the model's format, separator, quote and second separator;
+// null, after telling `aMessages` (when given) why, when it cannot be opened.
+std::unique_ptr<TFileLoader> OpenLogFile(const TImportSettings& aSettings, const QString& aFileName,
+                                         UserMessages* aMessages);
+
+// The time of a log line [days since 1899-12-30] from its date cell (read by `aDateDecoder`)
+// and time cell (read by `aHourDecoder`, else as a fraction of a day); a line without date
+// gets `aDefaultDate`. Empty when the cells do not decode into a valid date and time.
+std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecodeStrDateTime& aHourDecoder,
+                                       const QVariant& aDateCell, const QVariant& aTimeCell,
+                                       TDateTime aDefaultDate);
+
+// The number of a log cell: a workbook number as it is; a text with its first "," read as ".";
+// empty for anything else.
+std::optional<double> LogCellNumber(const QVariant& cell);
 
 // What the mapping of an import gives (decided by the engine from the mapping and the tracker
 // and phase counts).

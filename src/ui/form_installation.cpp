@@ -300,6 +300,18 @@ bool TFormInstallation::LoadInstallation(const QString& aDataFile)
     return loaded;
 }
 
+bool TFormInstallation::EditFields()
+{
+    m_fieldsOnly = true;
+    const TInstallationFields before = m_editor.Fields();
+    showFields(before);
+    const bool kept = exec() == QDialog::Accepted;
+    m_fieldsOnly = false;
+    if (!kept) // the totals of the grid follow every typed cell into the editor
+        m_editor.Fields() = before;
+    return kept;
+}
+
 void TFormInstallation::showFields(const TInstallationFields& f)
 {
     m_edLongitude->setText(f.longitude);
@@ -389,6 +401,8 @@ bool TFormInstallation::SaveInstallation()
         return false;
     }
     m_editor.Fields() = std::move(f);
+    if (m_fieldsOnly)
+        return true;
     const TInstallationData& record = m_editor.Data();
     TMapping mapping;
     mapping.fill(QStringLiteral("-"));

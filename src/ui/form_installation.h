@@ -40,6 +40,10 @@ public:
     bool LoadInstallation(const QString& aDataFile);
     // Writes the fields into the configuration file; false, after a message, on failure.
     bool SaveInstallation();
+    // Shows the editor's fields (the installation section of an import model) modally;
+    // "Enregistrer" keeps the checked fields in the editor and writes no configuration file.
+    // True when the fields were kept.
+    bool EditFields();
     // Asks PVGIS for the estimate of the fields' installation and puts it into the grid.
     void EstimatePVGis();
 
@@ -94,6 +98,7 @@ private:
     std::function<TProxyData()> m_proxySource;
     std::unique_ptr<TdtmIndyPVGis> m_client; // while an estimate runs
     bool m_fillingGrid = false;
+    bool m_fieldsOnly = false;        // EditFields is running
     std::optional<int> m_closeResult; // a close asked during an estimate
 
     QLineEdit* m_edLongitude;

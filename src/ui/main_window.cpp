@@ -8,6 +8,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/check_list_combo.h"
 #include "ui/form_data_module.h"
+#include "ui/form_import.h"
 #include "ui/form_installation.h"
 #include "ui/form_module.h"
 #include "ui/form_proxy.h"
@@ -220,8 +221,8 @@ QWidget* TFormMain::createTopBar()
     m_bImport->setMenu(m_pmhistoryImport);
     m_bImport->setPopupMode(QToolButton::MenuButtonPopup);
     connect(m_bShowInstall, &QToolButton::clicked, this, &TFormMain::ShowInstallationData);
-    // The import window is not part of this program yet.
-    m_bImport->setEnabled(false);
+    // Queued: the click returns before the modal window runs (accessibility clients wait for it).
+    connect(m_bImport, &QToolButton::clicked, this, &TFormMain::ShowImport, Qt::QueuedConnection);
     for (QToolButton* button : {m_bLoad, m_bDelete, m_bOutils, m_bShowInstall})
         layout->addWidget(button);
     layout->addStretch(1);
@@ -362,8 +363,10 @@ void TFormMain::BuildHistoryMenus()
                 [this, entry] { OpenHistoryEntry(entry); });
     }
     m_pmhistoryImport->clear();
-    for (const QString& entry : FHistoryImport.entries())
-        m_pmhistoryImport->addAction(TOpeningHistory::entryCaption(entry));
+    for (const QString& entry : FHistoryImport.entries()) {
+        connect(m_pmhistoryImport->addAction(TOpeningHistory::entryCaption(entry)), &QAction::triggered, this,
+                [this, entry] { RunHistoryImport(entry); });
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -673,6 +676,44 @@ void TFormMain::ShowHelp()
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFormMain::ShowImport()
+{
+    CloseAll();
+    TFormImport window(m_folders, this);
+    window.model().SetFileName(FLastImportFileName);
+    window.exec();
+    if (!window.model().FileName().isEmpty()) {
+        FHistoryImport.insertTop(QStringLiteral("6;") + window.model().FileName());
+        BuildHistoryMenus();
+    }
+    importDone(window);
+}
+
+void TFormMain::RunHistoryImport(const QString& entry)
+{
+    CloseAll();
+    TFormImport window(m_folders, this);
+    window.ParentStatus(m_pcMain->widget(0));
+    if (window.LoadMapping(entry.section(u';', 1)))
+        window.DoExecute(false);
+    importDone(window);
+}
+
+void TFormMain::importDone(const TFormImport& window)
+{
+    const TImportModel& model = window.model();
+    if (!model.FileName().isEmpty())
+        FLastImportFileName = model.FileName();
+    const QString dataFile = model.Settings().DataFileName;
+    if (dataFile.isEmpty())
+        return;
+    m_dialogFolder = QFileInfo(dataFile).absolutePath();
+    if (window.LastSummary().dataSaved && QFileInfo::exists(dataFile)) {
+        m_dialogFiles = QStringList{dataFile};
+        OpenFiles(m_dialogFiles, TOpeningHistory::ModeTogether);
+    }
 }
 
 void TFormMain::ShowSolarlog()

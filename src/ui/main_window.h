@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolButton;
 class TFormDataModule;
+class TFormImport;
 class TFormProxy;
 class TFormUpdateProgress;
 class TFrameInstallation;
@@ -58,6 +59,15 @@ public:
     // Unpacks an archive into a chosen folder and opens its installation in a new workspace;
     // `archive` is asked for when empty.
     void ImportInstallation(const QString& archive = QString());
+    // "Import": closes every workspace and shows the import window modally, preset on the last
+    // model used; the model saved becomes the top of the recent imports, and the imported
+    // installation is opened.
+    void ShowImport();
+    // A recent import: closes every workspace, loads the entry's model and imports it at once
+    // (extending the data file) with the progress in the first tab, then opens the installation.
+    void RunHistoryImport(const QString& entry);
+    const QString& LastImportFileName() const { return FLastImportFileName; }
+    QMenu* pmhistoryImport() const { return m_pmhistoryImport; }
     // Shows the Solarlog window modally, then releases it.
     void ShowSolarlog();
     // Imports `archive` once the work of the first activation is done (an archive given to
@@ -113,6 +123,8 @@ private:
     void workspaceDone();
     void updateButtons();
     void openDemoInstallation();
+    // After the import window: the model last used and the imported installation.
+    void importDone(const TFormImport& window);
 
     AppFolders m_folders;
     TDialogMessages m_messages;

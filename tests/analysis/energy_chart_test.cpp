@@ -220,6 +220,20 @@ TEST_F(DaysWithoutData, DaysWithoutOrWithTooFewRecordsAreGapsNotZero)
     EXPECT_GT(month[0].coverage, 0.5);
 }
 
+TEST_F(DaysWithoutData, AnEmptyDataFileHasNoDayNorPeriod)
+{
+    const QString file = writeData(QStringLiteral("Vide.cds"), {QStringLiteral("AC Energie Cumul")}, {});
+    writeConfLines(file, LyonFiveMinutes);
+    ASSERT_TRUE(dataset().LoadData(file));
+    TdtmData& data = dataset();
+    EXPECT_TRUE(data.cdsOnduleurMax.isEmpty());
+    const TDateTime today = fromQDateTime(QDateTime::currentDateTime());
+    for (const TDateFilter step : {dfDay, dfMonth, dfYear}) {
+        EXPECT_TRUE(EnergyPeriods(data, dfAll, 0.0, step, true).empty()) << step;
+        EXPECT_TRUE(EnergyPeriods(data, dfYear, today, step, false).empty()) << step;
+    }
+}
+
 TEST_F(DaysWithoutData, TimeStepIsReadFromTheRecordsWhenNotConfigured)
 {
     TdtmData& data = open({QStringLiteral("Puissance=3"), QStringLiteral("Latitude=45,76")});

@@ -141,6 +141,39 @@ TEST(ImportEngine, AFileInErrorAsksWhetherToGoOn)
     EXPECT_EQ(dates.last(), QStringLiteral("2012-03-06 08:00:00"));
 }
 
+// Asks to stop once `stopAfter` logs are done.
+struct StoppingProgress : ProgressReporter {
+    qint64 stopAfter = 1;
+    void begin(const QString&, qint64) override {}
+    bool advance(qint64 done) override { return done < stopAfter; }
+    void end() override {}
+};
+
+TEST(ImportEngine, AStoppedImportKeepsWhatItReadAndTheNextGoesOnAfterIt)
+{
+    WebBoxBench bench;
+    StoppingProgress progress;
+    TdtmDataImport engine(bench.model, bench.messages, &progress);
+    TImportSummary summary = engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_TRUE(summary.dataSaved);
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    // The model on disk remembers where the import stopped.
+    ImportBench reloaded;
+    reloaded.model.LoadMapping(bench.path(QStringLiteral("model.imp")));
+    EXPECT_EQ(reloaded.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    EXPECT_EQ(columnText(bench.dataFile(), QStringLiteral("Date")).last(),
+              QStringLiteral("2012-03-05 09:30:00"));
+
+    progress.stopAfter = 100;
+    summary = engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true);
+    EXPECT_FALSE(summary.stopped);
+    WebBoxBench whole;
+    whole.import();
+    EXPECT_EQ(tableText(bench.dataFile()), tableText(whole.dataFile()));
+}
+
 TEST(ImportEngine, AFailedDailyLogIsReadAgainOnceItCanBe)
 {
     WebBoxBench bench;
@@ -326,19 +359,6 @@ TEST(RowReader, AFailedLogIsReadAgainOnceTheModelIsFixed)
 }
 
 } // namespace
-
-// The sum of "AC Energie" of each day of a data file [kWh], rounded to 1e-6.
-QMap<QString, double> dailyEnergy(const QString& aFile)
-{
-    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
-    const QStringList energies = columnText(aFile, QStringLiteral("AC Energie"));
-    QMap<QString, double> sums;
-    for (qsizetype i = 0; i < dates.size(); ++i)
-        sums[dates[i].left(10)] += energies[i].toDouble();
-    for (double& sum : sums)
-        sum = std::round(sum * 1e6) / 1e6;
-    return sums;
-}
 
 // Records of a device that never stops: one every `aStepMinutes` from 5 March 2012 00:00 for
 // `aCount` records, with a power [W] and a counter [kWh] that grows by the power's energy.

@@ -13,11 +13,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 inline QString fixturePath(const QString& relative)
@@ -119,4 +121,17 @@ inline QStringList columnByDate(const QString& aFile, const QString& aColumn)
     for (qsizetype i : order)
         sorted.append(values.value(i));
     return sorted;
+}
+
+// The sum of "AC Energie" of each day of a data file [kWh], rounded to 1e-6.
+inline QMap<QString, double> dailyEnergy(const QString& aFile)
+{
+    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
+    const QStringList energies = columnText(aFile, QStringLiteral("AC Energie"));
+    QMap<QString, double> sums;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        sums[dates[i].left(10)] += energies[i].toDouble();
+    for (double& sum : sums)
+        sum = std::round(sum * 1e6) / 1e6;
+    return sums;
 }

@@ -1,0 +1,225 @@
+#include "import/ready_made_models.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString DateLine = QStringLiteral("Date (+ éventuellement  Heure)=A");
+constexpr int DailyStep = 86400; // [s] one record a day
+
+// The settings shared by the text logs: separator ";", no quote, one device, a lifetime
+// energy counter in kWh starting each day at zero, the date and time in column A.
+TImportSettings textLog(TOnduleurType aType, int aHeaderLines, const QString& aDateFormat, int aTimeStep)
+{
+    TImportSettings s;
+    s.OnduleurType = aType;
+    s.Format = ifCsv;
+    s.SortFile = sfName;
+    s.Separator = QStringLiteral(";");
+    s.Quoted.clear();
+    s.FirstLine = aHeaderLines;
+    s.LastLine = 0;
+    s.DateFormat = aDateFormat;
+    s.HourFormat = QStringLiteral("hh:mm:ss");
+    s.Current = 1; // A
+    s.Power = 0;   // W
+    s.Energy = 0;  // kWh
+    s.UsePower = false;
+    s.UseCumul = false;
+    s.ZeroEnergy = true;
+    s.TimeStep = aTimeStep;
+    s.SkipData = 1;
+    s.NbOnduleur = 1;
+    s.SameDir = true;
+    s.NbMPP = 1;
+    s.NbPhase = 1;
+    s.MappingLines = QStringList{DateLine, QStringLiteral("Heure=-")};
+    return s;
+}
+
+// Files of the Bluetooth plant software: seven header lines (file information, an empty line,
+// device name, model, serial number, value names, date layout and units), then the records of
+// one device. The daily file ("Installation-20160615.csv") gives every 5 minutes the total
+// yield [kWh] (lifetime counter) and the power [kW]; the monthly file ("Installation-201606.csv")
+// gives each day the total yield and the day's yield [kWh]. The English form writes the time
+// on a 12-hour clock with AM/PM and a decimal point, the German form day-first dates with dots,
+// a 24-hour clock and a decimal comma (both read alike).
+TImportSettings sunnyExplorer(const QString& aDateFormat, bool aMonthly)
+{
+    TImportSettings s = textLog(otSMA_BT, 7, aDateFormat, aMonthly ? DailyStep : 300);
+    s.Power = 1; // kW
+    if (aMonthly)
+        s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=C");
+    else
+        s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B") << QStringLiteral("AC Puissance (W)=C");
+    return s;
+}
+
+TImportSettings sunnyExplorerDailyEnglish()
+{
+    return sunnyExplorer(QStringLiteral("DD/MM/YYYY hh:mm(?::..)? tt"), false);
+}
+
+TImportSettings sunnyExplorerDailyGerman()
+{
+    return sunnyExplorer(QStringLiteral("DD.MM.YYYY hh:mm"), false);
+}
+
+TImportSettings sunnyExplorerMonthlyEnglish()
+{
+    return sunnyExplorer(QStringLiteral("DD/MM/YYYY"), true);
+}
+
+TImportSettings sunnyExplorerMonthlyGerman()
+{
+    return sunnyExplorer(QStringLiteral("DD.MM.YYYY"), true);
+}
+
+// Daily file of an inverter's web interface ("2012-03-05.csv", the day in its name): one
+// title line, then every 5 minutes the time, DC voltage [V] and current [A], AC power [W],
+// the lifetime counter [kWh] and the inverter's temperature [°C].
+TImportSettings webInterfaceFiveMinutes()
+{
+    TImportSettings s = textLog(otSMA_WB, 1, QStringLiteral("DD.MM.YYYY hh:mm:ss"), 300);
+    s.MappingLines << QStringLiteral("DC Tension (V)=B") << QStringLiteral("DC Courant (A)=C")
+                   << QStringLiteral("DC Puissance (W)=+") << QStringLiteral("AC Puissance (W)=D")
+                   << QStringLiteral("AC Energie Cumul (kWh)=E") << QStringLiteral("Temp Onduleur (°C)=F");
+    return s;
+}
+
+// Data logger minute file (min_day.js, or a day's copy such as min160615.js): one JavaScript
+// line per 5 minutes, newest first, m[mi++]="15.06.16 13:05:00|Pac;Pdc;Eday;Udc;T" for one
+// inverter of one string: AC and DC power [W], the day's energy so far [Wh], DC voltage [V]
+// and temperature [°C] (the last value, closed by the quote, is not read).
+TImportSettings dataLoggerMinutes()
+{
+    TImportSettings s = textLog(otSolarlog, 0, QStringLiteral("DD.MM.YY hh:mm:ss"), 300);
+    s.Format = ifAll;
+    s.Separator = QStringLiteral("|");
+    s.Separator2 = QStringLiteral(";");
+    s.Energy = 1; // Wh
+    s.MappingLines << QStringLiteral("AC Puissance (W)=B") << QStringLiteral("DC Puissance (W)=C")
+                   << QStringLiteral("AC Energie Cumul (kWh)=D") << QStringLiteral("DC Tension (V)=E");
+    return s;
+}
+
+// Data logger daily history (days_hist.js): one JavaScript line per day, newest first,
+// da[dx++]="14.02.09|8940;1644": the day's energy [Wh] and its highest power [W].
+TImportSettings dataLoggerDays()
+{
+    // Escaped dots: the date is found after the JavaScript text, which a "." would match.
+    TImportSettings s = textLog(otSolarlog, 0, QStringLiteral("DD\\.MM\\.YY"), DailyStep);
+    s.Format = ifAll;
+    s.Separator = QStringLiteral("|");
+    s.Separator2 = QStringLiteral(";");
+    s.Energy = 1; // Wh
+    s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
+    return s;
+}
+
+// Hourly report of a monitoring portal: a title line, then one line per hour, comma-separated,
+// the time month first on a 12-hour clock ("06/15/2016 01:00 PM") and the hour's energy [kWh].
+TImportSettings portalHourly()
+{
+    TImportSettings s = textLog(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm tt"), 3600);
+    s.Separator = QStringLiteral(",");
+    s.Quoted = QStringLiteral("\"");
+    s.UseCumul = true;
+    s.ZeroEnergy = true;
+    s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
+    return s;
+}
+
+// Daily export of a monitoring portal as a workbook (".xls" or ".xlsx"): on the first sheet a
+// title line, then one line per day: the date and the day's energy [kWh].
+TImportSettings portalDailyWorkbook()
+{
+    TImportSettings s = textLog(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
+    s.Format = ifXls;
+    s.Separator = QStringLiteral("1");
+    s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
+    return s;
+}
+
+// Counter log of an energy meter: a title line, then one reading a day, the date and the
+// meter's index [kWh]; each day's energy is the increase of the index since the day before.
+TImportSettings meterCounterLog()
+{
+    TImportSettings s = textLog(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
+    s.DailyCounter = true;
+    s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
+    return s;
+}
+
+} // namespace
+
+const std::vector<TReadyMadeModel>& ReadyMadeModels()
+{
+    static const std::vector<TReadyMadeModel> models{
+        {QStringLiteral("Sunny Explorer, fichier journalier (anglais, AM/PM)"),
+         QStringLiteral("Fichiers « Installation-AAAAMMJJ.csv » exportés en anglais : une ligne toutes "
+                        "les 5 minutes, heure sur 12 heures avec AM/PM, compteur d'énergie totale (kWh) "
+                        "et puissance (kW)."),
+         sunnyExplorerDailyEnglish},
+        {QStringLiteral("Sunny Explorer, fichier journalier (allemand)"),
+         QStringLiteral("Fichiers « Installation-AAAAMMJJ.csv » exportés en allemand : une ligne toutes "
+                        "les 5 minutes, date JJ.MM.AAAA, virgule décimale, compteur d'énergie totale "
+                        "(kWh) et puissance (kW)."),
+         sunnyExplorerDailyGerman},
+        {QStringLiteral("Sunny Explorer, fichier mensuel (anglais)"),
+         QStringLiteral("Fichiers « Installation-AAAAMM.csv » exportés en anglais : une ligne par jour, "
+                        "compteur d'énergie totale et énergie du jour (kWh)."),
+         sunnyExplorerMonthlyEnglish},
+        {QStringLiteral("Sunny Explorer, fichier mensuel (allemand)"),
+         QStringLiteral("Fichiers « Installation-AAAAMM.csv » exportés en allemand : une ligne par jour, "
+                        "date JJ.MM.AAAA, compteur d'énergie totale et énergie du jour (kWh)."),
+         sunnyExplorerMonthlyGerman},
+        {QStringLiteral("Interface web d'onduleur, fichier de 5 minutes"),
+         QStringLiteral("Un fichier « AAAA-MM-JJ.csv » par jour : une ligne de titres puis toutes les "
+                        "5 minutes tension et courant DC, puissance AC, compteur d'énergie (kWh) et "
+                        "température."),
+         webInterfaceFiveMinutes},
+        {QStringLiteral("Enregistreur, fichier des minutes (min_day.js)"),
+         QStringLiteral("Fichiers JavaScript « m[mi++]=\"JJ.MM.AA hh:mm:ss|Pac;Pdc;Ejour;Udc;T\" » d'un "
+                        "onduleur à une entrée, les plus récents en tête : puissances (W), énergie du "
+                        "jour (Wh) et tension DC. Le dossier ne doit contenir que ces fichiers."),
+         dataLoggerMinutes},
+        {QStringLiteral("Enregistreur, historique journalier (days_hist.js)"),
+         QStringLiteral("Fichiers JavaScript « da[dx++]=\"JJ.MM.AA|Ejour;Pmax\" », les jours les plus "
+                        "récents en tête : énergie du jour (Wh). Le dossier ne doit contenir que ces "
+                        "fichiers."),
+         dataLoggerDays},
+        {QStringLiteral("Portail, rapport horaire (mois en premier)"),
+         QStringLiteral("Fichiers « .csv » séparés par des virgules : une ligne de titres puis une ligne "
+                        "par heure, date MM/JJ/AAAA avec heure AM/PM et énergie de l'heure (kWh)."),
+         portalHourly},
+        {QStringLiteral("Portail, export journalier (.xls/.xlsx)"),
+         QStringLiteral("Classeurs « .xls » ou « .xlsx » : sur la première feuille une ligne de titres "
+                        "puis une ligne par jour, date et énergie du jour (kWh)."),
+         portalDailyWorkbook},
+        {QStringLiteral("Compteur d'énergie, relevé d'index"),
+         QStringLiteral("Fichiers « .csv » : une ligne de titres puis un relevé par jour, date JJ/MM/AAAA "
+                        "et index du compteur (kWh) ; l'énergie d'un jour est l'écart avec la veille."),
+         meterCounterLog},
+    };
+    return models;
+}
+
+const TReadyMadeModel* FindReadyMadeModel(const QString& aName)
+{
+    for (const TReadyMadeModel& model : ReadyMadeModels()) {
+        if (model.Name.compare(aName, Qt::CaseInsensitive) == 0)
+            return &model;
+    }
+    return nullptr;
+}
+
+void ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel)
+{
+    const TImportSettings& current = aModel.Settings();
+    TImportSettings s = aReadyMade.Settings();
+    s.DirData = current.DirData;
+    s.LastFile = current.LastFile;
+    s.DataFileName = current.DataFileName;
+    aModel.SetSettings(std::move(s));
+}

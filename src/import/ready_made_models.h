@@ -1,0 +1,27 @@
+#pragma once
+
+// The import models that the program ships for common log layouts. A new import model can
+// start from one of them: its settings describe the layout (file format, header lines, date
+// layout, units, energy rule and mapping lines); the log folder, the last imported file and
+// the data file stay empty for the user to fill.
+
+#include "import/import_model.h"
+
+#include <QString>
+
+#include <vector>
+
+struct TReadyMadeModel {
+    QString Name;        // French name shown in the list
+    QString Description; // one or two French sentences: which files, which columns
+    // The settings of the layout; DirData, LastFile and DataFileName are empty.
+    TImportSettings (*Settings)();
+};
+
+// Every ready-made model, in the order of the list.
+const std::vector<TReadyMadeModel>& ReadyMadeModels();
+// The ready-made model named `aName` (letter case ignored); null when none is.
+const TReadyMadeModel* FindReadyMadeModel(const QString& aName);
+// Gives `aModel` the settings of `aReadyMade`, keeping its log folder, last imported file and
+// data file, and applies the window's rules.
+void ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel);
