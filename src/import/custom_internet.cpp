@@ -9,6 +9,7 @@ TdtmCustomInternet::TdtmCustomInternet() : TdtmIndyCustom(QStringLiteral("Solarl
 {
     SetTimeout(5000);
     SetMaxAnswerSize(16LL * 1024 * 1024);
+    SetBandwidthLimit(BandwidthLimitBytes);
 }
 
 void TdtmCustomInternet::adaptRequest(QNetworkRequest& request) const

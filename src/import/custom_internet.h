@@ -12,7 +12,11 @@
 
 class TdtmCustomInternet : public TdtmIndyCustom {
 public:
-    // Gives up after 5 s without data and refuses answers beyond 16 MB.
+    // The loggers' small web servers are read at most this fast [bytes/s].
+    static constexpr qint64 BandwidthLimitBytes = 10000;
+
+    // Gives up after 5 s without data, refuses answers beyond 16 MB and reads at most
+    // BandwidthLimitBytes per second.
     TdtmCustomInternet();
 
     // GET `aURL`; the answer's lines replace RequestResult (a byte-order mark selects UTF-8 or

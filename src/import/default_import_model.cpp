@@ -4,9 +4,6 @@
 
 namespace {
 
-// The factory user password of the Sunny Explorer plants.
-const QString SunnyExplorerFactoryPassword = QStringLiteral("0000");
-
 void appendInstallationTemplate(QStringList& aList)
 {
     aList << QStringLiteral(";Données installation") << QStringLiteral("LONGITUDE=") + BlankDMSText
@@ -61,7 +58,6 @@ void GetDefaultImportModel(QStringList& aList)
     appendInstallationTemplate(aList);
     aList << QStringLiteral(";Import BT") << QStringLiteral("SUNNYEX_DIR=")
           << QStringLiteral("SUNNYEX_PLANT=") << QStringLiteral("SUNNYEX_EXPORTDIR=")
-          << QStringLiteral("SUNNYEX_PASSWORD=") + SunnyExplorerFactoryPassword
           << QStringLiteral(";Import Solarlog") << QStringLiteral("SL_USER=") << QStringLiteral("SL_URL=")
           << QStringLiteral("SL_DIR=") << QStringLiteral("SL_MAPPING=") << QStringLiteral(";Mappage")
           << QStringLiteral("NB_MPP=1") << QStringLiteral("NB_PHASE=1")

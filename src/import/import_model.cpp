@@ -2,6 +2,7 @@
 
 #include "core/routines.h"
 #include "core/user_feedback.h"
+#include "import/sma_bt_collector.h"
 #include "physics/installation_editor.h"
 
 #include <QDir>
@@ -87,6 +88,15 @@ double unitFactor(int aPosition, std::initializer_list<double> aFactors, const c
     if (aPosition < 0 || aPosition >= static_cast<int>(aFactors.size()))
         throw ImportError(QStringLiteral("Facteur %1 inconnu").arg(QString::fromUtf8(aName)));
     return *(aFactors.begin() + aPosition);
+}
+
+const QString PasswordKey = QStringLiteral("SUNNYEX_PASSWORD");
+const QString TimeOutKey = QStringLiteral("SUNNYEX_TIMEOUT");
+
+// The key of the collector's argument `aNumber` (from 1).
+QString argumentKey(int aNumber)
+{
+    return QStringLiteral("SUNNYEX_ARG%1").arg(aNumber);
 }
 
 QString flag(bool aValue)
@@ -323,7 +333,16 @@ void TImportModel::LoadMapping(const QString& aFile)
     s.SunnyExDir = lines.value(QStringLiteral("SUNNYEX_DIR"));
     s.SunnyExPlant = lines.value(QStringLiteral("SUNNYEX_PLANT"));
     s.SunnyExExportDir = lines.value(QStringLiteral("SUNNYEX_EXPORTDIR"));
-    s.SunnyExPassword = lines.value(QStringLiteral("SUNNYEX_PASSWORD"));
+    s.SunnyExPassword = lines.value(PasswordKey);
+    s.SunnyExProgram = lines.value(QStringLiteral("SUNNYEX_PROGRAM"));
+    s.SunnyExArguments.clear();
+    for (int i = 1; lines.contains(argumentKey(i)); ++i)
+        s.SunnyExArguments.append(lines.value(argumentKey(i)));
+    s.SunnyExTimeOut =
+        lines.contains(TimeOutKey) ? numberKey(lines, TimeOutKey) : TImportSettings().SunnyExTimeOut;
+    if (s.SunnyExTimeOut < 1)
+        throw ImportError(
+            QStringLiteral("Valeur incorrecte pour %1 : %2").arg(TimeOutKey).arg(s.SunnyExTimeOut));
     s.SlUser = lines.value(QStringLiteral("SL_USER"));
     s.SlUrl = lines.value(QStringLiteral("SL_URL"));
     s.SlDir = lines.value(QStringLiteral("SL_DIR"));
@@ -341,6 +360,28 @@ void TImportModel::LoadMapping(const QString& aFile)
     m_defaultFolder = QFileInfo(aFile).absolutePath();
     m_executeEnabled = true;
     m_title = QStringLiteral("%1 (%2)").arg(DefaultTitle, name);
+    // The factory password is no secret: it is dropped at the next save and the run falls back
+    // on it; any other password moves to the keychain at once.
+    if (m_secrets != nullptr && m_settings.SunnyExPassword == SunnyExplorerFactoryPassword)
+        m_settings.SunnyExPassword.clear();
+    else if (m_secrets != nullptr && !m_settings.SunnyExPassword.isEmpty())
+        MovePasswordToKeychain(aFile);
+}
+
+void TImportModel::MovePasswordToKeychain(const QString& aFile)
+{
+    QString error;
+    if (!MoveSmaBtPasswordToKeychain(m_settings, *m_secrets, error)) {
+        m_messages.showMessage(error +
+                               QStringLiteral(" Le mot de passe de l'installation SMA reste dans le modèle ; "
+                                              "il sera déplacé dès que le trousseau sera disponible."));
+        return;
+    }
+    FMappingFile.remove(PasswordKey);
+    if (!FMappingFile.save(aFile, &error))
+        m_messages.showMessage(error +
+                               QStringLiteral(" Le mot de passe de l'installation SMA est dans le trousseau, "
+                                              "mais reste aussi dans le modèle."));
 }
 
 NameValueLines TImportModel::ModelLines() const
@@ -393,7 +434,15 @@ NameValueLines TImportModel::ModelLines() const
     text("SUNNYEX_DIR", s.SunnyExDir);
     text("SUNNYEX_PLANT", s.SunnyExPlant);
     text("SUNNYEX_EXPORTDIR", s.SunnyExExportDir);
-    text("SUNNYEX_PASSWORD", s.SunnyExPassword);
+    // Only a password that could not be moved to the keychain is written back.
+    if (!s.SunnyExPassword.isEmpty())
+        text("SUNNYEX_PASSWORD", s.SunnyExPassword);
+    if (!s.SunnyExProgram.isEmpty())
+        text("SUNNYEX_PROGRAM", s.SunnyExProgram);
+    for (int i = 1; i <= s.SunnyExArguments.size(); ++i)
+        lines.append(argumentKey(i), s.SunnyExArguments[i - 1]);
+    if (s.SunnyExTimeOut != TImportSettings().SunnyExTimeOut)
+        number("SUNNYEX_TIMEOUT", s.SunnyExTimeOut);
     lines.appendLine(QStringLiteral(";Import Solarlog"));
     text("SL_USER", s.SlUser);
     text("SL_URL", s.SlUrl);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 
+class SecretStore;
 class TInstallationEditor;
 class UserMessages;
 
@@ -85,7 +86,17 @@ struct TImportSettings {
     // date can be read; the lines before it are passed over as a header whose length varies.
     bool FindFirstLine = false;
     // ;Import BT
-    QString SunnyExDir, SunnyExPlant, SunnyExExportDir, SunnyExPassword;
+    QString SunnyExDir, SunnyExPlant, SunnyExExportDir;
+    // SUNNYEX_PASSWORD: a plant password that an older model still holds in the clear. Loading
+    // with a secret store moves it to the keychain and empties it; it is written back only
+    // while it could not be moved.
+    QString SunnyExPassword;
+    // SUNNYEX_PROGRAM: the collector program; empty: "SunnyExplorer.exe" in SunnyExDir.
+    QString SunnyExProgram;
+    // SUNNYEX_ARG1, SUNNYEX_ARG2, ...: its arguments, one each, with the placeholders of
+    // sma_bt_collector.h; empty: the default list.
+    QStringList SunnyExArguments;
+    int SunnyExTimeOut = 1000; // SUNNYEX_TIMEOUT [s]: the run is stopped after this time
     // ;Import Solarlog
     QString SlUser, SlUrl, SlDir, SlMapping;
     // ;Mappage
@@ -148,10 +159,15 @@ public:
     // The shown texts of the 37 groups of quantities.
     static QStringList MappingGroups();
 
+    // Where a plant password found in the clear in a loaded model goes; none: it stays.
+    void SetSecretStore(SecretStore* aStore) { m_secrets = aStore; }
+
     // --- Model file
     // Loads the model file `aFile`. Raises ImportError (unreadable file, no ";Mappage" line,
     // a list position outside its list) or ConversionError (a number key that is no decimal
-    // integer); the model is then left as it was.
+    // integer); the model is then left as it was. With a secret store, a plant password in the
+    // clear moves to the store and the file is written again without it; the factory password
+    // is only forgotten (the next save leaves it out).
     void LoadMapping(const QString& aFile);
     // Saves the model under FileName() and lets the installation editor write the .conf of the
     // data file. Without a file name, tells "Donnez un nom à votre modèle d'importation." and
@@ -189,9 +205,11 @@ private:
     void ApplyRules();
     bool WriteModel(const QString& aFile);
     void ModelSaved(const QString& aFile);
+    void MovePasswordToKeychain(const QString& aFile);
 
     TInstallationEditor& m_editor;
     UserMessages& m_messages;
+    SecretStore* m_secrets = nullptr;
     TImportSettings m_settings;
     TImportControls m_controls;
     NameValueLines FMappingFile;

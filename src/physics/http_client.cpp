@@ -1,7 +1,9 @@
 #include "physics/http_client.h"
 
 #include "core/version.h"
+#include "physics/bandwidth_throttle.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -94,11 +96,45 @@ bool TdtmIndyCustom::Get(const QUrl& url)
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &timer,
                      [watch](qint64 received, qint64 total) { watch(std::max(received, total)); });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // With a bandwidth limit the answer is taken from the reply's small buffer at the allowed
+    // pace; the request ends once the reply is finished and its buffer read.
+    const bool throttled = m_bandwidthLimit > 0;
+    TBandwidthThrottle throttle(m_bandwidthLimit);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer pace;
+    pace.setSingleShot(true);
+    const auto ended = [this, reply, throttled] {
+        return reply->isFinished() && (!throttled || m_stop != Stop::None || reply->bytesAvailable() == 0);
+    };
+    const auto take = [this, reply, &throttle, &clock, &pace, &loop, ended] {
+        if (m_stop == Stop::None) {
+            const qint64 now = clock.elapsed();
+            const qint64 bytes = std::min(reply->bytesAvailable(), throttle.allowance(now));
+            if (bytes > 0) {
+                FResponseStream += reply->read(bytes);
+                throttle.consume(now, bytes);
+            }
+            if (reply->bytesAvailable() > 0 && !pace.isActive())
+                pace.start(static_cast<int>(std::max<qint64>(1, throttle.waitMs(now, throttle.chunk()))));
+        }
+        if (ended())
+            loop.quit();
+    };
+    if (throttled) {
+        reply->setReadBufferSize(throttle.chunk());
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
+        QObject::connect(&pace, &QTimer::timeout, &loop, take);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, take);
+    }
+    else {
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    }
     timer.start(m_timeoutMs);
-    if (!reply->isFinished())
+    if (!ended())
         loop.exec();
     timer.stop();
+    pace.stop();
     m_reply = nullptr;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -120,13 +156,15 @@ bool TdtmIndyCustom::Get(const QUrl& url)
     case Stop::None:
         if (status > 0 && answerIsWhole(error)) {
             m_statusCode = status;
-            FResponseStream = reply->readAll();
+            FResponseStream += reply->readAll();
         }
         else {
             m_lastError = networkErrorText(error, url);
         }
         break;
     }
+    if (m_statusCode == 0)
+        FResponseStream.clear();
     reply->deleteLater();
     return m_statusCode > 0;
 }

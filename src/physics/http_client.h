@@ -39,6 +39,10 @@ public:
     void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     // Largest answer accepted [bytes]; a longer one is abandoned as it arrives.
     void SetMaxAnswerSize(qint64 bytes) { m_maxAnswerSize = bytes; }
+    // Most bytes of an answer read within any second [bytes/s]; 0: no limit. The network is
+    // then read no faster, so the service sends no faster either.
+    void SetBandwidthLimit(qint64 bytesPerSecond) { m_bandwidthLimit = bytesPerSecond; }
+    qint64 BandwidthLimit() const { return m_bandwidthLimit; }
 
     // GETs `url`: true when an answer came back, whatever its HTTP status (see StatusCode());
     // false, with LastError(), when none did (no network, time-out, stopped, too large, ...).
@@ -74,6 +78,7 @@ private:
     QString m_lastError;
     int m_timeoutMs = 60000;
     qint64 m_maxAnswerSize = 4 * 1024 * 1024;
+    qint64 m_bandwidthLimit = 0;
     QNetworkReply* m_reply = nullptr;
     Stop m_stop = Stop::None;
 };

@@ -8,8 +8,10 @@
 #include "ui/busy_cursor.h"
 #include "ui/form_import_preview.h"
 #include "ui/form_installation.h"
+#include "ui/form_sma_bt.h"
 #include "ui/form_solarlog_import.h"
 #include "ui/import_status.h"
+#include "ui/keychain_secret_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,12 +106,20 @@ QString withSlash(const QString& folder)
 
 } // namespace
 
-TFormImport::TFormImport(const AppFolders& folders, QWidget* parent)
+TFormImport::TFormImport(const AppFolders& folders, QWidget* parent, SecretStore* secrets)
     : QDialog(parent), m_folders(folders), m_messages(this),
       m_formInstallation(new TFormInstallation(m_messages, folders, this)),
       m_model(m_formInstallation->editor(), m_messages), m_formSolarlogImport(new TFormSolarlogImport(this)),
       FImportStatus(new TImportStatus), m_body(new QWidget(this)), m_pStatus(new QWidget(this))
 {
+    if (secrets == nullptr) {
+        m_ownSecrets = std::make_unique<KeychainSecretStore>();
+        secrets = m_ownSecrets.get();
+    }
+    m_model.SetSecretStore(secrets);
+    m_formSMA_BT = new TFormSMA_BT(m_model, *secrets, m_messages, this);
+    // A new export folder of the collector is the new log folder.
+    connect(m_formSMA_BT, &TFormSMA_BT::dirDataChanged, this, [this] { showModel(); });
     setObjectName(QStringLiteral("FormImport"));
     m_pStatus->setObjectName(QStringLiteral("pStatus"));
     (new QVBoxLayout(m_pStatus))->setContentsMargins(0, 0, 0, 0);
@@ -735,6 +745,11 @@ void TFormImport::applyReadyMade(int aIndex)
 
 void TFormImport::showFetchWindow()
 {
+    if (m_model.GetOnduleurType() == otSMA_BT) {
+        m_formSMA_BT->EditSettings();
+        showModel();
+        return;
+    }
     if (m_model.GetOnduleurType() != otSolarlog)
         return;
     TImportSettings& s = m_model.Settings();
@@ -800,6 +815,31 @@ bool TFormImport::FetchSolarlog()
     return fetched && !FImportStatus->StopAsked();
 }
 
+bool TFormImport::FetchSunnyExplorer()
+{
+    const TImportSettings& s = m_model.Settings();
+    const bool daily = s.TimeStep == 86400;
+    const QDateTime now = QDateTime::currentDateTime();
+    FImportStatus->SetCountDownload(DaysUntil(SmaBtDownloadStart(s.LastFile, daily, now), now));
+    FImportStatus->begin(QString(), 1);
+    FImportStatus->SetStatus(QStringLiteral("... Lancement de Sunny Explorer ..."));
+    const QMetaObject::Connection connections[] = {
+        connect(FImportStatus, &TImportStatus::stopRequested, m_formSMA_BT, &TFormSMA_BT::Stop),
+        connect(m_formSMA_BT, &TFormSMA_BT::downloadProgress, FImportStatus,
+                &TImportStatus::DownloadProgress),
+        connect(m_formSMA_BT, &TFormSMA_BT::statusText, FImportStatus, &TImportStatus::setText),
+    };
+    const bool fetched = m_formSMA_BT->ImportSMA_BTData(!daily);
+    for (const QMetaObject::Connection& connection : connections)
+        disconnect(connection);
+    FImportStatus->end();
+    if (!fetched) {
+        FImportStatus->SetStatus(QString());
+        m_messages.showMessage(m_formSMA_BT->FailureMessage());
+    }
+    return fetched;
+}
+
 void TFormImport::RunEngine(bool aAppend)
 {
     bool ok = false;
@@ -845,7 +885,10 @@ bool TFormImport::DoExecute(bool aAppendQuestion)
         const bool fetch = m_model.GetOnduleurType() == otSolarlog &&
                            m_messages.askYesNo(QStringLiteral(
                                "Souhaitez-vous également faire un téléchargement des données Solarlog ?"));
-        if (!fetch || FetchSolarlog()) {
+        const bool sunnyExplorer =
+            m_model.GetOnduleurType() == otSMA_BT &&
+            m_messages.askYesNo(QStringLiteral("Souhaitez-vous également faire un import Sunny Explorer ?"));
+        if ((!sunnyExplorer || FetchSunnyExplorer()) && (!fetch || FetchSolarlog())) {
             RunEngine(append);
             ran = true;
         }

@@ -13,6 +13,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,7 +23,9 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class TFormImportPreview;
+class SecretStore;
 class TFormInstallation;
+class TFormSMA_BT;
 class TFormSolarlogImport;
 class TImportStatus;
 
@@ -29,7 +33,9 @@ class TFormImport : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormImport(const AppFolders& folders, QWidget* parent = nullptr);
+    // `secrets` keeps the plant passwords of the SMA Bluetooth collector; none: the system keychain.
+    explicit TFormImport(const AppFolders& folders, QWidget* parent = nullptr,
+                         SecretStore* secrets = nullptr);
     ~TFormImport() override;
 
     // Places the status frame in `aParent`; the window itself: its bottom panel.
@@ -60,6 +66,7 @@ public:
     const TImportModel& model() const { return m_model; }
     TFormInstallation* formInstallation() const { return m_formInstallation; }
     TFormSolarlogImport* formSolarlogImport() const { return m_formSolarlogImport; }
+    TFormSMA_BT* formSMA_BT() const { return m_formSMA_BT; }
 
     QLineEdit* edDirData() const { return m_edDirData; }
     QLineEdit* edImportDataFile() const { return m_edImportDataFile; }
@@ -125,6 +132,8 @@ private:
     void showHelp();
     // Downloads the Solarlog logs since the last import; false when cancelled or failed.
     bool FetchSolarlog();
+    // Runs the SMA Bluetooth collector into the log folder; false after a message when it failed.
+    bool FetchSunnyExplorer();
     void RunEngine(bool aAppend);
 
     AppFolders m_folders;
@@ -132,6 +141,8 @@ private:
     TFormInstallation* m_formInstallation;
     TImportModel m_model;
     TFormSolarlogImport* m_formSolarlogImport;
+    std::unique_ptr<SecretStore> m_ownSecrets;
+    TFormSMA_BT* m_formSMA_BT;
     TFormImportPreview* m_preview = nullptr;
     TImportStatus* FImportStatus;
     TImportSummary m_summary;

@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "core/table_error.h"
 #include "ui/busy_cursor.h"
+#include "ui/column_chooser.h"
 #include "ui/data_set_model.h"
 #include "ui/form_solarlog_import.h"
 
@@ -164,12 +165,15 @@ TFormSolarlog::TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& por
     for (int c = 0; c < table.fieldCount(); ++c)
         grid->setColumnHidden(c, true);
     int visual = 0;
+    QList<int> shown;
     for (const auto& [name, width] : GridColumns) {
         const int c = table.fieldIndex(QString::fromUtf8(name));
         grid->setColumnHidden(c, false);
         grid->setColumnWidth(c, width);
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(c), visual++);
+        shown.append(c);
     }
+    InstallColumnChooser(grid, shown);
     grid->sortByColumn(table.fieldIndex(QStringLiteral("ID")), Qt::AscendingOrder);
     PaysChanged(0);
 

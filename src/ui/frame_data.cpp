@@ -2,19 +2,17 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/app_folders.h"
+#include "ui/column_chooser.h"
 #include "ui/data_set_model.h"
 #include "ui/select_date.h"
 #include "ui/table_export.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -67,9 +65,7 @@ TFrameData::TFrameData(QWidget* parent)
     m_grid->horizontalHeader()->setFixedHeight(20);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
-    m_grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
-            &TFrameData::ChooseColumns);
+    InstallColumnChooser(m_grid);
     connect(m_model, &TDataSetModel::editFailed, this, [this](const QString& message) {
         QMessageBox::warning(this, QStringLiteral("Helionyx"), message);
     });
@@ -196,32 +192,6 @@ void TFrameData::exportChosenFile()
 
 void TFrameData::ChooseColumns()
 {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Sélection des colonnes"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        auto* item = new QListWidgetItem(
-            m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(m_grid->isColumnHidden(column) ? Qt::Unchecked : Qt::Checked);
-    }
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, list] {
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->checkState() == Qt::Checked) {
-                dialog.accept();
-                return;
-            }
-        }
-        QMessageBox::warning(&dialog, QStringLiteral("Helionyx"),
-                             QStringLiteral("Au moins une colonne doit être visible !"));
-    });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    for (int row = 0; row < list->count(); ++row)
-        m_grid->setColumnHidden(row, list->item(row)->checkState() != Qt::Checked);
+    TColumnChooser chooser(m_grid, {}, this);
+    chooser.exec();
 }

@@ -681,7 +681,7 @@ void TFormMain::ShowHelp()
 void TFormMain::ShowImport()
 {
     CloseAll();
-    TFormImport window(m_folders, this);
+    TFormImport window(m_folders, this, &m_secrets);
     window.model().SetFileName(FLastImportFileName);
     window.exec();
     if (!window.model().FileName().isEmpty()) {
@@ -694,7 +694,7 @@ void TFormMain::ShowImport()
 void TFormMain::RunHistoryImport(const QString& entry)
 {
     CloseAll();
-    TFormImport window(m_folders, this);
+    TFormImport window(m_folders, this, &m_secrets);
     window.ParentStatus(m_pcMain->widget(0));
     if (window.LoadMapping(entry.section(u';', 1)))
         window.DoExecute(false);

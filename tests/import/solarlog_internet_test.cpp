@@ -8,6 +8,7 @@
 #include "message_recorder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <map>
@@ -33,12 +34,33 @@ TEST(CustomInternet, SendsTheBrowserHeadersAndReadsTheAnswerAsLines)
     EXPECT_TRUE(headers.contains("Cache-Control: no-cache"));
 }
 
+TEST(CustomInternet, ReadsTheLoggerNoFasterThanTenThousandBytesASecond)
+{
+    // 15,000 lines of text: the first 10,000 bytes may come at once, the rest only once they
+    // have left the window of one second.
+    QByteArray body;
+    for (int i = 0; body.size() < 15000; ++i)
+        body += QByteArray::number(i % 10).repeated(9) + '\n';
+    LoopbackHttpServer server(
+        [&body](const LoopbackRequest&) { return LoopbackAnswer(200, body, "text/plain"); });
+    TdtmCustomInternet client;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(client.SubmitGet(server.url(QStringLiteral("/min120305.js"))))
+        << client.ErrorText().toStdString();
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_EQ(client.ResponseStream(), body);
+    EXPECT_EQ(client.RequestResult().size(), body.count('\n'));
+}
+
 TEST(CustomInternet, FailuresEndTheRequestWithAReason)
 {
     LoopbackHttpServer server(SiteFolder);
     TdtmCustomInternet client;
     client.SetTimeout(400);
     client.SetMaxAnswerSize(1024 * 1024);
+    // The size cap is tried here; at the loggers' pace a megabyte would take 100 s.
+    client.SetBandwidthLimit(0);
     const struct {
         const char* path;
         const char* reason;

@@ -6,10 +6,12 @@
 #include "core/text_file.h"
 #include "import/demo_installation.h"
 #include "installation_files.h"
+#include "memory_secret_store.h"
 #include "modal_answerer.h"
 #include "ui/form_import.h"
 #include "ui/form_import_preview.h"
 #include "ui/form_installation.h"
+#include "ui/form_sma_bt.h"
 #include "ui/frame_installation.h"
 #include "ui/import_status.h"
 #include "ui/main_window.h"
@@ -27,6 +29,7 @@
 
 namespace {
 
+const QString SmaBtFixture = QStringLiteral(HELIONYX_IMPORT_DATA "/sma_bt");
 const QString WebBoxLogs = QStringLiteral(HELIONYX_SUPPORT_DATA "/../import/data/webbox/logs");
 
 // Presses "Yes" (or "OK") in every message box.
@@ -409,6 +412,79 @@ private Q_SLOTS:
             QVERIFY(yes.texts[1].startsWith(QStringLiteral("Erreur du décodage de la date/heure.")));
         }
         QCOMPARE(fileBytes(data), before);
+    }
+
+    void theSunnyExplorerRunComesBeforeTheImportAndItsFailureImportsNothing()
+    {
+        InstallationFiles files;
+        MemorySecretStore secrets;
+        TFormImport window(files.folders(), nullptr, &secrets);
+        // The SMA Bluetooth model whose logs the stand-in collector exports, its plant password
+        // still in the clear.
+        const QString exportDir = files.path(QStringLiteral("export"));
+        QDir().mkpath(exportDir);
+        QStringList lines = *readTextLines(SmaBtFixture + QStringLiteral("/model.imp"));
+        lines.replaceInStrings(QStringLiteral("@DIR@/logs"), exportDir);
+        lines.replaceInStrings(QStringLiteral("@DIR@/data.cds"), files.dataFile(QStringLiteral("Garage")));
+        lines.replaceInStrings(QStringLiteral("SUNNYEX_EXPORTDIR="),
+                               QStringLiteral("SUNNYEX_EXPORTDIR=") + exportDir);
+        lines.replaceInStrings(QStringLiteral("SUNNYEX_PASSWORD=0000"),
+                               QStringLiteral("SUNNYEX_PASSWORD=4321"));
+        const QStringList collector{
+            QStringLiteral("SUNNYEX_PROGRAM=") + SmaBtFixture + QStringLiteral("/collector.sh"),
+            QStringLiteral("SUNNYEX_ARG1=copy"), QStringLiteral("SUNNYEX_ARG2=%EXPORT%"),
+            QStringLiteral("SUNNYEX_ARG3=%FROM%"),
+            QStringLiteral("SUNNYEX_ARG4=") + SmaBtFixture + QStringLiteral("/logs")};
+        for (const QString& line : collector)
+            lines.insert(lines.indexOf(QStringLiteral(";Import Solarlog")), line);
+        const QString model = files.path(QStringLiteral("Garage.imp"));
+        QVERIFY(writeTextLines(model, lines));
+        QVERIFY(window.LoadMapping(model));
+        QCOMPARE(secrets.secrets.value(SmaBtPasswordKey(QString())), QStringLiteral("4321"));
+        QVERIFY(!fileBytes(model).contains("4321"));
+
+        // "SMA BT" opens the collector's window on the model's settings.
+        QCOMPARE(window.bSMA_BT()->text(), QStringLiteral("SMA BT"));
+        QString shownExport;
+        QString shownPassword;
+        {
+            ModalAnswerer look([&](QWidget* modal) {
+                if (auto* form = qobject_cast<TFormSMA_BT*>(modal)) {
+                    shownExport = form->edDirData->text();
+                    shownPassword = form->edPassWord->text();
+                    form->reject();
+                }
+            });
+            QTest::mouseClick(window.bSMA_BT(), Qt::LeftButton);
+        }
+        QCOMPARE(shownExport, exportDir);
+        QCOMPARE(shownPassword, QStringLiteral("4321"));
+
+        // A failing collector: its reason is told and nothing is imported.
+        window.model().Settings().SunnyExArguments[0] = QStringLiteral("fail");
+        {
+            ModalAnswerer yes = answeringYes();
+            QVERIFY(!window.DoExecute(false));
+            QCOMPARE(yes.texts,
+                     QStringList({"Souhaitez-vous également faire un import Sunny Explorer ?",
+                                  "Erreur : La récupération des données de Sunny Explorer a échoué\n"
+                                  "Le programme de récupération s'est terminé avec le code d'erreur 3."}));
+        }
+        QVERIFY(!QFileInfo::exists(files.dataFile(QStringLiteral("Garage"))));
+        const int twoMonths =
+            static_cast<int>(QDate::currentDate().addMonths(-2).daysTo(QDate::currentDate()));
+        QVERIFY(qAbs(window.ImportStatus()->CountDownload() - twoMonths) <= 1);
+
+        // The collector exports the day's log, which is then imported.
+        window.model().Settings().SunnyExArguments[0] = QStringLiteral("copy");
+        {
+            ModalAnswerer yes = answeringYes();
+            QVERIFY(window.DoExecute(false));
+        }
+        QVERIFY(QFileInfo::exists(exportDir + QStringLiteral("/SB3000-20130410.csv")));
+        const QStringList dates = columnOf(files.dataFile(QStringLiteral("Garage")), QStringLiteral("Date"));
+        QVERIFY(!dates.isEmpty());
+        QVERIFY(dates.first().startsWith(QStringLiteral("2013-04-10")));
     }
 
     void aStoppedImportResumesAfterTheLastLogRead()

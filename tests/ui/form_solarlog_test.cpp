@@ -3,14 +3,18 @@
 #include "loopback_http_server.h"
 #include "modal_answerer.h"
 
+#include "ui/column_chooser.h"
 #include "ui/form_solarlog.h"
 #include "ui/form_solarlog_import.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +38,13 @@ QStringList columnTexts(const TFormSolarlog& window, const QString& title)
     for (int row = 0; row < model->rowCount(); ++row)
         texts.append(model->index(row, column).data().toString());
     return texts;
+}
+
+// Right-clicks the titles of the grid, which opens its column chooser.
+void rightClickTitles(TFormSolarlog& window)
+{
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 5), QPoint(10, 5));
+    QApplication::sendEvent(window.grid->horizontalHeader()->viewport(), &click);
 }
 
 // Selects the grid row whose "Nom" is `name`.
@@ -205,6 +216,61 @@ private Q_SLOTS:
         QVERIFY(window.pDownload->isHidden());
         QVERIFY(window.bDownloadData->isEnabled());
         QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
+    }
+
+    void columnChooserHidesColumnsButNeverAll()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{server.baseUrl(), server.baseUrl()});
+        window.show();
+        const QHeaderView* header = window.grid->horizontalHeader();
+        QStringList offered;
+        {
+            ModalAnswerer hideUrl([&](QWidget* modal) {
+                auto* chooser = qobject_cast<TColumnChooser*>(modal);
+                QVERIFY(chooser != nullptr);
+                QCOMPARE(chooser->windowTitle(), QStringLiteral("Sélection des colonnes"));
+                for (int row = 0; row < chooser->list->count(); ++row) {
+                    offered.append(chooser->list->item(row)->text());
+                    if (offered.last() == u"URL")
+                        chooser->list->item(row)->setCheckState(Qt::Unchecked);
+                }
+                QCOMPARE(chooser->bOk->text(), QStringLiteral("&OK"));
+                chooser->bOk->click();
+            });
+            rightClickTitles(window);
+        }
+        QCOMPARE(offered.size(), 15);
+        QCOMPARE(offered.mid(0, 4), (QStringList{"Nom", "Solarlog", "URL", "Code Postal"}));
+        QCOMPARE(header->count() - header->hiddenSectionCount(), 14);
+        const QAbstractItemModel* model = window.grid->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == u"URL")
+                QVERIFY(window.grid->isColumnHidden(c));
+
+        // Hiding every column is refused with a message; the grid stays as it was.
+        bool okAsked = false;
+        ModalAnswerer hideAll([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            auto* chooser = qobject_cast<TColumnChooser*>(modal);
+            if (chooser == nullptr)
+                return;
+            if (okAsked) {
+                chooser->reject();
+                return;
+            }
+            for (int row = 0; row < chooser->list->count(); ++row)
+                chooser->list->item(row)->setCheckState(Qt::Unchecked);
+            okAsked = true;
+            QMetaObject::invokeMethod(chooser->bOk, &QPushButton::click, Qt::QueuedConnection);
+        });
+        rightClickTitles(window);
+        QCOMPARE(hideAll.texts, QStringList{QStringLiteral("Au moins une colonne doit être visible !")});
+        QCOMPARE(header->count() - header->hiddenSectionCount(), 14);
     }
 
     void badDateIsRefused()
