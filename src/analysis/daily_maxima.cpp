@@ -86,8 +86,11 @@ bool TdtmData::UpdateMaxData()
         return true;
     const bool completed = computeCacheDays(startDay, rewriteLast);
     saveCache(cacheName);
-    if (!completed)
-        return false;
+    if (!completed) {
+        // Not a failure: the installation opens with the days computed, the next opening goes on.
+        m_messages.showMessage(maxUpdateStoppedMessage());
+        return true;
+    }
     if (FConfigFile)
         FConfigFile->setValue(QStringLiteral("Data_UpToDate"), QStringLiteral("TRUE"));
     return true;

@@ -85,6 +85,13 @@ QString TdtmData::noInstalledPowerMessage()
         "Attention, la puissance installée n'a pas été renseignée.\nElle sera initialisée à 1kWc");
 }
 
+QString TdtmData::maxUpdateStoppedMessage()
+{
+    return QStringLiteral(
+        "La mise à jour du cache des valeurs max a été arrêtée.\rL'installation est ouverte "
+        "avec les jours déjà calculés ; la mise à jour reprendra à la prochaine ouverture.");
+}
+
 QString TdtmData::maxProgressCaption(const QString& installName)
 {
     return QStringLiteral("Calcul des valeurs max (%1) ... ").arg(installName);

@@ -52,11 +52,14 @@ public:
     static QString noInstalledPowerMessage();
     // Caption of the progress of the cache of maxima for an installation name.
     static QString maxProgressCaption(const QString& installName);
+    // Text of the message shown when the user stopped the update of the cache of maxima.
+    static QString maxUpdateStoppedMessage();
 
     // Opens the installation of the data file aFile: the table, its "has" flags, the
     // configuration, the module model, and the cache of daily maxima brought up to date.
     // False when the file does not exist, cannot be read, or the cache cannot be used or
-    // written, or when the user stopped the update of the cache.
+    // written. When the user stops the update of the cache, the message
+    // maxUpdateStoppedMessage is shown and the installation opens with the days computed.
     bool LoadData(const QString& aFile);
 
     // Restricts cdsOnduleurMax, and with aNeedAll cdsOnduleur too, to the period of

@@ -13,6 +13,8 @@ public:
     explicit CliUserMessages(QTextStream& err, bool answer = false) : m_err(err), m_answer(answer) {}
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& question) override;
+    // A file of another program is never replaced from the command line, whatever the answer set.
+    bool confirmReplacingForeignFile(const QString&) override { return false; }
 
     // `text` with carriage returns turned into line ends, for a terminal.
     static QString forTerminal(const QString& text);

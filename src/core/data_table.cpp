@@ -1,6 +1,7 @@
 #include "core/data_table.h"
 
 #include "core/table_error.h"
+#include "core/table_file.h"
 #include "core/user_feedback.h"
 
 #include <QDir>
@@ -46,11 +47,49 @@ QString TMyClientDataSet::backupAttemptMessage()
                           "sauvegarde ...");
 }
 
+QString TMyClientDataSet::setAsideMessage(const QString& asideName)
+{
+    return QStringLiteral("Le fichier de données illisible a été conservé sous le nom « %1 ».")
+        .arg(QDir::toNativeSeparators(asideName));
+}
+
+QString TMyClientDataSet::foreignFileQuestion(const QString& path, const QString& asideName)
+{
+    return QStringLiteral(
+               "Le fichier « %1 » n'est pas un fichier de données de ce programme (autre format ou "
+               "version plus récente).\rLe mettre de côté sous le nom « %2 » et le remplacer ?")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(asideName));
+}
+
 QString TMyClientDataSet::backupName(const QString& path)
+{
+    return siblingName(path, QStringLiteral(".bak"));
+}
+
+QString TMyClientDataSet::siblingName(const QString& path, const QString& extension)
 {
     const QFileInfo info(path);
     const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    return info.dir().filePath(base + QStringLiteral(".bak"));
+    return info.dir().filePath(base + extension);
+}
+
+QString TMyClientDataSet::setAsideName(const QString& path)
+{
+    QString name = siblingName(path, QStringLiteral(".bad"));
+    for (int number = 2; QFileInfo::exists(name); ++number)
+        name = siblingName(path, QStringLiteral(".bad%1").arg(number));
+    return name;
+}
+
+bool TMyClientDataSet::setAsideForeignFile(const QString& path)
+{
+    if (!isForeignTableFile(path))
+        return true;
+    const QString aside = setAsideName(path);
+    UserMessages* messages = userMessages();
+    if (!messages || !messages->confirmReplacingForeignFile(foreignFileQuestion(path, aside)))
+        return false;
+    return QFile::rename(path, aside);
 }
 
 // --- Loading
@@ -78,11 +117,19 @@ void TMyClientDataSet::loadWithFallback(const QString& path)
     const QString backup = backupName(path);
     if (!QFileInfo(backup).isFile())
         throw TableError(loadFailedMessage(path));
-    if (UserMessages* messages = userMessages())
+    if (!setAsideForeignFile(path))
+        throw TableError(foreignTableFileMessage(path));
+    UserMessages* messages = userMessages();
+    if (messages)
         messages->showMessage(backupAttemptMessage());
-    QFile::remove(path);
+    // The unreadable file is kept aside, never deleted.
+    if (QFileInfo::exists(path)) {
+        const QString aside = setAsideName(path);
+        if (QFile::rename(path, aside) && messages)
+            messages->showMessage(setAsideMessage(aside));
+    }
     // Where the copy cannot take the file's place (read-only folder), it is read where it is.
-    const QString source = QFile::rename(backup, path) ? path : backup;
+    const QString source = !QFileInfo::exists(path) && QFile::rename(backup, path) ? path : backup;
     try {
         loadFromFile(source);
     }
@@ -119,6 +166,8 @@ void TMyClientDataSet::SaveToFile(const QString& FileName, TDataPacketFormat For
 
 void TMyClientDataSet::saveWithBackup(const QString& target)
 {
+    if (!setAsideForeignFile(target))
+        throw TableError(foreignTableFileMessage(target));
     if (!Backup) {
         saveToFile(target);
         return;

@@ -47,8 +47,9 @@ public:
     Notification AfterSaveToFile;
 
     // Loads the whole table from `FileName` (empty: the table's file name). When the file
-    // cannot be read and a ".bak" copy exists, shows a message, replaces the file by the copy
-    // and loads it. With `ControlEnabled` false the notifications to attached views are
+    // cannot be read and a ".bak" copy exists, shows a message, sets the file aside (".bad",
+    // see setAsideName), puts the copy in its place and loads it; a foreign file is set aside
+    // only once the user agrees. With `ControlEnabled` false the notifications to attached views are
     // suspended first and left so. Raises TableError with the French message of a failed load.
     void LoadFromFile(bool ControlEnabled = true, const QString& FileName = {});
     // Saves the whole table to `FileName` (empty: the table's file name) when its content
@@ -84,6 +85,13 @@ public:
     static QString backupAttemptMessage();
     // `path` with its extension replaced by ".bak".
     static QString backupName(const QString& path);
+    // Where an unreadable or foreign file `path` is kept aside: its extension replaced by
+    // ".bad", or ".bad2", ".bad3"... when that name is taken.
+    static QString setAsideName(const QString& path);
+    // The French message telling where an unreadable data file was kept.
+    static QString setAsideMessage(const QString& asideName);
+    // The French question asked before a foreign file `path` is set aside as `asideName`.
+    static QString foreignFileQuestion(const QString& path, const QString& asideName);
 
 protected:
     void afterOpen() override;
@@ -96,6 +104,10 @@ private:
     void setProviderFlags();
     void saveWithBackup(const QString& target);
     void loadWithFallback(const QString& path);
+    // Sets a foreign file at `path` aside once the user agrees; true when nothing foreign is
+    // left there.
+    bool setAsideForeignFile(const QString& path);
+    static QString siblingName(const QString& path, const QString& extension);
 
     std::int32_t FAutoValue = 0; // last number given
     int FAutoIndex = -1;         // position of the auto-increment column, -1 without one

@@ -17,7 +17,8 @@ public:
 
     // The lines of a file (see text_file.h for encodings); empty when it cannot be read.
     static std::optional<NameValueLines> load(const QString& path);
-    // Writes the lines in Windows-1252 with CR LF; false with a French reason on failure.
+    // Writes the lines with CR LF (see writeTextLines for the encoding); false with a French
+    // reason on failure.
     bool save(const QString& path, QString* error = nullptr) const;
 
     const QStringList& lines() const { return m_lines; }

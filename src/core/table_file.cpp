@@ -3,6 +3,7 @@
 #include "core/table_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -434,10 +435,58 @@ TableContent readTableFile(const QString& path)
     return content;
 }
 
+bool isForeignTableFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    static constexpr char SqliteHeader[] = "SQLite format 3"; // followed by its terminating zero
+    if (file.read(sizeof SqliteHeader) != QByteArray(SqliteHeader, sizeof SqliteHeader))
+        return true;
+    file.close();
+    Database database;
+    if (database.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return false;
+    Statement tables(
+        database,
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'file_info'"));
+    if (!tables.valid() || sqlite3_step(tables.handle()) != SQLITE_ROW)
+        return false; // damaged
+    if (sqlite3_column_int(tables.handle(), 0) == 0)
+        return true;
+    Statement info(database,
+                   QStringLiteral("SELECT key, value FROM file_info WHERE key IN ('format', 'version')"));
+    if (!info.valid())
+        return false;
+    QString format;
+    QString version;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(info.handle())) == SQLITE_ROW) {
+        const QString key =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 0)));
+        const QString value =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 1)));
+        (key == QLatin1String("format") ? format : version) = value;
+    }
+    if (step != SQLITE_DONE)
+        return false; // damaged
+    return format != QLatin1String(FormatName) || version != QString::number(FormatVersion);
+}
+
+QString foreignTableFileMessage(const QString& path)
+{
+    return QStringLiteral(
+               "Le fichier « %1 » n'est pas un fichier de données de ce programme (autre format ou "
+               "version plus récente) : il n'est pas remplacé.")
+        .arg(displayName(path));
+}
+
 void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
                     const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
                     const std::function<void()>& beforeReplace)
 {
+    if (isForeignTableFile(path))
+        throw TableError(foreignTableFileMessage(path));
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                              QStringLiteral(".XXXXXX"));

@@ -30,10 +30,19 @@ struct TableContent {
 // is not an SQLite database, is damaged, or is not a table file.
 TableContent readTableFile(const QString& path);
 
+// True when `path` holds something other than a table file this program can read: not an
+// SQLite database, an SQLite database without the "file_info" table, or a table file of
+// another format or version. A missing, empty or damaged table file is not foreign.
+bool isForeignTableFile(const QString& path);
+
+// The French message of a refusal to replace the foreign file `path`.
+QString foreignTableFileMessage(const QString& path);
+
 // Writes the rows `rows` (physical row numbers, in the order to keep) of `columns` to
 // `path`. The file is written completely beside its place, flushed to disk, then renamed
 // over `path`; `beforeReplace` runs between the two steps (the ".bak" copy of a save).
 // A failure raises TableError and leaves `path` as it was, unless `beforeReplace` moved it.
+// A foreign file at `path` (isForeignTableFile) is never replaced: TableError before writing.
 void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
                     const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
                     const std::function<void()>& beforeReplace = {});

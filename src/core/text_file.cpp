@@ -16,7 +16,8 @@ constexpr std::array<char16_t, 32> Windows1252High{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char encodeWindows1252Char(char16_t c)
+// The Windows-1252 byte of `c`; none when the code page lacks it.
+std::optional<char> windows1252Byte(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
@@ -24,7 +25,18 @@ char encodeWindows1252Char(char16_t c)
         if (Windows1252High[i] == c)
             return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
+}
+
+bool fitsWindows1252(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        for (const QChar c : line) {
+            if (!windows1252Byte(c.unicode()))
+                return false;
+        }
+    }
+    return true;
 }
 
 std::optional<QString> decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
@@ -85,7 +97,7 @@ QByteArray encodeWindows1252(const QString& text)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     for (const QChar c : text)
-        *out++ = encodeWindows1252Char(c.unicode());
+        *out++ = windows1252Byte(c.unicode()).value_or('?');
     return bytes;
 }
 
@@ -99,9 +111,10 @@ std::optional<QStringList> readTextLines(const QString& path)
 
 bool writeTextLines(const QString& path, const QStringList& lines, QString* error)
 {
-    QByteArray bytes;
+    const bool windows1252 = fitsWindows1252(lines);
+    QByteArray bytes = windows1252 ? QByteArray() : QByteArray("\xEF\xBB\xBF");
     for (const QString& line : lines) {
-        bytes += encodeWindows1252(line);
+        bytes += windows1252 ? encodeWindows1252(line) : line.toUtf8();
         bytes += "\r\n";
     }
     QSaveFile file(path);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Text files that move between systems (configurations, import models, module files,
-// chart series): written in Windows-1252 with CR LF line ends; read in UTF-8 or UTF-16
+// chart series): written with CR LF line ends in Windows-1252 when the code page holds every
+// character, else in UTF-8 with a byte-order mark; read in UTF-8 or UTF-16
 // when a byte-order mark says so, else in UTF-8 when the bytes are valid UTF-8, else in
 // Windows-1252. CR LF, LF and CR all end a line.
 
@@ -23,7 +24,8 @@ QByteArray encodeWindows1252(const QString& text);
 // The lines of a text file; empty when the file cannot be read.
 std::optional<QStringList> readTextLines(const QString& path);
 
-// Writes `lines`, each ended by CR LF, in Windows-1252. The file is written beside its
+// Writes `lines`, each ended by CR LF, in Windows-1252 when every character fits, else in
+// UTF-8 after a byte-order mark. The file is written beside its
 // final place and renamed over it, so a failed write leaves the former file whole.
 // Returns false, with a French reason in `error` when given, on failure.
 bool writeTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);

@@ -13,6 +13,9 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // A question answered by yes (true) or no (false).
     virtual bool askYesNo(const QString& question) = 0;
+    // Asks whether a file of another program or format may be set aside and replaced; a
+    // program that cannot ask a person refuses.
+    virtual bool confirmReplacingForeignFile(const QString& question) { return askYesNo(question); }
 };
 
 class ProgressReporter {

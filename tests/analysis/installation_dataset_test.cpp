@@ -136,14 +136,17 @@ TEST_F(InstallationDataset, CacheIsExtendedFromItsLastDay)
     EXPECT_DOUBLE_EQ(rows[4].maxima[2], 318.0 * 12.0);
 }
 
-TEST_F(InstallationDataset, StoppedUpdateKeepsTheDaysComputedAndFails)
+TEST_F(InstallationDataset, StoppedUpdateSaysSoAndOpensWithTheDaysComputed)
 {
     const QString file =
         writeData(QStringLiteral("Toit.cds"), DCColumns, hourly(at(2012, 3, 1, 8), at(2012, 3, 5, 18)));
     m_progress.stopAfter = 2;
-    EXPECT_FALSE(dataset().LoadData(file));
+    ASSERT_TRUE(dataset().LoadData(file));
     EXPECT_EQ(m_progress.ended, 1);
+    EXPECT_EQ(m_messages.messages.back(), TdtmData::maxUpdateStoppedMessage());
+    EXPECT_FALSE(dataset().DataUpToDate());
     EXPECT_EQ(cacheRows(dataset()).size(), 2U);
+    EXPECT_DOUBLE_EQ(dataset().DateMax(), at(2012, 3, 5, 18)); // the table itself is whole
 
     // The next opening goes on from the last day saved.
     ASSERT_TRUE(reopen().LoadData(file));

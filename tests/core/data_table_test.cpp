@@ -3,6 +3,7 @@
 
 #include "core/data_table.h"
 #include "core/table_error.h"
+#include "core/table_file.h"
 
 #include "table_test_support.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -24,6 +26,15 @@ std::vector<int> ids(MemoryTable& table)
         values.push_back(table.fieldByName(QStringLiteral("ID")).asInteger());
     return values;
 }
+
+class RefusingMessages : public RecordingMessages {
+public:
+    bool askYesNo(const QString& question) override
+    {
+        shown << question;
+        return false;
+    }
+};
 
 class RecordingObserver : public TableObserver {
 public:
@@ -461,11 +472,25 @@ protected:
         return table.recordCount();
     }
 
-    static void corrupt(const QString& file)
+    static void writeFile(const QString& file, const QByteArray& bytes)
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write("ceci n'est pas une table");
+        out.write(bytes);
+    }
+    // A damaged table file: an SQLite header, then noise.
+    static void corrupt(const QString& file)
+    {
+        writeFile(file, QByteArray("SQLite format 3", 16) + QByteArray(200, '\x5a'));
+    }
+    static QByteArray contentOf(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    QString aside(const QString& extension) const
+    {
+        return folder.filePath(QStringLiteral("Ond") + extension);
     }
 
     QTemporaryDir folder;
@@ -506,6 +531,8 @@ TEST_F(TableFileRules, UnreadableFileFallsBackToTheBackup)
     writeTable(path(), 2);
     writeTable(backup(), 7);
     corrupt(path());
+    const QByteArray damaged = contentOf(path());
+    writeFile(aside(QStringLiteral(".bad")), "plus ancien"); // an earlier one is kept too
     TMyClientDataSet table(&messages);
     int loads = 0;
     table.AfterLoadFromFile = [&](TMyClientDataSet&) { ++loads; };
@@ -513,13 +540,18 @@ TEST_F(TableFileRules, UnreadableFileFallsBackToTheBackup)
     EXPECT_EQ(table.recordCount(), 7U);
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(table.controlsDisabled());
-    EXPECT_EQ(messages.shown, QStringList{TMyClientDataSet::backupAttemptMessage()});
+    EXPECT_EQ(messages.shown,
+              (QStringList{TMyClientDataSet::backupAttemptMessage(),
+                           TMyClientDataSet::setAsideMessage(aside(QStringLiteral(".bad2")))}));
     EXPECT_EQ(
         messages.shown.front(),
         QStringLiteral(
             "Erreur lors de la lecture des données.\rLe programme essaie avec le fichier de sauvegarde ..."));
+    EXPECT_TRUE(messages.shown.back().endsWith(QStringLiteral("Ond.bad2 ».")));
     EXPECT_FALSE(QFileInfo::exists(backup()));
     EXPECT_EQ(rowsIn(path()), 7U);
+    EXPECT_EQ(contentOf(aside(QStringLiteral(".bad2"))), damaged);
+    EXPECT_EQ(contentOf(aside(QStringLiteral(".bad"))), QByteArray("plus ancien"));
 }
 
 TEST_F(TableFileRules, FailedLoadsGiveTheMessageAndLeaveTheTableClosed)
@@ -542,9 +574,89 @@ TEST_F(TableFileRules, FailedLoadsGiveTheMessageAndLeaveTheTableClosed)
     EXPECT_TRUE(QFileInfo::exists(path()));
     corrupt(backup());
     EXPECT_EQ(failure(), expected); // corrupt backup too
-    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_FALSE(table.active());
     EXPECT_FALSE(QFileInfo::exists(backup()));
+    EXPECT_TRUE(QFileInfo::exists(aside(QStringLiteral(".bad"))));
+}
+
+// Files of another program or format: not SQLite, SQLite without the table file's tables,
+// a table file of a newer version.
+class ForeignFiles : public TableFileRules, public testing::WithParamInterface<int> {
+protected:
+    void writeForeign()
+    {
+        switch (GetParam()) {
+        case 0:
+            writeFile(path(), "Date;Puissance\n05/03/2012;1234\n");
+            break;
+        case 1:
+            sqlite(QStringLiteral("CREATE TABLE mesures (jour TEXT, valeur REAL)"));
+            break;
+        default:
+            writeTable(path(), 3);
+            sqlite(QStringLiteral("UPDATE file_info SET value = '2' WHERE key = 'version'"));
+        }
+        ASSERT_TRUE(isForeignTableFile(path()));
+    }
+    void sqlite(const QString& statement)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+};
+
+TEST_P(ForeignFiles, AreReplacedOnlyOnceTheUserAgreesAndAreSetAside)
+{
+    writeForeign();
+    writeTable(backup(), 5);
+    const QByteArray foreign = contentOf(path());
+    RefusingMessages refusing;
+    TMyClientDataSet refused(&refusing);
+    try {
+        refused.LoadFromFile(true, path());
+        ADD_FAILURE() << "loaded";
+    }
+    catch (const TableError& error) {
+        EXPECT_EQ(error.message(), foreignTableFileMessage(path()));
+    }
+    ASSERT_EQ(refusing.shown.size(), 1);
+    EXPECT_EQ(refusing.shown.front(),
+              TMyClientDataSet::foreignFileQuestion(path(), aside(QStringLiteral(".bad"))));
+    EXPECT_EQ(contentOf(path()), foreign);
+    EXPECT_EQ(rowsIn(backup()), 5U);
+
+    // A save over it is refused as well, by the table and by the plain write of its destructor.
+    {
+        TMyClientDataSet table(&refusing);
+        defineMeasurements(table);
+        table.createDataSet();
+        appendMeasurement(table, dateOf(2014, 1, 1), 1);
+        table.setFileName(path());
+        EXPECT_THROW(table.SaveToFile(), TableError);
+    }
+    EXPECT_EQ(refusing.shown.back(), foreignTableFileMessage(path()));
+    EXPECT_EQ(contentOf(path()), foreign);
+
+    TMyClientDataSet agreed(&messages);
+    agreed.LoadFromFile(true, path());
+    EXPECT_EQ(agreed.recordCount(), 5U);
+    EXPECT_EQ(contentOf(aside(QStringLiteral(".bad"))), foreign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignFiles, testing::Values(0, 1, 2));
+
+TEST_F(TableFileRules, MissingEmptyOrDamagedFilesAreNotForeign)
+{
+    EXPECT_FALSE(isForeignTableFile(path()));
+    writeFile(path(), {});
+    EXPECT_FALSE(isForeignTableFile(path()));
+    corrupt(path());
+    EXPECT_FALSE(isForeignTableFile(path()));
+    writeTable(path(), 1);
+    EXPECT_FALSE(isForeignTableFile(path()));
 }
 
 // A save stopped after the former file became the ".bak" copy and before the new file took

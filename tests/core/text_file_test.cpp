@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,11 +56,55 @@ TEST(TextFile, WritesWindows1252WithCrLfAndReadsItBack)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("Maison.conf"));
     const QStringList lines{QStringLiteral(";Données installation"), QStringLiteral("Prix=12 €"),
-                            QStringLiteral("Nom=ŁΩ")};
+                            QStringLiteral("Lieu=Ærø")};
     ASSERT_TRUE(writeTextLines(path, lines));
     EXPECT_EQ(readBytes(path), QByteArray(";Donn\xe9"
-                                          "es installation\r\nPrix=12 \x80\r\nNom=??\r\n"));
-    EXPECT_EQ(readTextLines(path), (QStringList{lines[0], lines[1], QStringLiteral("Nom=??")}));
+                                          "es installation\r\nPrix=12 \x80\r\nLieu=\xc6r\xf8\r\n"));
+    EXPECT_EQ(readTextLines(path), lines);
+}
+
+// Folder and file names outside Windows-1252 make the whole file UTF-8 with a byte-order
+// mark; models, configurations and module files all write their lines this way.
+TEST(TextFile, NamesOutsideWindows1252AreWrittenInUtf8AndReadBack)
+{
+    const QStringList names{QStringLiteral("Łódź"), QStringLiteral("Θεσσαλονίκη"), QStringLiteral("北京屋顶"),
+                            QStringLiteral("toit \U0001F31E")};
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Modèle.imp"));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        NameValueLines lines;
+        lines.appendLine(QStringLiteral(";Dossier"));
+        lines.append(QStringLiteral("DIR_DATA"), QStringLiteral("/home/Données/") + name);
+        lines.append(QStringLiteral("DATA_FILENAME"),
+                     QStringLiteral("/home/Données/") + name + QStringLiteral(".cds"));
+        ASSERT_TRUE(lines.save(path));
+        const QByteArray bytes = readBytes(path);
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF;Dossier\r\nDIR_DATA=/home/Donn\xC3\xA9"));
+        const auto loaded = NameValueLines::load(path);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->lines(), lines.lines());
+        EXPECT_EQ(loaded->value(QStringLiteral("DATA_FILENAME")),
+                  QStringLiteral("/home/Données/") + name + QStringLiteral(".cds"));
+    }
+}
+
+// Settings are kept by QSettings in an INI file; names outside Windows-1252 come back whole.
+TEST(TextFile, IniSettingsKeepNamesOutsideWindows1252)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("helionyx.ini"));
+    const QStringList names{QStringLiteral("/home/Łódź/Ærø.cds"),
+                            QStringLiteral("/home/Θεσσαλονίκη/北京.cds")};
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Fichiers/Dernier"), names[0]);
+        settings.setValue(QStringLiteral("Fichiers/Précédents"), names);
+    }
+    const QSettings settings(path, QSettings::IniFormat);
+    EXPECT_EQ(settings.status(), QSettings::NoError);
+    EXPECT_EQ(settings.value(QStringLiteral("Fichiers/Dernier")).toString(), names[0]);
+    EXPECT_EQ(settings.value(QStringLiteral("Fichiers/Précédents")).toStringList(), names);
 }
 
 TEST(TextFile, AFailedWriteLeavesTheFormerFileWholeAndSaysWhy)
