@@ -59,6 +59,7 @@ TFramePlot::TFramePlot(QWidget* parent)
     connect(m_chart, &QCustomPlot::mouseMove, this, &TFramePlot::mouseOverChart);
     connect(m_chart->selectionRect(), &QCPSelectionRect::started, this, &TFramePlot::rememberHome);
     connect(m_chart->selectionRect(), &QCPSelectionRect::accepted, this, &TFramePlot::afterZoom);
+    connect(m_chart, &TPlotChart::panStarted, this, &TFramePlot::rememberHome);
     connect(m_chart, &TPlotChart::panned, this, &TFramePlot::afterZoom);
     connect(FScrollBarXAxis, &QScrollBar::valueChanged, this, &TFramePlot::UpdateScrollBar);
     m_refreshTimer.setInterval(1000);
@@ -73,7 +74,14 @@ void TFramePlot::requestUpdate()
     if (m_updatePending)
         return;
     m_updatePending = true;
-    QMetaObject::invokeMethod(this, &TFramePlot::UpdateChart, Qt::QueuedConnection);
+    // A page that calls UpdateChart itself has drawn already: the queued redraw is then skipped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_updatePending)
+                UpdateChart();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFramePlot::UpdateChart()

@@ -101,6 +101,8 @@ QWidget* TFramePlot::createControls()
     QPushButton* clipboard =
         addButton(below, QStringLiteral("bPressePapier"), QStringLiteral("&Presse-Papier"),
                   QStringLiteral("Copie l'image dans le presse papier"));
+    QPushButton* image = addButton(below, QStringLiteral("bImage"), QStringLiteral("I&mage"),
+                                   QStringLiteral("Enregistre le graphe en image PNG, SVG ou PDF"));
     m_cbZoom =
         addCheckBox(below, QStringLiteral("cbZoom"), QStringLiteral("Zoom autorisé"),
                     QStringLiteral("Clic gauche enfoncé et sélection zone = zoom; clic droit enfoncé = "
@@ -123,7 +125,7 @@ QWidget* TFramePlot::createControls()
     columnLayout->addWidget(below);
     columnLayout->addStretch(1);
 
-    m_seriesButtons = {raz, remove, exportSeries, print, clipboard};
+    m_seriesButtons = {raz, remove, exportSeries, print, clipboard, image};
     connect(m_cbSeriesVisible, &QCheckBox::toggled, this, &TFramePlot::setCheckBoxVisible);
     connect(m_cbGrilleX, &QCheckBox::toggled, this, &TFramePlot::setShowGrilleX);
     connect(m_cbGrilleY, &QCheckBox::toggled, this, &TFramePlot::setShowGrilleY);
@@ -144,6 +146,7 @@ QWidget* TFramePlot::createControls()
     connect(exportSeries, &QPushButton::clicked, this, &TFramePlot::exportChosenSeries);
     connect(print, &QPushButton::clicked, this, &TFramePlot::printPreview);
     connect(clipboard, &QPushButton::clicked, this, &TFramePlot::copyToClipboard);
+    connect(image, &QPushButton::clicked, this, &TFramePlot::saveChosenImage);
     connect(m_cbZoom, &QCheckBox::toggled, m_chart, &TPlotChart::setZoomAllowed);
     connect(restore, &QPushButton::clicked, this, &TFramePlot::RestoreZoom);
     connect(m_cbMagnetise, &QCheckBox::toggled, this, [this](bool on) {

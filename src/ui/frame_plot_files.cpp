@@ -4,6 +4,7 @@
 #include "core/routines.h"
 #include "core/series_file.h"
 #include "core/text_file.h"
+#include "ui/save_file_dialog.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -106,10 +107,8 @@ void TFramePlot::exportChosenSeries()
     const int number = chooseSeries();
     if (number < 0)
         return;
-    QFileDialog dialog(this, QStringLiteral("Save"), FApplicationPath,
-                       QStringLiteral("Fichier data (*.dat)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        ExportSeries(number, dialog.selectedFiles().first());
+    const QString path =
+        askSavePath(this, QStringLiteral("Save"), FApplicationPath, {QStringLiteral("Fichier data (*.dat)")});
+    if (!path.isEmpty())
+        ExportSeries(number, path);
 }

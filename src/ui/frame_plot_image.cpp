@@ -1,15 +1,25 @@
 #include "ui/frame_plot.h"
 
 #include "ui/plot_chart.h"
+#include "ui/save_file_dialog.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
+#include <QSvgGenerator>
 
-// The chart as a picture: print preview and clipboard.
+// The chart as a picture: print preview, clipboard and image files.
 
 namespace {
+
+constexpr int CssPixelsPerInch = 96; // so that viewers show the SVG at the chart's size in pixels
+
+const QStringList ImageFilters{QStringLiteral("Image PNG (*.png)"), QStringLiteral("Image SVG (*.svg)"),
+                               QStringLiteral("Document PDF (*.pdf)")};
 
 constexpr double PrintMargin = 0.05; // of the page, on every side
 
@@ -37,4 +47,53 @@ void TFramePlot::printPreview()
 void TFramePlot::copyToClipboard()
 {
     QGuiApplication::clipboard()->setPixmap(m_chart->toPixmap());
+}
+
+bool TFramePlot::SaveImage(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const int width = m_chart->width();
+    const int height = m_chart->height();
+    bool written = false;
+    if (suffix == QStringLiteral("png")) {
+        QSaveFile file(path);
+        written = file.open(QIODevice::WriteOnly) && m_chart->toPixmap(width, height).save(&file, "PNG") &&
+                  file.commit();
+    }
+    else if (suffix == QStringLiteral("pdf")) {
+        written = m_chart->savePdf(path, width, height);
+    }
+    else if (suffix == QStringLiteral("svg")) {
+        // Written beside and renamed at the end: a failed write leaves no half-written file.
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&file);
+            svg.setSize(QSize(width, height));
+            svg.setResolution(CssPixelsPerInch);
+            svg.setViewBox(QRect(0, 0, width, height));
+            svg.setTitle(PlotTitle());
+            QCPPainter painter;
+            painter.begin(&svg);
+            painter.setMode(QCPPainter::pmVectorized);
+            m_chart->toPainter(&painter, width, height);
+            painter.end();
+            written = file.commit();
+        }
+    }
+    else {
+        showError(QStringLiteral("Format d'image inconnu : %1 (png, svg ou pdf)").arg(suffix));
+        return false;
+    }
+    if (!written)
+        showError(QStringLiteral("Impossible d'écrire le fichier %1").arg(QDir::toNativeSeparators(path)));
+    return written;
+}
+
+void TFramePlot::saveChosenImage()
+{
+    const QString path =
+        askSavePath(this, QStringLiteral("Enregistrer l'image"), FApplicationPath, ImageFilters);
+    if (!path.isEmpty())
+        SaveImage(path);
 }

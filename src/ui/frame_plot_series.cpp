@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -80,6 +81,7 @@ void TFramePlot::createSeries(int number)
     series.checkBox->setChecked(true);
     series.checkBox->setVisible(FCheckBoxVisible);
     series.checkBox->installEventFilter(this);
+    series.checkBox->setContextMenuPolicy(Qt::CustomContextMenu);
     QCheckBox* box = series.checkBox;
     connect(box, &QCheckBox::toggled, this, [this, box](bool checked) {
         for (const Series& each : m_series) {
@@ -89,6 +91,16 @@ void TFramePlot::createSeries(int number)
             }
         }
         requestUpdate();
+    });
+    connect(box, &QCheckBox::customContextMenuRequested, this, [this, box](const QPoint& position) {
+        for (size_t index = 0; index < m_series.size(); ++index) {
+            if (m_series[index].checkBox != box)
+                continue;
+            QMenu* menu = createSeriesMenu(static_cast<int>(index));
+            menu->exec(box->mapToGlobal(position));
+            delete menu;
+            return;
+        }
     });
     m_series.push_back(series);
     placeCheckBox(number);
@@ -129,6 +141,22 @@ void TFramePlot::AddPoint(int Serie, double x, double y, const QString& aLabel)
         series.bars->addData(x, y);
     if (!aLabel.isEmpty())
         series.labels.insert(x, aLabel);
+    if (!FLastButtonState)
+        updateButtons();
+    requestUpdate();
+}
+
+void TFramePlot::AddPoints(int aSerie, const QVector<double>& x, const QVector<double>& y)
+{
+    if (GetSeries(aSerie) == nullptr)
+        return;
+    Series& series = m_series[static_cast<size_t>(aSerie)];
+    FCurrentSeries = series.plottable;
+    const bool sorted = std::is_sorted(x.cbegin(), x.cend());
+    if (series.graph != nullptr)
+        series.graph->addData(x, y, sorted);
+    else
+        series.bars->addData(x, y, sorted);
     if (!FLastButtonState)
         updateButtons();
     requestUpdate();
@@ -229,6 +257,10 @@ bool TFramePlot::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (size_t index = 0; index < m_series.size(); ++index) {
             if (m_series[index].checkBox == watched) {
+                // The first click of the double click has toggled the box: put it back, and let
+                // the release of the second click toggle nothing.
+                m_series[index].checkBox->setDown(false);
+                m_series[index].checkBox->toggle();
                 askSeriesName(static_cast<int>(index));
                 return true;
             }

@@ -136,6 +136,12 @@ void TFramePlot::RestoreZoom()
     UpdateChart();
 }
 
+void TFramePlot::ResetZoom()
+{
+    m_zoomed = false;
+    m_homeRanges.clear();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mouse over the chart
 
