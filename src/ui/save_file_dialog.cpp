@@ -23,7 +23,8 @@ QString askSavePath(QWidget* parent, const QString& caption, const QString& fold
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    const QString filter = dialog.selectedNameFilter();
+    const QString filter =
+        dialog.selectedNameFilter().isEmpty() ? filters.value(0) : dialog.selectedNameFilter();
     if (chosenFilter != nullptr)
         *chosenFilter = filter;
     QString path = dialog.selectedFiles().first();

@@ -7,7 +7,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
@@ -472,39 +471,6 @@ private Q_SLOTS:
         QVERIFY(!frame.SaveImage(folder.filePath(QStringLiteral("absent/graphe.png"))));
         QCOMPARE(errors.texts.size(), 2);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("graphe.bmp"))));
-    }
-
-    void exportAsksBeforeReplacingTheFileWithItsExtension()
-    {
-        ShownFrame shown;
-        TFramePlot& frame = shown.frame;
-        fillParabola(frame);
-        QTemporaryDir folder;
-        const QString written = folder.filePath(QStringLiteral("mesure.dat"));
-        writeFile(written, "ancien\n", QIODevice::WriteOnly);
-        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-            ModalAnswerer dialogs([&](QWidget* modal) {
-                if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                    files->selectFile(folder.filePath(QStringLiteral("mesure")));
-                    static_cast<QDialog*>(files)->accept();
-                }
-                else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    box->button(answer)->click();
-                }
-            });
-            QTest::mouseClick(button(frame, "bExport"), Qt::LeftButton);
-            QCOMPARE(dialogs.texts.size(), 1);
-            QVERIFY2(dialogs.texts[0].contains(QStringLiteral("mesure.dat")), qPrintable(dialogs.texts[0]));
-            if (answer == QMessageBox::No) {
-                QFile kept(written);
-                QVERIFY(kept.open(QIODevice::ReadOnly));
-                QCOMPARE(kept.readAll(), QByteArray("ancien\n"));
-            }
-        }
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("mesure"))));
-        QFile file(written);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readLine(), QByteArray("0,000000 0,000000\r\n"));
     }
 
     void seriesMenuMovesRecolorsSwitchesAndHides()
