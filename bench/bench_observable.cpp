@@ -1,6 +1,6 @@
 // The Observable page on one million records of the demonstration installation, two
-// quantities checked: from the change of period to "Toutes" to the drawn chart, then one redraw
-// after a zoom or a pan.
+// quantities checked: from the change of period to "Toutes" to the drawn chart, from the click on
+// "Sup. Jour" to the drawn chart, then one redraw after a zoom or a pan.
 
 #include "ui/check_list_combo.h"
 #include "ui/frame_observable.h"
@@ -9,6 +9,8 @@
 #include "widget_bench_support.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCheckBox>
 
 namespace {
 
@@ -54,6 +56,32 @@ void BM_PeriodAllToDrawnChart(benchmark::State& state)
         static_cast<double>(observable.page().FramePlotObs()->GetSeries(0)->interface1D()->dataCount());
 }
 BENCHMARK(BM_PeriodAllToDrawnChart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From the click on "Sup. Jour" (days laid over one another) to the drawn chart, on the last
+// year of the record (state.range(0) = dfYear) or on the whole record of about ten years (dfAll).
+void BM_SupJourToDrawnChart(benchmark::State& state)
+{
+    ObservableBench& observable = bench();
+    TSelectDate& select = *observable.page().SelectDate();
+    QCheckBox& byDay = *observable.page().cbByDay();
+    select.setDateFilter(static_cast<TDateFilter>(state.range(0)));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (byDay.isChecked())
+            byDay.click();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        byDay.click();
+        QCoreApplication::processEvents();
+        observable.chart().replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["points"] =
+        static_cast<double>(observable.page().FramePlotObs()->GetSeries(0)->interface1D()->dataCount());
+    byDay.click();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_SupJourToDrawnChart)->Arg(dfYear)->Arg(dfAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One redraw after the X window moved: state.range(0) is the shown share of the record in percent.
 void BM_ZoomOrPanRepaint(benchmark::State& state)

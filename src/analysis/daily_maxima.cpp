@@ -5,6 +5,7 @@
 
 #include "analysis/installation_dataset.h"
 
+#include "core/field_catalogue.h"
 #include "core/name_value_lines.h"
 #include "core/table_error.h"
 #include "core/user_feedback.h"
@@ -164,6 +165,8 @@ void TdtmData::saveCache(const QString& aCacheName)
 QString TdtmData::GetStringMax()
 {
     ComputeDayMax(cdsOnduleurMax, cdsOnduleurMax.rows());
+    // The efficiency column holds P_AC / P_DC; its summary reads in percent.
+    const QString efficiency = catalogueText(FieldDescriptions[fobsRendement].FieldName);
     QString summary;
     std::size_t value = 0;
     for (qsizetype i = 0; i < FFormatMax.size(); ++i) {
@@ -173,8 +176,11 @@ QString TdtmData::GetStringMax()
             continue;
         }
         const QChar conversion = FFormatMax[++i];
-        if (conversion == u'f' && value < FObsMax.size())
-            summary += formatNumber(FObsMax[value++], 2);
+        if (conversion == u'f' && value < FObsMax.size()) {
+            const double scale = FListFieldMax[static_cast<qsizetype>(value)] == efficiency ? 100.0 : 1.0;
+            summary += formatNumber(scale * FObsMax[value], 2);
+            ++value;
+        }
         else if (conversion != u'f')
             summary += conversion;
     }

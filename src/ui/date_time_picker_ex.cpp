@@ -131,6 +131,14 @@ void TDateTimePickerEx::keyPressEvent(QKeyEvent* event)
     QDateEdit::keyPressEvent(event);
 }
 
+void TDateTimePickerEx::stepBy(int steps)
+{
+    const QDate before = date();
+    QDateEdit::stepBy(steps);
+    if (date() != before)
+        emit stepped();
+}
+
 bool TDateTimePickerEx::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Hide &&

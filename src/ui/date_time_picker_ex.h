@@ -48,10 +48,13 @@ Q_SIGNALS:
     // The drop-down closed on a pick at its level; `aNewView` is the level the calendar would
     // have opened next (0 days, 1 months, 2 years).
     void OnViewChange(unsigned aNewView);
+    // The date moved by a step of the wheel or of the arrow and page keys.
+    void stepped();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void stepBy(int steps) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

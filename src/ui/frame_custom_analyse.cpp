@@ -1,6 +1,7 @@
 #include "ui/frame_custom_analyse.h"
 
 #include "analysis/installation_dataset.h"
+#include "ui/frame_plot.h"
 #include "ui/select_date.h"
 
 #include <QHBoxLayout>
@@ -105,12 +106,23 @@ QString TFrameCustomAnalyse::MakeSeriesTitle(const QString& aSeries, bool aDataN
 
 void TFrameCustomAnalyse::SelectDateDateChange()
 {
-    if (FIsInitialised && FIsActive)
-        DoDateChange();
+    if (!FIsInitialised || !FIsActive)
+        return;
+    resetChartZoom();
+    DoDateChange();
 }
 
 void TFrameCustomAnalyse::SelectDateDateChoiceChange()
 {
-    if (FIsInitialised && FIsActive)
-        DoDateChoiceChange();
+    if (!FIsInitialised || !FIsActive)
+        return;
+    resetChartZoom();
+    DoDateChoiceChange();
+}
+
+void TFrameCustomAnalyse::resetChartZoom()
+{
+    // A zoom belongs to the period it was made on: a new period is drawn whole.
+    for (TFramePlot* chart : findChildren<TFramePlot*>())
+        chart->ResetZoom();
 }

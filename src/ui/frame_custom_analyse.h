@@ -75,6 +75,7 @@ protected:
 private:
     void SelectDateDateChange();
     void SelectDateDateChoiceChange();
+    void resetChartZoom();
 
     TDataList* FDataList = nullptr;
     bool FIsInitialised = false;

@@ -4,15 +4,16 @@
 #include "core/app_folders.h"
 #include "ui/column_chooser.h"
 #include "ui/data_set_model.h"
+#include "ui/save_file_dialog.h"
 #include "ui/select_date.h"
 #include "ui/table_export.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -48,6 +49,10 @@ TFrameData::TFrameData(QWidget* parent)
     connect(m_navigator[2], &QToolButton::clicked, this,
             [this] { moveTo(m_grid->currentIndex().row() + 1); });
     connect(m_navigator[3], &QToolButton::clicked, this, [this] { moveTo(m_model->rowCount() - 1); });
+    m_bPost = addEditButton(QStyle::SP_DialogApplyButton, QStringLiteral("Valider la modification"));
+    m_bCancel = addEditButton(QStyle::SP_DialogCancelButton, QStringLiteral("Annuler la modification"));
+    connect(m_bPost, &QToolButton::clicked, this, [this] { finishCellEdit(true); });
+    connect(m_bCancel, &QToolButton::clicked, this, [this] { finishCellEdit(false); });
     m_cbActionEdit = new QCheckBox(QStringLiteral("Mode édition"), this);
     m_cbActionEdit->setToolTip(QStringLiteral("Permet de corriger des valeurs"));
     pAction()->addWidget(m_cbActionEdit);
@@ -79,6 +84,8 @@ void TFrameData::InitialisePage(int aIDData)
     TFrameCustomAnalyse::InitialisePage(aIDData);
     if (FCurrentData != nullptr && m_model->table() == nullptr) {
         m_model->setTable(&FCurrentData->cdsOnduleur);
+        // Wide enough for the values, the date with its time included.
+        m_grid->resizeColumnsToContents();
         m_notificationsOn = false;
         if (IsActive())
             setNotifications(true);
@@ -134,8 +141,35 @@ void TFrameData::DoActiveChange(bool aActive)
     }
 }
 
+QToolButton* TFrameData::addEditButton(QStyle::StandardPixmap icon, const QString& hint)
+{
+    auto* button = new QToolButton(this);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolTip(hint);
+    // The button must not take the focus: the cell editor would close and keep its text first.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    pAction()->addWidget(button);
+    return button;
+}
+
+void TFrameData::finishCellEdit(bool keep)
+{
+    QWidget* editor = QApplication::focusWidget();
+    if (editor == nullptr || editor->parentWidget() != m_grid->viewport())
+        return;
+    if (keep) {
+        m_grid->setFocus();
+        return;
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &escape);
+}
+
 void TFrameData::editModeChanged(bool on)
 {
+    m_bPost->setVisible(on);
+    m_bCancel->setVisible(on);
     if (MemoryTable* table = m_model->table()) {
         if (!on)
             table->checkBrowseMode();
@@ -178,14 +212,9 @@ bool TFrameData::ExportTo(const QString& path)
 
 void TFrameData::exportChosenFile()
 {
-    QString filter = CsvFilter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), m_exportFolder,
-                                                CsvFilter + QStringLiteral(";;") + XlsxFilter, &filter);
+    const QString path = askSavePath(this, QStringLiteral("Export"), m_exportFolder, {CsvFilter, XlsxFilter});
     if (path.isEmpty())
         return;
-    const QString extension = filter == XlsxFilter ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
-    if (QFileInfo(path).suffix().isEmpty())
-        path += extension;
     m_exportFolder = QFileInfo(path).absolutePath();
     ExportTo(path);
 }

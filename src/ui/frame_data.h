@@ -7,6 +7,7 @@
 #include "ui/frame_custom_analyse.h"
 
 #include <QList>
+#include <QStyle>
 
 class QCheckBox;
 class QPushButton;
@@ -34,6 +35,9 @@ public:
     TDataSetModel* model() const { return m_model; }
     QCheckBox* cbActionEdit() const { return m_cbActionEdit; }
     QPushButton* bExport() const { return m_bExport; }
+    // The navigator's buttons that keep or drop the value being typed, shown in edit mode.
+    QToolButton* bPost() const { return m_bPost; }
+    QToolButton* bCancel() const { return m_bCancel; }
 
 protected:
     void DoDateChange() override;
@@ -44,6 +48,8 @@ private:
     void applyPeriod();
     void setNotifications(bool on);
     void editModeChanged(bool on);
+    QToolButton* addEditButton(QStyle::StandardPixmap icon, const QString& hint);
+    void finishCellEdit(bool keep);
     void moveTo(int row);
     void exportChosenFile();
     QList<int> visibleColumns() const;
@@ -51,6 +57,8 @@ private:
     TDataSetModel* m_model;
     QTableView* m_grid;
     QList<QToolButton*> m_navigator;
+    QToolButton* m_bPost;
+    QToolButton* m_bCancel;
     QCheckBox* m_cbActionEdit;
     QPushButton* m_bExport;
     QString m_exportFolder;

@@ -59,12 +59,19 @@ private:
 void addPoints(TFramePlot& plot, int q, std::span<const std::uint32_t> rows, const ColumnReader& dates,
                bool byDay, const std::vector<ColumnReader>& values, const std::vector<double>& divisors)
 {
+    QVector<double> x;
+    x.reserve(static_cast<qsizetype>(rows.size()));
     for (const std::uint32_t row : rows) {
-        double x = dates(row);
-        if (byDay)
-            x -= std::floor(x);
-        for (std::size_t k = 0; k < values.size(); ++k)
-            plot.AddPoint(q + static_cast<int>(k), x, values[k](row) / divisors[k]);
+        const double date = dates(row);
+        x.append(byDay ? date - std::floor(date) : date);
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        QVector<double> y;
+        y.reserve(x.size());
+        for (const std::uint32_t row : rows)
+            y.append(values[k](row) / divisors[k]);
+        if (!y.isEmpty())
+            plot.AddPoints(q + static_cast<int>(k), x, y);
     }
 }
 

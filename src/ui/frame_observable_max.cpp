@@ -150,11 +150,17 @@ void TFrameObservableMax::DrawObservables()
         }
     }
     std::vector<double> sums(values.size(), 0.0);
-    for (const std::uint32_t row : rows) {
-        for (std::size_t k = 0; k < values.size(); ++k) {
+    QVector<double> x;
+    for (const std::uint32_t row : rows)
+        x.append(dates[row]);
+    for (std::size_t k = 0; k < values.size() && !rows.empty(); ++k) {
+        QVector<double> y;
+        y.reserve(x.size());
+        for (const std::uint32_t row : rows) {
             sums[k] += values[k][row];
-            m_plot->AddPoint(first + static_cast<int>(k), dates[row], values[k][row]);
+            y.append(values[k][row]);
         }
+        m_plot->AddPoints(first + static_cast<int>(k), x, y);
     }
     QCustomPlot* chart = m_plot->TheGraph();
     for (int k = 0; k < FListField.size(); ++k) {

@@ -5,6 +5,11 @@
 // refresh, delete, export), zoom and pan, a crosshair that reads coordinates, a label with the
 // value under the mouse and a scroll bar that moves a fixed-width window along the X axis.
 // Pages draw through GetSeries, AddPoint, SetSeriesName and AutoClearSeries.
+//
+// frame_plot.cpp builds the frame and draws; frame_plot_controls.cpp holds the control column,
+// frame_plot_series.cpp the series and their check boxes, frame_plot_files.cpp the series files,
+// frame_plot_zoom_mouse.cpp zoom, panning, the scroll bar and the mouse over the chart, and
+// frame_plot_image.cpp printing, the clipboard and image files.
 
 #include <qcustomplot.h>
 
@@ -16,6 +21,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class TPlotChart;
@@ -35,6 +41,9 @@ public:
     // Operations for pages.
     QCPAbstractPlottable* GetSeries(int aSerie);
     void AddPoint(int Serie, double x, double y, const QString& aLabel = QString());
+    // Adds the points (x[i], y[i]) to series `aSerie` in one step, sorted by X once: the way to
+    // add many points whose X are not in order (days drawn over one another).
+    void AddPoints(int aSerie, const QVector<double>& x, const QVector<double>& y);
     void SetSeriesName(int ASerie, const QString& AName);
     void ClearSeries(bool aClearTitle);
     int AutoClearSeries(bool aCompare);
@@ -51,8 +60,13 @@ public:
     void RefreshSeriesFile();
     bool ExportSeries(int aSerie, const QString& path);
     void DeleteSeries(int aSerie);
-    // Undoes zoom and panning.
+    // Writes the chart as it is shown to a PNG, SVG or PDF file, by the extension of `path`;
+    // false with a French message when the file cannot be written.
+    bool SaveImage(const QString& path);
+    // Undoes zoom and panning: back to the view before the first zoom or pan.
     void RestoreZoom();
+    // Forgets zoom and panning without drawing: the next redraw fits the axes to the data.
+    void ResetZoom();
 
     // Properties.
     TPlotTypeSeries PlotTypeSeries() const { return FPlotTypeSeries; }
@@ -97,6 +111,14 @@ public:
     int seriesNumber(const QCPAbstractPlottable* series) const;
     // The check box of series `aSerie`.
     QCheckBox* seriesCheckBox(int aSerie) const;
+    // The menu of series `aSerie` that a right click on its check box opens: axis left or right,
+    // line or bars, colour, hide. The caller owns it; null when there is no such series.
+    QMenu* createSeriesMenu(int aSerie);
+    // Moves series `aSerie` to the right axis or back to the left one.
+    void setSeriesOnRightAxis(int aSerie, bool right);
+    // Draws series `aSerie` as bars or as a line, keeping its points, name, colour and axis.
+    void setSeriesAsBars(int aSerie, bool bars);
+    void setSeriesColor(int aSerie, const QColor& color);
     QScrollBar* scrollBar() const { return FScrollBarXAxis; }
     QLabel* valueLabel() const { return FLabelSeriesValue; }
 
@@ -135,12 +157,14 @@ private:
     QString readSeriesLines(const QStringList& lines, qsizetype first, int base);
     int chooseSeries();
     void askSeriesName(int number);
+    void chooseSeriesColor(int number);
     void clearAll();
     void loadFiles();
     void deleteChosenSeries();
     void exportChosenSeries();
     void printPreview();
     void copyToClipboard();
+    void saveChosenImage();
     void rememberHome();
     void afterZoom();
     void showCoordinates(const QPoint& position);

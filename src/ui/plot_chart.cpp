@@ -51,6 +51,7 @@ void TPlotChart::mousePressEvent(QMouseEvent* event)
             for (QCPAxis* axis : axisRect()->axes())
                 start.ranges.append({axis, axis->range()});
             m_pan = start;
+            emit panStarted();
         }
         return;
     }

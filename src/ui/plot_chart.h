@@ -24,6 +24,8 @@ public:
     void setCrossHairPen(const QColor& color, Qt::PenStyle style);
 
 Q_SIGNALS:
+    // The user pressed the right button to move the axes, which have not moved yet.
+    void panStarted();
     // The user moved the axes with the right button.
     void panned();
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int InitialRangeMonths = 24; // the range before any data is known, either side of today
+
 QDate toQDate(TDateTime value)
 {
     const DateParts parts = DecodeDate(value);
@@ -44,8 +46,10 @@ TSelectDate::TSelectDate(QWidget* parent)
           makeStepButton(FpSelectDate, QStyle::SP_ArrowLeft, QStringLiteral("Précédent. Shift = Premier"))),
       FsbNext(
           makeStepButton(FpSelectDate, QStyle::SP_ArrowRight, QStringLiteral("Suivant. Shift = Dernier"))),
-      FDatePickerEdit(new TDateTimePickerEx(FpSelectDate)), FDateMin(dateOf(fromQDate(QDate::currentDate()))),
-      FDateMax(FDateMin), FOldDate(FDateMin)
+      FDatePickerEdit(new TDateTimePickerEx(FpSelectDate)),
+      FDateMin(fromQDate(QDate::currentDate().addMonths(-InitialRangeMonths))),
+      FDateMax(fromQDate(QDate::currentDate().addMonths(InitialRangeMonths))),
+      FOldDate(fromQDate(QDate::currentDate()))
 {
     setFrameShape(QFrame::NoFrame);
     setFixedHeight(32);
@@ -76,6 +80,7 @@ TSelectDate::TSelectDate(QWidget* parent)
             applyDateFilter(static_cast<TDateFilter>(index));
     });
     connect(FDatePickerEdit, &TDateTimePickerEx::closeUp, this, &TSelectDate::calendarClosed);
+    connect(FDatePickerEdit, &TDateTimePickerEx::stepped, this, &TSelectDate::calendarClosed);
     updateButtons();
 }
 

@@ -198,6 +198,17 @@ TEST_F(InstallationDataset, MissingOrEmptyDataFile)
     EXPECT_EQ(dataset().GetStringMax(), QStringLiteral("U_DC=0,00V, I_DC=0,00A, P_DC=0,00W"));
 }
 
+TEST_F(InstallationDataset, SummaryOfMaximaShowsTheEfficiencyInPercent)
+{
+    // The efficiency column holds P_AC / P_DC; its best value 0.9634 reads 96,34 %.
+    const QStringList columns{QStringLiteral("DC Puissance"), QStringLiteral("Rendement")};
+    const QString file =
+        writeData(QStringLiteral("R.cds"), columns,
+                  {{at(2012, 3, 1, 12), {1000.0, 0.9634}}, {at(2012, 3, 1, 13), {800.0, 0.95}}});
+    ASSERT_TRUE(dataset().LoadData(file));
+    EXPECT_EQ(dataset().GetStringMax(), QStringLiteral("P_DC=1000,00W, Rendement=96,34%"));
+}
+
 TEST_F(InstallationDataset, FlagsAndDerivedTablesFollowTheColumns)
 {
     const QStringList columns{QStringLiteral("DC1 Tension"), QStringLiteral("AC Puissance Tot"),

@@ -10,10 +10,13 @@
 #include "ui/frame_installation.h"
 #include "ui/select_date.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -94,6 +97,39 @@ private Q_SLOTS:
         const TableColumn& power = table.column(table.fieldIndex(QStringLiteral("AC Puissance")));
         QCOMPARE(power.doubleAt(table.rows()[13 + 6]), 1234.5);
         QCOMPARE(power.doubleAt(table.rows()[6]), 2000.0);
+    }
+
+    void editModeKeepsOrDropsTheTypedValueAndColumnsFitTheirText()
+    {
+        InstallationFiles files;
+        const Workspace workspace(files, twoDays(files));
+        TFrameData& page = workspace.page();
+        workspace.frame->show();
+        workspace.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(workspace.frame.get()));
+        TDataSetModel* model = page.model();
+        QTableView* grid = page.grid();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int text = grid->fontMetrics().horizontalAdvance(model->cellText(6, column));
+            QVERIFY2(grid->columnWidth(column) > text, qPrintable(model->cellText(6, column)));
+        }
+        QVERIFY(!page.bPost()->isVisible());
+        page.cbActionEdit()->click();
+        QVERIFY(page.bPost()->isVisible() && page.bCancel()->isVisible());
+
+        const QModelIndex noon = model->index(6, 2);
+        const QString before = model->cellText(6, 2);
+        for (QToolButton* button : {page.bCancel(), page.bPost()}) {
+            grid->setCurrentIndex(noon);
+            grid->edit(noon);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor != nullptr);
+            editor->setText(QStringLiteral("777"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(model->cellText(6, 2), button == page.bPost() ? QStringLiteral("777,00") : before);
+        }
+        page.cbActionEdit()->click();
+        QVERIFY(!page.bCancel()->isVisible());
     }
 
     void exportsTheShownRowsAsTextAndAsWorkbook()

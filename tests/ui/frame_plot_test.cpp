@@ -4,15 +4,21 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 class FramePlotTest : public QObject {
     Q_OBJECT
@@ -170,10 +176,45 @@ private Q_SLOTS:
             input->setTextValue(QStringLiteral("Onduleur 2"));
             input->accept();
         });
-        QTest::mouseDClick(frame.seriesCheckBox(0), Qt::LeftButton, {}, QPoint(8, 5));
+        // Through the window, as the system delivers it: press, release, press, double click, release.
+        QTest::mouseDClick(frame.windowHandle(), Qt::LeftButton, {},
+                           frame.seriesCheckBox(0)->mapTo(&frame, QPoint(8, 5)));
         QCOMPARE(preset, QStringLiteral("Juin 2012"));
         QCOMPARE(frame.GetSeries(0)->name(), QStringLiteral("Onduleur 2"));
         QCOMPARE(frame.seriesCheckBox(0)->text(), QStringLiteral("Onduleur 2"));
+        QVERIFY(frame.seriesCheckBox(0)->isChecked());
+        QVERIFY(frame.GetSeries(0)->visible());
+    }
+
+    void manyUnorderedPointsGoInOneCallAndARedrawReplotsOnce()
+    {
+        ShownFrame shown;
+        TFramePlot& frame = shown.frame;
+        QCoreApplication::processEvents();
+        // Three days laid over one another: times of day 0.5, 0.25, 0.75 repeated.
+        QVector<double> x;
+        QVector<double> y;
+        for (int day = 0; day < 3; ++day) {
+            for (const double time : {0.5, 0.25, 0.75}) {
+                x.append(time);
+                y.append(100.0 * day + 400.0 * time);
+            }
+        }
+        QSignalSpy replots(frame.TheGraph(), &QCustomPlot::afterReplot);
+        frame.AddPoints(1, x, y);
+        frame.SetSeriesName(1, QStringLiteral("AC Puissance"));
+        frame.UpdateChart();
+        QCoreApplication::processEvents();
+        QCOMPARE(replots.count(), 1);
+        QCOMPARE(frame.SeriesCount(), 1);
+        QCOMPARE(pointCount(frame, 0), 0);
+        QCPPlottableInterface1D* points = frame.GetSeries(1)->interface1D();
+        QCOMPARE(points->dataCount(), 9);
+        for (int index = 1; index < points->dataCount(); ++index)
+            QVERIFY(points->dataMainKey(index - 1) <= points->dataMainKey(index));
+        QCOMPARE(points->dataMainKey(0), 0.25);
+        QCOMPARE(frame.TheGraph()->xAxis->range(), QCPRange(0.25, 0.75));
+        QVERIFY(button(frame, "bRaz")->isEnabled());
     }
 
     void copiesTheChartToTheClipboard()
@@ -374,6 +415,112 @@ private Q_SLOTS:
         drag(chart, Qt::LeftButton, plot.topLeft() + QPoint(plot.width() / 4, plot.height() / 4),
              plot.center());
         QCOMPARE(chart->xAxis->range().upper, 101.0);
+    }
+
+    void restoreReturnsToTheViewBeforeTheFirstPanOrZoom()
+    {
+        ShownFrame shown;
+        TFramePlot& frame = shown.frame;
+        fillParabola(frame);
+        frame.setXScrollBarStep(20.0);
+        frame.TheGraph()->xAxis->setRange(40.0, 60.0);
+        frame.UpdateChart();
+        QCustomPlot* chart = frame.TheGraph();
+        const QRect plot = chart->axisRect()->rect();
+        drag(chart, Qt::RightButton, plot.center(), plot.center() + QPoint(-plot.width() / 4, 0));
+        QVERIFY(chart->xAxis->range().lower > 42.0);
+        drag(chart, Qt::LeftButton, plot.topLeft() + QPoint(plot.width() / 4, plot.height() / 4),
+             plot.center());
+        drag(chart, Qt::RightButton, plot.center(), plot.center() + QPoint(plot.width() / 5, 0));
+        QTest::mouseClick(button(frame, "bRestaure"), Qt::LeftButton);
+        QCOMPARE(chart->xAxis->range(), QCPRange(40.0, 60.0));
+
+        // Once reset, as by a change of period, the next redraw fits the window to the data again.
+        drag(chart, Qt::RightButton, plot.center(), plot.center() + QPoint(-plot.width() / 4, 0));
+        frame.ResetZoom();
+        frame.UpdateChart();
+        QCOMPARE(chart->yAxis->range().upper, 10000.0);
+    }
+
+    void savesTheChartAsPngSvgAndPdfOfItsSize()
+    {
+        ShownFrame shown;
+        TFramePlot& frame = shown.frame;
+        fillParabola(frame);
+        QTemporaryDir folder;
+        const QSize size = frame.TheGraph()->size();
+        const QString png = folder.filePath(QStringLiteral("graphe.png"));
+        QVERIFY(frame.SaveImage(png));
+        QCOMPARE(QImage(png).size(), size);
+        const QString svg = folder.filePath(QStringLiteral("graphe.svg"));
+        QVERIFY(frame.SaveImage(svg));
+        QSvgRenderer vector(svg);
+        QVERIFY(vector.isValid());
+        QCOMPARE(vector.viewBox().size(), size);
+        QImageReader svgReader(svg);
+        svgReader.setScaledSize(size);
+        QCOMPARE(svgReader.read().size(), size);
+        const QString pdf = folder.filePath(QStringLiteral("graphe.pdf"));
+        QVERIFY(frame.SaveImage(pdf));
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(5), QByteArray("%PDF-"));
+
+        ModalAnswerer errors = ModalAnswerer::pressing(QMessageBox::Ok);
+        QVERIFY(!frame.SaveImage(folder.filePath(QStringLiteral("graphe.bmp"))));
+        QVERIFY(!frame.SaveImage(folder.filePath(QStringLiteral("absent/graphe.png"))));
+        QCOMPARE(errors.texts.size(), 2);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("graphe.bmp"))));
+    }
+
+    void seriesMenuMovesRecolorsSwitchesAndHides()
+    {
+        ShownFrame shown;
+        TFramePlot& frame = shown.frame;
+        fillParabola(frame);
+        QCustomPlot* chart = frame.TheGraph();
+        QSignalSpy axisChanges(&frame, &TFramePlot::OnAxisChange);
+        QSignalSpy kindChanges(&frame, &TFramePlot::OnLineBarreChange);
+        const auto trigger = [&frame](const QString& text) {
+            std::unique_ptr<QMenu> menu(frame.createSeriesMenu(0));
+            QVERIFY(menu != nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return;
+                }
+            }
+            QFAIL(qPrintable(QStringLiteral("no menu entry ") + text));
+        };
+        trigger(QStringLiteral("Axe droit"));
+        QCOMPARE(frame.GetSeries(0)->valueAxis(), chart->yAxis2);
+        QCOMPARE(axisChanges.count(), 1);
+        trigger(QStringLiteral("Barres"));
+        auto* bars = qobject_cast<QCPBars*>(frame.GetSeries(0));
+        QVERIFY(bars != nullptr);
+        QCOMPARE(kindChanges.count(), 1);
+        QCOMPARE(kindChanges.first().first().value<QCPAbstractPlottable*>(), bars);
+        QCOMPARE(pointCount(frame, 0), 101);
+        QCOMPARE(bars->valueAxis(), chart->yAxis2);
+        QCOMPARE(bars->pen().color(), QColor(Qt::red));
+        QCOMPARE(chart->plottableCount(), 1);
+        ModalAnswerer colour([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
+                dialog->setCurrentColor(QColor(0, 128, 0));
+                dialog->accept();
+            }
+        });
+        trigger(QStringLiteral("Couleur..."));
+        QCOMPARE(bars->brush().color(), QColor(0, 128, 0));
+        trigger(QStringLiteral("Ligne"));
+        QVERIFY(qobject_cast<QCPGraph*>(frame.GetSeries(0)) != nullptr);
+        QCOMPARE(frame.GetSeries(0)->pen().color(), QColor(0, 128, 0));
+        trigger(QStringLiteral("Axe gauche"));
+        QCOMPARE(frame.GetSeries(0)->valueAxis(), chart->yAxis);
+        trigger(QStringLiteral("Masquer"));
+        QVERIFY(!frame.seriesCheckBox(0)->isChecked());
+        QVERIFY(!frame.GetSeries(0)->visible());
+        QVERIFY(frame.createSeriesMenu(3) == nullptr);
     }
 
     void scrollBarMovesAFixedWindowAlongX()

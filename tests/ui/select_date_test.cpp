@@ -53,6 +53,38 @@ private Q_SLOTS:
         QCOMPARE(select.nextButton()->toolTip(), QStringLiteral("Suivant. Shift = Dernier"));
     }
 
+    void startsOnTodayWithTwentyFourMonthsEitherSide()
+    {
+        TSelectDate select;
+        const auto asDate = [](QDate date) { return day(date.year(), date.month(), date.day()); };
+        const QDate today = QDate::currentDate();
+        QCOMPARE(select.Date(), asDate(today));
+        QCOMPARE(select.DateMin(), asDate(today.addMonths(-24)));
+        QCOMPARE(select.DateMax(), asDate(today.addMonths(24)));
+        QVERIFY(select.previousButton()->isEnabled());
+        QVERIFY(select.nextButton()->isEnabled());
+    }
+
+    void wheelAndArrowKeysOnTheDateReportTheNewPeriod()
+    {
+        TSelectDate select;
+        prepare(select, day(2012, 1, 15), dfDay);
+        QSignalSpy changes(&select, &TSelectDate::OnDateChange);
+        TDateTimePickerEx* field = select.datePicker();
+        field->setFocus();
+        field->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(select.Date(), day(2012, 1, 16));
+        const QPointF centre = QRectF(field->rect()).center();
+        QWheelEvent wheel(centre, field->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(field, &wheel);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(select.Date(), day(2012, 1, 14));
+        QCOMPARE(dates(changes), (QList<TDateTime>{day(2012, 1, 16), day(2012, 1, 15), day(2012, 1, 14)}));
+        QVERIFY(select.previousButton()->isEnabled());
+    }
+
     void buttonsFollowTheRangeAndShiftJumpsToItsEnds()
     {
         TSelectDate select;
