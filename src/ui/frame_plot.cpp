@@ -1,6 +1,7 @@
 #include "ui/frame_plot.h"
 
 #include "core/app_folders.h"
+#include "ui/chart_style.h"
 #include "ui/plot_chart.h"
 #include "ui/plot_marks.h"
 
@@ -94,18 +95,30 @@ void TFramePlot::UpdateChart()
             const QCPRange keys = m_chart->xAxis->range();
             m_chart->xAxis->setRange(keys.lower - barSlot / 2, keys.upper + barSlot / 2);
         }
-        m_chart->xAxis2->setRange(m_chart->xAxis->range());
-        m_chart->yAxis->rescale(true);
-        m_chart->yAxis2->rescale(true);
-        if (FShowLabel) {
-            for (QCPAxis* axis : {m_chart->yAxis, m_chart->yAxis2})
+        if (AxisAutomatic(caTop))
+            m_chart->xAxis2->setRange(m_chart->xAxis->range());
+        for (const auto& [axis, which] :
+             {std::pair(m_chart->yAxis, caLeft), std::pair(m_chart->yAxis2, caRight)}) {
+            if (!AxisAutomatic(which))
+                continue;
+            axis->rescale(true);
+            if (FShowLabel)
                 axis->setRangeUpper(axis->range().upper + MarksRoom * axis->range().size());
         }
     }
     bool right = !m_chart->yAxis2->label().isEmpty();
-    for (const Series& series : m_series)
+    bool top = !m_chart->xAxis2->label().isEmpty();
+    for (const Series& series : m_series) {
         right = right || series.plottable->valueAxis() == m_chart->yAxis2;
-    m_chart->yAxis2->setVisible(right);
+        top = top || series.plottable->keyAxis() == m_chart->xAxis2;
+    }
+    // An axis the user hid stays hidden.
+    const auto shown = [this](TChartAxis which) {
+        const std::optional<TAxisStyle>& style = m_chartSettings.axes[which];
+        return !style || style->visible;
+    };
+    m_chart->yAxis2->setVisible(right && shown(caRight));
+    m_chart->xAxis2->setVisible(top && shown(caTop));
     applyPointLabels();
     m_chart->replot();
     CalcScrollBarPos(false);
@@ -157,7 +170,14 @@ void TFramePlot::applyPointLabels()
 
 void TFramePlot::setPlotTitle(const QStringList& lines)
 {
-    const QString text = lines.join(u'\n');
+    m_pageTitle = lines;
+    showTitle();
+}
+
+void TFramePlot::showTitle()
+{
+    const std::optional<TGeneralStyle>& look = m_chartSettings.general;
+    const QString text = (look && look->title ? *look->title : m_pageTitle).join(u'\n');
     QCPLayoutGrid* layout = m_chart->plotLayout();
     if (text.isEmpty()) {
         if (m_title != nullptr) {
@@ -176,6 +196,8 @@ void TFramePlot::setPlotTitle(const QStringList& lines)
     else {
         m_title->setText(text);
     }
+    if (look)
+        applyGeneralStyle(*m_chart, m_title, *look);
     requestUpdate();
 }
 
@@ -191,7 +213,7 @@ QString TFramePlot::XAxisName() const
 
 void TFramePlot::setXAxisName(const QString& name)
 {
-    m_chart->xAxis->setLabel(name);
+    m_chart->xAxis->setLabel(shownAxisName(caBottom, name));
     requestUpdate();
 }
 
@@ -202,7 +224,7 @@ QString TFramePlot::YAxisName() const
 
 void TFramePlot::setYAxisName(const QString& name)
 {
-    m_chart->yAxis->setLabel(name);
+    m_chart->yAxis->setLabel(shownAxisName(caLeft, name));
     requestUpdate();
 }
 
@@ -213,7 +235,7 @@ QString TFramePlot::X2AxisName() const
 
 void TFramePlot::setX2AxisName(const QString& name)
 {
-    m_chart->xAxis2->setLabel(name);
+    m_chart->xAxis2->setLabel(shownAxisName(caTop, name));
     m_chart->xAxis2->setVisible(!name.isEmpty());
     requestUpdate();
 }
@@ -225,7 +247,7 @@ QString TFramePlot::Y2AxisName() const
 
 void TFramePlot::setY2AxisName(const QString& name)
 {
-    m_chart->yAxis2->setLabel(name);
+    m_chart->yAxis2->setLabel(shownAxisName(caRight, name));
     requestUpdate();
 }
 

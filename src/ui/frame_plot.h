@@ -9,7 +9,10 @@
 // frame_plot.cpp builds the frame and draws; frame_plot_controls.cpp holds the control column,
 // frame_plot_series.cpp the series and their check boxes, frame_plot_files.cpp the series files,
 // frame_plot_zoom_mouse.cpp zoom, panning, the scroll bar and the mouse over the chart, and
-// frame_plot_image.cpp printing, the clipboard and image files.
+// frame_plot_image.cpp printing, the clipboard and image files; frame_plot_editors.cpp the
+// chart editor and the looks it keeps.
+
+#include "ui/chart_settings.h"
 
 #include <qcustomplot.h>
 
@@ -122,6 +125,27 @@ public:
     QScrollBar* scrollBar() const { return FScrollBarXAxis; }
     QLabel* valueLabel() const { return FLabelSeriesValue; }
 
+    // Looks chosen in the chart editor, kept in the settings file under "Graphe_" + `key`.
+    // Without a key set by the page, the frame takes the class of its parent when first shown.
+    void setChartSettingsKey(const QString& key);
+    const TChartSettings& ChartSettings() const { return m_chartSettings; }
+    // Whether axis `which` scales itself to the data.
+    bool AxisAutomatic(TChartAxis which) const;
+    // Apply a look to the chart at once and keep it.
+    void ApplyGeneralStyle(const TGeneralStyle& style);
+    void ApplyAxisStyle(TChartAxis which, const TAxisStyle& style);
+    void ApplySeriesStyle(int aSerie, const TSeriesStyle& style);
+    // Moves series `aSerie` to the top or bottom and to the left or right axis; raises OnAxisChange.
+    void SetSeriesAxes(int aSerie, bool top, bool right);
+    // Replaces series `aSerie` by one of the other kind (line or bars) with the same points,
+    // name and colour, at the same number; returns the new series.
+    QCPAbstractPlottable* SwitchSeriesKind(int aSerie);
+    // The labels of the points of series `aSerie`, by X.
+    QMap<double, QString> PointLabels(int aSerie) const;
+    void SetPointLabels(int aSerie, const QMap<double, QString>& labels);
+    // The chart's title element, null while the chart has no title.
+    QCPTextElement* TitleElement() const { return m_title; }
+
 Q_SIGNALS:
     void OnAxisChange(QCPAbstractPlottable* series);
     void OnLineBarreChange(QCPAbstractPlottable* series);
@@ -129,6 +153,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Series {
@@ -171,11 +196,25 @@ private:
     void showValueUnderMouse(const QPoint& position);
     void mouseOverChart(QMouseEvent* event);
     void showError(const QString& message);
+    // The chart editor opened on `page` (TChartEditor::Page).
+    void openEditor(int page);
+    void saveChartSettings();
+    void applyAxis(TChartAxis which, const TAxisStyle& style);
+    // Shows the user's title, else the page's, with the title look.
+    void showTitle();
+    // The title the axis `which` shows: the user's, else the page's `name`.
+    QString shownAxisName(TChartAxis which, const QString& name) const;
+    // Gives `series` a new plottable of `kind` on the axes, coloured `color`.
+    void makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* keyAxis, QCPAxis* valueAxis,
+                       const QColor& color);
 
     QString FApplicationPath;
     TPlotChart* m_chart;
     TPlotMarks* m_marks;
     QCPTextElement* m_title = nullptr;
+    QStringList m_pageTitle; // the title lines given by the page
+    QString m_settingsKey;
+    TChartSettings m_chartSettings;
     QLabel* FLabelSeriesValue;
     QScrollBar* FScrollBarXAxis;
     TPlotTypeSeries FPlotTypeSeries = ptsLineSeries;

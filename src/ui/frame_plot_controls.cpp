@@ -40,19 +40,14 @@ QWidget* TFramePlot::createControls()
 
     auto* properties = new QGroupBox(QStringLiteral("Propriétés "), column);
     new QVBoxLayout(properties);
-    // The chart editors are not available yet: their buttons stay disabled.
-    addButton(properties, QStringLiteral("bGeneral"), QStringLiteral("&Général"),
-              QStringLiteral("Options générales du graphe"))
-        ->setEnabled(false);
-    addButton(properties, QStringLiteral("bAxes"), QStringLiteral("&Axes"),
-              QStringLiteral("Propriétés des axes"))
-        ->setEnabled(false);
-    addButton(properties, QStringLiteral("bSeries"), QStringLiteral("&Séries"),
-              QStringLiteral("Propriétés des séries"))
-        ->setEnabled(false);
-    addButton(properties, QStringLiteral("bDonnees"), QStringLiteral("&Données"),
-              QStringLiteral("Les données de la série"))
-        ->setEnabled(false);
+    QPushButton* general = addButton(properties, QStringLiteral("bGeneral"), QStringLiteral("&Général"),
+                                     QStringLiteral("Options générales du graphe"));
+    QPushButton* axes = addButton(properties, QStringLiteral("bAxes"), QStringLiteral("&Axes"),
+                                  QStringLiteral("Propriétés des axes"));
+    QPushButton* seriesEditor = addButton(properties, QStringLiteral("bSeries"), QStringLiteral("&Séries"),
+                                          QStringLiteral("Propriétés des séries"));
+    QPushButton* dataEditor = addButton(properties, QStringLiteral("bDonnees"), QStringLiteral("&Données"),
+                                        QStringLiteral("Les données de la série"));
     m_cbSeriesVisible =
         addCheckBox(properties, QStringLiteral("cbSeriesVisible"), QStringLiteral("Séries Visible"),
                     QStringLiteral("Indique si on a un accès direct pour l'affichage des séries"), true);
@@ -125,7 +120,11 @@ QWidget* TFramePlot::createControls()
     columnLayout->addWidget(below);
     columnLayout->addStretch(1);
 
-    m_seriesButtons = {raz, remove, exportSeries, print, clipboard, image};
+    m_seriesButtons = {raz, remove, exportSeries, print, clipboard, image, seriesEditor, dataEditor};
+    const QList<QPushButton*> editorButtons{general, axes, seriesEditor, dataEditor};
+    for (qsizetype page = 0; page < editorButtons.size(); ++page)
+        connect(editorButtons[page], &QPushButton::clicked, this,
+                [this, page] { openEditor(static_cast<int>(page)); });
     connect(m_cbSeriesVisible, &QCheckBox::toggled, this, &TFramePlot::setCheckBoxVisible);
     connect(m_cbGrilleX, &QCheckBox::toggled, this, &TFramePlot::setShowGrilleX);
     connect(m_cbGrilleY, &QCheckBox::toggled, this, &TFramePlot::setShowGrilleY);

@@ -1,5 +1,6 @@
 #include "ui/frame_plot.h"
 
+#include "ui/chart_style.h"
 #include "ui/plot_chart.h"
 
 #include <QCheckBox>
@@ -60,21 +61,9 @@ void TFramePlot::createSeries(int number)
 {
     const QColor color = seriesColor(number);
     Series series{nullptr, nullptr, nullptr, nullptr, {}};
-    if (FPlotTypeSeries == ptsLineSeries) {
-        series.graph = new QCPGraph(m_chart->xAxis, m_chart->yAxis);
-        series.graph->setAdaptiveSampling(true);
-        series.plottable = series.graph;
-    }
-    else {
-        series.bars = new QCPBars(m_chart->xAxis, m_chart->yAxis);
-        series.bars->setBrush(color);
-        // Bar series stand side by side unless a page stacks or overlaps them.
-        if (m_barsGroup == nullptr)
-            m_barsGroup = new QCPBarsGroup(m_chart);
-        series.bars->setBarsGroup(m_barsGroup);
-        series.plottable = series.bars;
-    }
-    series.plottable->setPen(QPen(color));
+    makePlottable(series, FPlotTypeSeries, m_chart->xAxis, m_chart->yAxis, color);
+    if (const auto style = m_chartSettings.series.find(number); style != m_chartSettings.series.end())
+        applySeriesStyle(*series.plottable, style->second);
     series.plottable->setName(QStringLiteral("Serie"));
     series.checkBox = new QCheckBox(QStringLiteral("Serie"), m_chart);
     series.checkBox->setToolTip(QStringLiteral("Serie"));

@@ -97,9 +97,10 @@ private Q_SLOTS:
         QCOMPARE(frame.XScrollBarStep(), -1.0);
         QVERIFY(!frame.scrollBar()->isVisible());
         for (const char* name : {"bRaz", "bSupprime", "bExport", "bImprime", "bPressePapier", "bActualise",
-                                 "bGeneral", "bAxes", "bSeries", "bDonnees"})
+                                 "bSeries", "bDonnees"})
             QVERIFY2(!button(frame, name)->isEnabled(), name);
-        QVERIFY(button(frame, "bCharge")->isEnabled());
+        for (const char* name : {"bCharge", "bGeneral", "bAxes"})
+            QVERIFY2(button(frame, name)->isEnabled(), name);
         QCOMPARE(button(frame, "bRaz")->text(), QStringLiteral("R.A.&Z."));
         QCOMPARE(button(frame, "bRaz")->toolTip(), QStringLiteral("Tout effacer"));
         QVERIFY(checkBox(frame, "cbZoom")->isChecked());
@@ -123,9 +124,9 @@ private Q_SLOTS:
             QCOMPARE(box->geometry().left(), 4);
             QCOMPARE(box->geometry().top(), number * (box->height() + 2) + 8);
         }
-        for (const char* name : {"bRaz", "bSupprime", "bExport", "bImprime", "bPressePapier"})
+        for (const char* name :
+             {"bRaz", "bSupprime", "bExport", "bImprime", "bPressePapier", "bSeries", "bDonnees"})
             QVERIFY2(button(frame, name)->isEnabled(), name);
-        QVERIFY(!button(frame, "bSeries")->isEnabled());
 
         toggle(frame.seriesCheckBox(1));
         QVERIFY(!frame.GetSeries(1)->visible());

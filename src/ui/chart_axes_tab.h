@@ -1,0 +1,49 @@
+#pragma once
+
+// The "Axes" tab of the chart editor: one axis at a time (left, right, top or bottom), its
+// title, scale, labels, line and grid.
+
+#include "ui/chart_settings.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class TFrameBordure;
+class TFramePlot;
+
+class TChartAxesTab : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TChartAxesTab(TFramePlot& frame, QWidget* parent = nullptr);
+
+    TChartAxis currentAxis() const { return m_axis; }
+    // Shows axis `which`; what was not applied to the previous axis is dropped.
+    void setCurrentAxis(TChartAxis which);
+    void load();
+    // Applies the axis shown when it differs from the chart's; false, with a message, when its
+    // range cannot be read.
+    bool apply();
+
+private:
+    std::optional<TAxisStyle> shownStyle();
+
+    TFramePlot& m_frame;
+    TChartAxis m_axis = caLeft;
+    TAxisStyle m_loaded;
+    QString m_loadedTitle;
+    QRadioButton* m_axisButtons[ChartAxisCount];
+    QLineEdit* m_title;
+    QCheckBox* m_visible;
+    QCheckBox* m_automatic;
+    QLineEdit* m_minimum;
+    QLineEdit* m_maximum;
+    QCheckBox* m_logarithmic;
+    QCheckBox* m_labelsVisible;
+    QSpinBox* m_labelAngle;
+    TFrameBordure* m_axisLine;
+    TFrameBordure* m_grid;
+};

@@ -1,0 +1,225 @@
+#include "ui/chart_settings.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString AxisGroups[ChartAxisCount] = {QStringLiteral("Axe_Gauche"), QStringLiteral("Axe_Droit"),
+                                            QStringLiteral("Axe_Haut"), QStringLiteral("Axe_Bas")};
+
+QColor readColor(const QSettings& settings, const QString& key, const QColor& fallback)
+{
+    const QColor color(settings.value(key).toString());
+    return color.isValid() ? color : fallback;
+}
+
+int readInt(const QSettings& settings, const QString& key, int fallback, int lowest, int highest)
+{
+    bool ok = false;
+    const int value = settings.value(key).toInt(&ok);
+    return ok && value >= lowest && value <= highest ? value : fallback;
+}
+
+double readDouble(const QSettings& settings, const QString& key, double fallback)
+{
+    bool ok = false;
+    const double value = settings.value(key).toString().replace(u',', u'.').toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+bool readBool(const QSettings& settings, const QString& key, bool fallback)
+{
+    return settings.contains(key) ? settings.value(key).toBool() : fallback;
+}
+
+void savePen(QSettings& settings, const QString& prefix, const TPenStyle& pen)
+{
+    settings.setValue(prefix + QStringLiteral("Visible"), pen.visible);
+    settings.setValue(prefix + QStringLiteral("Couleur"), pen.color.name());
+    settings.setValue(prefix + QStringLiteral("Largeur"), pen.width);
+    settings.setValue(prefix + QStringLiteral("Style"), static_cast<int>(pen.style));
+}
+
+TPenStyle loadPen(const QSettings& settings, const QString& prefix, const TPenStyle& fallback)
+{
+    TPenStyle pen;
+    pen.visible = readBool(settings, prefix + QStringLiteral("Visible"), fallback.visible);
+    pen.color = readColor(settings, prefix + QStringLiteral("Couleur"), fallback.color);
+    pen.width = readInt(settings, prefix + QStringLiteral("Largeur"), fallback.width, 1, 10);
+    pen.style = static_cast<Qt::PenStyle>(readInt(settings, prefix + QStringLiteral("Style"),
+                                                  static_cast<int>(fallback.style), Qt::SolidLine,
+                                                  Qt::DashDotDotLine));
+    return pen;
+}
+
+void saveGeneral(QSettings& settings, const TGeneralStyle& general)
+{
+    settings.beginGroup(QStringLiteral("General"));
+    if (general.title)
+        settings.setValue(QStringLiteral("Titre"), general.title->join(u'\n'));
+    settings.setValue(QStringLiteral("TitreVisible"), general.titleVisible);
+    settings.setValue(QStringLiteral("TitreGras"), general.titleBold);
+    settings.setValue(QStringLiteral("TitreItalique"), general.titleItalic);
+    settings.setValue(QStringLiteral("TitreSouligne"), general.titleUnderline);
+    settings.setValue(QStringLiteral("TitreBarre"), general.titleStrikeOut);
+    settings.setValue(QStringLiteral("TitreAlignement"), static_cast<int>(general.titleAlignment));
+    settings.setValue(QStringLiteral("TitreCouleur"), general.titleColor.name());
+    settings.setValue(QStringLiteral("LegendeVisible"), general.legendVisible);
+    settings.setValue(QStringLiteral("LegendeTransparent"), general.legendTransparent);
+    settings.setValue(QStringLiteral("LegendeCouleur"), general.legendColor.name());
+    savePen(settings, QStringLiteral("LegendeBordure"), general.legendFrame);
+    settings.setValue(QStringLiteral("VoletCouleur"), general.backgroundColor.name());
+    settings.setValue(QStringLiteral("FondVisible"), general.wallVisible);
+    settings.setValue(QStringLiteral("FondCouleur"), general.wallColor.name());
+    settings.endGroup();
+}
+
+TGeneralStyle loadGeneral(QSettings& settings)
+{
+    const TGeneralStyle fallback;
+    TGeneralStyle general;
+    settings.beginGroup(QStringLiteral("General"));
+    if (settings.contains(QStringLiteral("Titre")))
+        general.title = settings.value(QStringLiteral("Titre")).toString().split(u'\n');
+    general.titleVisible = readBool(settings, QStringLiteral("TitreVisible"), fallback.titleVisible);
+    general.titleBold = readBool(settings, QStringLiteral("TitreGras"), fallback.titleBold);
+    general.titleItalic = readBool(settings, QStringLiteral("TitreItalique"), fallback.titleItalic);
+    general.titleUnderline = readBool(settings, QStringLiteral("TitreSouligne"), fallback.titleUnderline);
+    general.titleStrikeOut = readBool(settings, QStringLiteral("TitreBarre"), fallback.titleStrikeOut);
+    const int alignment = readInt(settings, QStringLiteral("TitreAlignement"), Qt::AlignHCenter, 0, 0xffff);
+    if (alignment == Qt::AlignLeft || alignment == Qt::AlignHCenter || alignment == Qt::AlignRight)
+        general.titleAlignment = static_cast<Qt::Alignment>(alignment);
+    general.titleColor = readColor(settings, QStringLiteral("TitreCouleur"), fallback.titleColor);
+    general.legendVisible = readBool(settings, QStringLiteral("LegendeVisible"), fallback.legendVisible);
+    general.legendTransparent =
+        readBool(settings, QStringLiteral("LegendeTransparent"), fallback.legendTransparent);
+    general.legendColor = readColor(settings, QStringLiteral("LegendeCouleur"), fallback.legendColor);
+    general.legendFrame = loadPen(settings, QStringLiteral("LegendeBordure"), fallback.legendFrame);
+    general.backgroundColor = readColor(settings, QStringLiteral("VoletCouleur"), fallback.backgroundColor);
+    general.wallVisible = readBool(settings, QStringLiteral("FondVisible"), fallback.wallVisible);
+    general.wallColor = readColor(settings, QStringLiteral("FondCouleur"), fallback.wallColor);
+    settings.endGroup();
+    return general;
+}
+
+void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)
+{
+    settings.beginGroup(group);
+    if (axis.title)
+        settings.setValue(QStringLiteral("Titre"), *axis.title);
+    settings.setValue(QStringLiteral("Visible"), axis.visible);
+    settings.setValue(QStringLiteral("Automatique"), axis.automatic);
+    settings.setValue(QStringLiteral("Min"), QString::number(axis.minimum, 'g', 17));
+    settings.setValue(QStringLiteral("Max"), QString::number(axis.maximum, 'g', 17));
+    settings.setValue(QStringLiteral("Logarithmique"), axis.logarithmic);
+    settings.setValue(QStringLiteral("LibellesVisible"), axis.labelsVisible);
+    settings.setValue(QStringLiteral("LibellesAngle"), axis.labelAngle);
+    savePen(settings, QStringLiteral("Axe"), axis.axisLine);
+    savePen(settings, QStringLiteral("Grille"), axis.grid);
+    settings.endGroup();
+}
+
+TAxisStyle loadAxis(QSettings& settings, const QString& group)
+{
+    const TAxisStyle fallback;
+    TAxisStyle axis;
+    settings.beginGroup(group);
+    if (settings.contains(QStringLiteral("Titre")))
+        axis.title = settings.value(QStringLiteral("Titre")).toString();
+    axis.visible = readBool(settings, QStringLiteral("Visible"), fallback.visible);
+    axis.automatic = readBool(settings, QStringLiteral("Automatique"), fallback.automatic);
+    axis.minimum = readDouble(settings, QStringLiteral("Min"), fallback.minimum);
+    axis.maximum = readDouble(settings, QStringLiteral("Max"), fallback.maximum);
+    if (axis.minimum > axis.maximum)
+        axis.automatic = true;
+    axis.logarithmic = readBool(settings, QStringLiteral("Logarithmique"), fallback.logarithmic);
+    axis.labelsVisible = readBool(settings, QStringLiteral("LibellesVisible"), fallback.labelsVisible);
+    axis.labelAngle = readInt(settings, QStringLiteral("LibellesAngle"), fallback.labelAngle, 0, 360);
+    axis.axisLine = loadPen(settings, QStringLiteral("Axe"), fallback.axisLine);
+    axis.grid = loadPen(settings, QStringLiteral("Grille"), fallback.grid);
+    settings.endGroup();
+    return axis;
+}
+
+QString seriesGroup(int number)
+{
+    return QStringLiteral("Serie_%1").arg(number);
+}
+
+void saveSeries(QSettings& settings, int number, const TSeriesStyle& series)
+{
+    settings.beginGroup(seriesGroup(number));
+    settings.setValue(QStringLiteral("Couleur"), series.color.name());
+    savePen(settings, QStringLiteral("Ligne"), series.line);
+    settings.setValue(QStringLiteral("PointVisible"), series.pointsVisible);
+    settings.setValue(QStringLiteral("PointTaille"), series.pointSize);
+    settings.setValue(QStringLiteral("PointStyle"), static_cast<int>(series.pointShape));
+    settings.endGroup();
+}
+
+std::optional<TSeriesStyle> loadSeries(QSettings& settings, const QString& group)
+{
+    const TSeriesStyle fallback;
+    TSeriesStyle series;
+    settings.beginGroup(group);
+    series.color = readColor(settings, QStringLiteral("Couleur"), QColor());
+    series.line = loadPen(settings, QStringLiteral("Ligne"), fallback.line);
+    series.pointsVisible = readBool(settings, QStringLiteral("PointVisible"), fallback.pointsVisible);
+    series.pointSize = readInt(settings, QStringLiteral("PointTaille"), fallback.pointSize, 1, 50);
+    series.pointShape = static_cast<TPointShape>(
+        readInt(settings, QStringLiteral("PointStyle"), fallback.pointShape, 0, PointShapeCount - 1));
+    settings.endGroup();
+    // A series without a readable colour was not written by this program.
+    return series.color.isValid() ? std::optional(series) : std::nullopt;
+}
+
+} // namespace
+
+bool TChartSettings::isEmpty() const
+{
+    for (const auto& axis : axes) {
+        if (axis)
+            return false;
+    }
+    return !general && series.empty();
+}
+
+void TChartSettings::Save(QSettings& settings, const QString& group) const
+{
+    settings.remove(group);
+    settings.beginGroup(group);
+    if (general)
+        saveGeneral(settings, *general);
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (axes[static_cast<std::size_t>(axis)])
+            saveAxis(settings, AxisGroups[axis], *axes[static_cast<std::size_t>(axis)]);
+    }
+    for (const auto& [number, style] : series)
+        saveSeries(settings, number, style);
+    settings.endGroup();
+}
+
+TChartSettings TChartSettings::Load(QSettings& settings, const QString& group)
+{
+    TChartSettings chart;
+    settings.beginGroup(group);
+    const QStringList groups = settings.childGroups();
+    if (groups.contains(QStringLiteral("General")))
+        chart.general = loadGeneral(settings);
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (groups.contains(AxisGroups[axis]))
+            chart.axes[static_cast<std::size_t>(axis)] = loadAxis(settings, AxisGroups[axis]);
+    }
+    for (const QString& name : groups) {
+        if (!name.startsWith(QStringLiteral("Serie_")))
+            continue;
+        bool ok = false;
+        const int number = name.mid(6).toInt(&ok);
+        if (!ok || number < 0)
+            continue;
+        if (const std::optional<TSeriesStyle> style = loadSeries(settings, name))
+            chart.series[number] = *style;
+    }
+    settings.endGroup();
+    return chart;
+}

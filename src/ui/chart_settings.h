@@ -1,0 +1,92 @@
+#pragma once
+
+// The look of a chart that the user chose in the chart editors, kept per kind of chart in the
+// settings file: the title, legend and background, each axis and each series by its number.
+// Only what the user applied is recorded; for the rest a chart shows its page's own choices.
+
+#include <QColor>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <optional>
+
+class QSettings;
+
+// One line style.
+struct TPenStyle {
+    bool visible = true;
+    QColor color = Qt::black;
+    int width = 1; // [pixels], 1 to 10
+    Qt::PenStyle style = Qt::SolidLine;
+
+    bool operator==(const TPenStyle&) const = default;
+};
+
+// Title, legend and background of a chart.
+struct TGeneralStyle {
+    std::optional<QStringList> title; // the user's title lines, shown instead of the page's
+    bool titleVisible = true;
+    bool titleBold = true;
+    bool titleItalic = false;
+    bool titleUnderline = false;
+    bool titleStrikeOut = false;
+    Qt::Alignment titleAlignment = Qt::AlignHCenter; // Qt::AlignLeft, Qt::AlignHCenter or Qt::AlignRight
+    QColor titleColor = Qt::black;
+    bool legendVisible = true;
+    bool legendTransparent = false;
+    QColor legendColor = Qt::white;
+    TPenStyle legendFrame;
+    QColor backgroundColor = Qt::white; // the whole chart panel
+    bool wallVisible = false;           // the area inside the axes filled with `wallColor`
+    QColor wallColor = Qt::white;
+
+    bool operator==(const TGeneralStyle&) const = default;
+};
+
+// The four axes, in the order of the axis editor's buttons.
+enum TChartAxis { caLeft, caRight, caTop, caBottom };
+constexpr int ChartAxisCount = 4;
+
+struct TAxisStyle {
+    std::optional<QString> title; // the user's title, shown instead of the page's
+    bool visible = true;
+    bool automatic = true; // the axis scales itself to the data; else [minimum, maximum]
+    double minimum = 0.0;
+    double maximum = 0.0;
+    bool logarithmic = false;
+    bool labelsVisible = true;
+    int labelAngle = 0; // [degrees], 0 to 360
+    TPenStyle axisLine;
+    TPenStyle grid = {false, QColor(200, 200, 200), 1, Qt::DotLine};
+
+    bool operator==(const TAxisStyle&) const = default;
+};
+
+// The point markers a line series can draw.
+enum TPointShape { psCircle, psSquare, psDiamond, psCross, psPlus, psTriangle, psStar };
+constexpr int PointShapeCount = 7;
+
+struct TSeriesStyle {
+    QColor color;   // the line of a line series, the fill of bars
+    TPenStyle line; // line of a line series (its colour is `color`), outline of bars
+    bool pointsVisible = false;
+    int pointSize = 4; // [pixels], 1 to 50
+    TPointShape pointShape = psCircle;
+
+    bool operator==(const TSeriesStyle&) const = default;
+};
+
+struct TChartSettings {
+    std::optional<TGeneralStyle> general;
+    std::array<std::optional<TAxisStyle>, ChartAxisCount> axes;
+    std::map<int, TSeriesStyle> series; // by series number
+
+    bool isEmpty() const;
+    // Writes the settings under `group`, replacing what it held.
+    void Save(QSettings& settings, const QString& group) const;
+    // The settings under `group`; a missing or unreadable value takes its default.
+    static TChartSettings Load(QSettings& settings, const QString& group);
+
+    bool operator==(const TChartSettings&) const = default;
+};

@@ -1,0 +1,223 @@
+#include "ui/frame_plot.h"
+
+#include "core/app_folders.h"
+#include "ui/chart_editor.h"
+#include "ui/chart_series_tab.h"
+#include "ui/chart_style.h"
+#include "ui/plot_chart.h"
+
+#include <QSettings>
+
+namespace {
+
+QString settingsGroup(const QString& key)
+{
+    return QStringLiteral("Graphe_") + key;
+}
+
+} // namespace
+
+void TFramePlot::setChartSettingsKey(const QString& key)
+{
+    if (key == m_settingsKey)
+        return;
+    m_settingsKey = key;
+    QSettings settings(AppFolders::forRunningProgram().settingsFile(), QSettings::IniFormat);
+    m_chartSettings = TChartSettings::Load(settings, settingsGroup(key));
+    if (m_chartSettings.general)
+        showTitle();
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const auto& style = m_chartSettings.axes[static_cast<std::size_t>(axis)])
+            applyAxis(static_cast<TChartAxis>(axis), *style);
+    }
+    for (const auto& [number, style] : m_chartSettings.series) {
+        if (number <= FSeriesCount)
+            applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, style);
+    }
+    requestUpdate();
+}
+
+void TFramePlot::saveChartSettings()
+{
+    if (m_settingsKey.isEmpty())
+        return;
+    QSettings settings(AppFolders::forRunningProgram().settingsFile(), QSettings::IniFormat);
+    m_chartSettings.Save(settings, settingsGroup(m_settingsKey));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        showError(QStringLiteral("Les réglages du graphe n'ont pas pu être enregistrés dans %1.")
+                      .arg(settings.fileName()));
+}
+
+bool TFramePlot::AxisAutomatic(TChartAxis which) const
+{
+    if (which == caBottom)
+        return FBottomAxisAutomatic;
+    const std::optional<TAxisStyle>& style = m_chartSettings.axes[which];
+    return !style || style->automatic;
+}
+
+void TFramePlot::ApplyGeneralStyle(const TGeneralStyle& style)
+{
+    m_chartSettings.general = style;
+    saveChartSettings();
+    showTitle();
+    UpdateChart();
+}
+
+void TFramePlot::applyAxis(TChartAxis which, const TAxisStyle& style)
+{
+    if (which == caBottom) {
+        if (!style.automatic && XScrollBarStep() == -1.0)
+            setXScrollBarStep(style.maximum - style.minimum);
+        setBottomAxisAutomatic(style.automatic);
+    }
+    applyAxisStyle(*chartAxis(*m_chart, which), style);
+    if (which == caBottom)
+        setShowGrilleX(style.grid.visible);
+    else if (which == caLeft)
+        setShowGrilleY(style.grid.visible);
+    else if (which == caRight)
+        setShowGrilleY2(style.grid.visible);
+}
+
+void TFramePlot::ApplyAxisStyle(TChartAxis which, const TAxisStyle& style)
+{
+    m_chartSettings.axes[which] = style;
+    saveChartSettings();
+    applyAxis(which, style);
+    UpdateChart();
+}
+
+void TFramePlot::ApplySeriesStyle(int aSerie, const TSeriesStyle& style)
+{
+    if (aSerie < 0 || aSerie > FSeriesCount)
+        return;
+    m_chartSettings.series[aSerie] = style;
+    saveChartSettings();
+    applySeriesStyle(*m_series[static_cast<std::size_t>(aSerie)].plottable, style);
+    UpdateChart();
+}
+
+void TFramePlot::SetSeriesAxes(int aSerie, bool top, bool right)
+{
+    if (aSerie < 0 || aSerie > FSeriesCount)
+        return;
+    QCPAbstractPlottable* series = m_series[static_cast<std::size_t>(aSerie)].plottable;
+    series->setKeyAxis(top ? m_chart->xAxis2 : m_chart->xAxis);
+    series->setValueAxis(right ? m_chart->yAxis2 : m_chart->yAxis);
+    UpdateChart();
+    emit OnAxisChange(series);
+}
+
+QMap<double, QString> TFramePlot::PointLabels(int aSerie) const
+{
+    if (aSerie < 0 || aSerie > FSeriesCount)
+        return {};
+    return m_series[static_cast<std::size_t>(aSerie)].labels;
+}
+
+void TFramePlot::SetPointLabels(int aSerie, const QMap<double, QString>& labels)
+{
+    if (aSerie < 0 || aSerie > FSeriesCount)
+        return;
+    m_series[static_cast<std::size_t>(aSerie)].labels = labels;
+    requestUpdate();
+}
+
+void TFramePlot::openEditor(int page)
+{
+    int number = -1;
+    if (page == TChartEditor::pgSeries || page == TChartEditor::pgData) {
+        number = chooseSeries();
+        if (number < 0)
+            return;
+    }
+    TChartEditor editor(*this, static_cast<TChartEditor::Page>(page), number, this);
+    editor.exec();
+    const TChartSeriesTab& series = *editor.seriesTab();
+    if (series.LineBarreChange() && series.TheSeries() != nullptr)
+        emit OnLineBarreChange(series.TheSeries());
+}
+
+void TFramePlot::makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* keyAxis, QCPAxis* valueAxis,
+                               const QColor& color)
+{
+    series.graph = nullptr;
+    series.bars = nullptr;
+    if (kind == ptsLineSeries) {
+        series.graph = new QCPGraph(keyAxis, valueAxis);
+        series.graph->setAdaptiveSampling(true);
+        series.plottable = series.graph;
+    }
+    else {
+        series.bars = new QCPBars(keyAxis, valueAxis);
+        series.bars->setBrush(color);
+        // Bar series stand side by side unless a page stacks or overlaps them.
+        if (m_barsGroup == nullptr)
+            m_barsGroup = new QCPBarsGroup(m_chart);
+        series.bars->setBarsGroup(m_barsGroup);
+        series.plottable = series.bars;
+    }
+    series.plottable->setPen(QPen(color));
+}
+
+QCPAbstractPlottable* TFramePlot::SwitchSeriesKind(int aSerie)
+{
+    if (aSerie < 0 || aSerie > FSeriesCount)
+        return nullptr;
+    Series& series = m_series[static_cast<std::size_t>(aSerie)];
+    QCPAbstractPlottable* old = series.plottable;
+    const QCPPlottableInterface1D* points = old->interface1D();
+    QVector<double> keys;
+    QVector<double> values;
+    keys.reserve(points->dataCount());
+    values.reserve(points->dataCount());
+    for (int index = 0; index < points->dataCount(); ++index) {
+        keys.append(points->dataMainKey(index));
+        values.append(points->dataMainValue(index));
+    }
+    TSeriesStyle style = readSeriesStyle(*old);
+    makePlottable(series, series.graph != nullptr ? ptsBarSeries : ptsLineSeries, old->keyAxis(),
+                  old->valueAxis(), style.color);
+    if (series.graph != nullptr)
+        series.graph->setData(keys, values, true);
+    else
+        series.bars->setData(keys, values, true);
+    series.plottable->setName(old->name());
+    series.plottable->setVisible(old->visible());
+    // The outline of bars and the line of a line series are different things: the new series
+    // takes the colour and the line width only.
+    style.line = TPenStyle{true, style.color, style.line.width, Qt::SolidLine};
+    style.pointsVisible = false;
+    applySeriesStyle(*series.plottable, style);
+    if (FCurrentSeries == old)
+        FCurrentSeries = series.plottable;
+    m_chart->removePlottable(old);
+    // The legend lists the series in their numbers' order.
+    m_chart->legend->clearItems();
+    for (const Series& each : m_series)
+        each.plottable->addToLegend();
+    UpdateChart();
+    return series.plottable;
+}
+
+QString TFramePlot::shownAxisName(TChartAxis which, const QString& name) const
+{
+    const std::optional<TAxisStyle>& style = m_chartSettings.axes[which];
+    return style && style->title ? *style->title : name;
+}
+
+void TFramePlot::showEvent(QShowEvent* event)
+{
+    // The looks are kept per page or window: the first of the frame's owners that is one of
+    // the program's classes, not a plain Qt widget.
+    for (QWidget* owner = parentWidget(); m_settingsKey.isEmpty() && owner != nullptr;
+         owner = owner->parentWidget()) {
+        const QString className = QString::fromLatin1(owner->metaObject()->className());
+        if (className.startsWith(u'Q'))
+            continue;
+        setChartSettingsKey(objectName().isEmpty() ? className : className + u'_' + objectName());
+    }
+    QFrame::showEvent(event);
+}

@@ -1,0 +1,362 @@
+#include "modal_answerer.h"
+#include "plot_reading.h"
+#include "workspace_fixture.h"
+
+#include "core/name_value_lines.h"
+#include "core/routines.h"
+#include "ui/check_list_combo.h"
+#include "ui/frame_observable.h"
+
+#include "ui/chart_axes_tab.h"
+#include "ui/chart_data_tab.h"
+#include "ui/chart_editor.h"
+#include "ui/chart_general_tab.h"
+#include "ui/chart_series_tab.h"
+#include "ui/color_button.h"
+#include "ui/date_axis_ticker.h"
+#include "ui/frame_plot.h"
+#include "ui/pen_frame.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The chart editor over a chart frame whose looks are kept under the settings key "Essai", in
+// the settings file of a temporary program folder.
+class ChartEditorTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    struct Chart {
+        TFramePlot frame;
+        explicit Chart(int points = 11)
+        {
+            frame.setChartSettingsKey(QStringLiteral("Essai"));
+            for (int x = 0; x < points; ++x)
+                frame.AddPoint(0, x, 5.0 * x);
+            frame.UpdateChart();
+        }
+        QCustomPlot& chart() { return *frame.TheGraph(); }
+    };
+
+    template <class Widget>
+    static Widget* child(QWidget* parent, const char* name)
+    {
+        auto* widget = parent->findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr)
+            qFatal("no %s", name);
+        return widget;
+    }
+
+    // Opens the editor with the frame's button `buttonName`, lets `change` change it, then presses
+    // `finish`.
+    static void edit(TFramePlot& frame, const char* buttonName,
+                     const std::function<void(TChartEditor&)>& change,
+                     QDialogButtonBox::StandardButton finish = QDialogButtonBox::Ok)
+    {
+        bool seen = false;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* editor = qobject_cast<TChartEditor*>(modal);
+            if (editor == nullptr || seen)
+                return;
+            seen = true;
+            change(*editor);
+            editor->findChild<QDialogButtonBox*>()->button(finish)->click();
+        });
+        QPushButton* open = child<QPushButton>(&frame, buttonName);
+        QVERIFY(open->isEnabled());
+        open->click();
+        QVERIFY(seen);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        qputenv("HELIONYX_HOME", m_home.path().toLocal8Bit());
+    }
+
+    void init() { QFile::remove(m_home.filePath(QStringLiteral("Helionyx.ini"))); }
+
+    void generalTitleLegendAndBackgroundAreKeptForTheNextChart()
+    {
+        {
+            Chart chart;
+            chart.frame.setPlotTitle({QStringLiteral("Titre de la page")});
+            edit(chart.frame, "bGeneral", [](TChartEditor& editor) {
+                QCOMPARE(editor.windowTitle(), QStringLiteral("Editeur Général"));
+                child<QPlainTextEdit>(editor.generalTab(), "edTitre")
+                    ->setPlainText(QStringLiteral("Ma production"));
+                child<QComboBox>(editor.generalTab(), "cbTitreStyle")->setCurrentIndex(0);
+                child<QCheckBox>(editor.generalTab(), "cbLegendeVisible")->setChecked(false);
+                child<TColorButton>(editor.generalTab(), "bTitreCouleur")->setColor(QColor(0, 0, 200));
+            });
+            QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("Ma production"));
+            QVERIFY(!chart.chart().legend->visible());
+        }
+        Chart again;
+        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Ma production"));
+        // The page's own title does not replace the user's.
+        again.frame.setPlotTitle({QStringLiteral("Titre de la page")});
+        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Ma production"));
+        QCOMPARE(again.frame.TitleElement()->textColor(), QColor(0, 0, 200));
+        QVERIFY((again.frame.TitleElement()->textFlags() & Qt::AlignLeft) != 0);
+        QVERIFY(!again.chart().legend->visible());
+
+        // An emptied title gives the page its title back.
+        edit(again.frame, "bGeneral",
+             [](TChartEditor& editor) { child<QPlainTextEdit>(editor.generalTab(), "edTitre")->clear(); });
+        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Titre de la page"));
+    }
+
+    void cancelAppliesNothing()
+    {
+        Chart chart;
+        edit(
+            chart.frame, "bGeneral",
+            [](TChartEditor& editor) {
+                child<QPlainTextEdit>(editor.generalTab(), "edTitre")->setPlainText(QStringLiteral("Non"));
+            },
+            QDialogButtonBox::Cancel);
+        QCOMPARE(chart.frame.PlotTitle(), QString());
+        QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("Helionyx.ini"))));
+    }
+
+    // A fixed range of 100 to 200 on an axis spanning 0 to 50 stays through later drawing and in
+    // the next chart; a minimum above the maximum is refused with a message.
+    void axisRangeIsFixedAndKept()
+    {
+        {
+            Chart chart;
+            QCOMPARE(chart.chart().yAxis->range().upper, 50.0);
+            edit(chart.frame, "bAxes", [](TChartEditor& editor) {
+                QWidget* tab = editor.axesTab();
+                QCOMPARE(editor.axesTab()->currentAxis(), caLeft);
+                child<QCheckBox>(tab, "cbAutomatique")->setChecked(false);
+                child<QLineEdit>(tab, "edMin")->setText(QStringLiteral("100"));
+                child<QLineEdit>(tab, "edMax")->setText(QStringLiteral("200,5"));
+                child<QLineEdit>(tab, "edTitre")->setText(QStringLiteral("Puissance (W)"));
+                child<TFrameBordure>(tab, "fraDessinGrille")->setPen({true, Qt::red, 1, Qt::SolidLine});
+            });
+            QCOMPARE(chart.chart().yAxis->range(), QCPRange(100, 200.5));
+            chart.frame.AddPoint(0, 20, 1000);
+            chart.frame.UpdateChart();
+            QCOMPARE(chart.chart().yAxis->range(), QCPRange(100, 200.5));
+            QVERIFY(chart.frame.ShowGrilleY());
+        }
+        Chart again;
+        again.frame.setYAxisName(QStringLiteral("Watt"));
+        QCOMPARE(again.chart().yAxis->range(), QCPRange(100, 200.5));
+        QCOMPARE(again.frame.YAxisName(), QStringLiteral("Puissance (W)"));
+        QVERIFY(again.chart().yAxis->grid()->visible());
+        QCOMPARE(again.chart().yAxis->grid()->pen().color(), QColor(Qt::red));
+
+        ModalAnswerer warnings = ModalAnswerer::pressing(QMessageBox::Ok);
+        TChartEditor editor(again.frame, TChartEditor::pgAxes, -1);
+        child<QLineEdit>(editor.axesTab(), "edMin")->setText(QStringLiteral("300"));
+        QVERIFY(!editor.apply());
+        QCOMPARE(warnings.texts.size(), 1);
+        QCOMPARE(again.chart().yAxis->range(), QCPRange(100, 200.5));
+    }
+
+    void fixedBottomAxisStopsTheAutomaticScaleAndSetsTheScrollWindow()
+    {
+        Chart chart;
+        TChartEditor editor(chart.frame, TChartEditor::pgAxes, -1);
+        child<QRadioButton>(editor.axesTab(), "rbBas")->click();
+        QCOMPARE(editor.axesTab()->currentAxis(), caBottom);
+        child<QCheckBox>(editor.axesTab(), "cbAutomatique")->setChecked(false);
+        child<QLineEdit>(editor.axesTab(), "edMin")->setText(QStringLiteral("2"));
+        child<QLineEdit>(editor.axesTab(), "edMax")->setText(QStringLiteral("6"));
+        QVERIFY(editor.apply());
+        QVERIFY(!chart.frame.BottomAxisAutomatic());
+        QCOMPARE(chart.frame.XScrollBarStep(), 4.0);
+        QCOMPARE(chart.chart().xAxis->range(), QCPRange(2, 6));
+    }
+
+    void seriesColourAxisAndNameApplyAtOnceAndTheColourIsKept()
+    {
+        {
+            Chart chart;
+            QSignalSpy axisChanges(&chart.frame, &TFramePlot::OnAxisChange);
+            TChartEditor editor(chart.frame, TChartEditor::pgSeries, 0);
+            QCOMPARE(editor.windowTitle(), QStringLiteral("Editeur séries"));
+            QWidget* tab = editor.seriesTab();
+            child<TColorButton>(tab, "bCouleur")->setColor(QColor(0, 160, 0));
+            child<TFrameBordure>(tab, "fraLigne")->setPen({true, Qt::black, 3, Qt::SolidLine});
+            child<QRadioButton>(tab, "rbDroite")->setChecked(true);
+            child<QLineEdit>(tab, "edNom")->setText(QStringLiteral("Puissance AC"));
+            child<QPushButton>(&editor, "bAppliquer")->click();
+            QCPAbstractPlottable* series = chart.frame.GetSeries(0);
+            QCOMPARE(series->pen().color(), QColor(0, 160, 0));
+            QCOMPARE(series->pen().width(), 3);
+            QCOMPARE(series->valueAxis(), chart.chart().yAxis2);
+            QVERIFY(chart.chart().yAxis2->visible());
+            QCOMPARE(series->name(), QStringLiteral("Puissance AC"));
+            QCOMPARE(chart.frame.seriesCheckBox(0)->text(), QStringLiteral("Puissance AC"));
+            QCOMPARE(axisChanges.size(), 1);
+            QVERIFY(editor.seriesTab()->AxisChange());
+        }
+        Chart again;
+        QCOMPARE(again.frame.GetSeries(0)->pen().color(), QColor(0, 160, 0));
+        QCOMPARE(again.frame.GetSeries(0)->pen().width(), 3);
+        // Series without a look of their own keep the palette.
+        again.frame.AddPoint(1, 0, 1);
+        QCOMPARE(again.frame.GetSeries(1)->pen().color(), QColor(Qt::blue));
+    }
+
+    void switchingLineAndBarsKeepsThePointsAndReportsOddSwitchesOnly()
+    {
+        Chart chart;
+        const QList<QPointF> before = seriesPoints(chart.frame, 0);
+        QSignalSpy kindChanges(&chart.frame, &TFramePlot::OnLineBarreChange);
+        edit(chart.frame, "bSeries", [](TChartEditor& editor) {
+            QPushButton* change = child<QPushButton>(editor.seriesTab(), "bChanger");
+            QCOMPARE(change->text(), QStringLiteral("Changer ligne -> barre"));
+            change->click();
+            QCOMPARE(change->text(), QStringLiteral("Changer barre -> ligne"));
+            QVERIFY(editor.seriesTab()->LineBarreChange());
+        });
+        QVERIFY(qobject_cast<QCPBars*>(chart.frame.GetSeries(0)) != nullptr);
+        QCOMPARE(seriesPoints(chart.frame, 0), before);
+        QCOMPARE(chart.frame.GetSeries(0)->brush().color(), QColor(Qt::red));
+        QCOMPARE(kindChanges.size(), 1);
+        QCOMPARE(kindChanges.first().first().value<QCPAbstractPlottable*>(), chart.frame.GetSeries(0));
+
+        edit(chart.frame, "bSeries", [](TChartEditor& editor) {
+            child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+            child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+            QVERIFY(!editor.seriesTab()->LineBarreChange());
+        });
+        QVERIFY(qobject_cast<QCPBars*>(chart.frame.GetSeries(0)) != nullptr);
+        QCOMPARE(seriesPoints(chart.frame, 0), before);
+        QCOMPARE(kindChanges.size(), 1);
+    }
+
+    void dataEditorDeletesAddsAndCorrectsPoints()
+    {
+        Chart chart(10);
+        TChartEditor editor(chart.frame, TChartEditor::pgData, 0);
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Editeur de données"));
+        TChartDataTab& data = *editor.dataTab();
+        QTableWidget& grid = *data.grid();
+        QCOMPARE(grid.rowCount(), 10);
+        QCOMPARE(grid.item(3, 0)->text(), QStringLiteral("3"));
+        grid.setCurrentCell(2, 1);
+        data.removeRow();
+        grid.setCurrentCell(5, 1); // the point x = 6
+        data.removeRow();
+        QCOMPARE(grid.item(5, 0)->text(), QStringLiteral("5"));
+        grid.item(0, 2)->setText(QStringLiteral("12,5"));
+        grid.item(1, 2)->setText(QStringLiteral("n/a")); // keeps its Y
+        grid.item(3, 1)->setText(QStringLiteral("??"));  // keeps its point
+        grid.setCurrentCell(7, 1);
+        data.addRow();
+        QCOMPARE(grid.rowCount(), 9);
+        grid.item(8, 1)->setText(QStringLiteral("20"));
+        grid.item(8, 2)->setText(QStringLiteral("-1.5e2"));
+        grid.item(8, 3)->setText(QStringLiteral("fin"));
+        QVERIFY(editor.apply());
+
+        const QList<QPointF> expected{{0, 12.5}, {1, 5},  {3, 15}, {4, 20},   {5, 25},
+                                      {7, 35},   {8, 40}, {9, 45}, {20, -150}};
+        QCOMPARE(seriesPoints(chart.frame, 0), expected);
+        QCOMPARE(chart.frame.PointLabels(0).value(20), QStringLiteral("fin"));
+        QCOMPARE(data.summary()->item(0, 1)->text(), QStringLiteral("47,5")); // total of Y
+        QCOMPARE(data.summary()->item(1, 1)->text(), QStringLiteral("-150"));
+        QCOMPARE(data.summary()->item(2, 0)->text(), QStringLiteral("20"));
+
+        data.copyGrid();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+        QCOMPARE(lines.first(), QStringLiteral("Point\tX Data\tY Data\tX Text"));
+        QCOMPARE(lines.at(9), QStringLiteral("8\t20\t-150\tfin"));
+    }
+
+    void dateValuesShowAsDateTimesWithoutTotalOrMean()
+    {
+        Chart chart(0);
+        chart.chart().xAxis->setTicker(QSharedPointer<TDateAxisTicker>::create());
+        const double first = 41000.5; // 2012-04-01 12:00
+        chart.frame.AddPoint(0, first, 1);
+        chart.frame.AddPoint(0, first + 1.25, 3);
+        TChartEditor editor(chart.frame, TChartEditor::pgData, 0);
+        QTableWidget& summary = *editor.dataTab()->summary();
+        QCOMPARE(summary.item(1, 0)->text(), QStringLiteral("01/04/2012 12:00:00"));
+        QCOMPARE(summary.item(2, 0)->text(), QStringLiteral("02/04/2012 18:00:00"));
+        QVERIFY(summary.item(0, 0) == nullptr);
+        QVERIFY(summary.item(3, 0) == nullptr);
+        QCOMPARE(summary.item(3, 1)->text(), QStringLiteral("2"));
+        // A typed date-time goes back into the series.
+        editor.dataTab()->grid()->item(1, 1)->setText(QStringLiteral("03/04/2012 06:00"));
+        QVERIFY(editor.apply());
+        QCOMPARE(seriesPoints(chart.frame, 0).last().x(), first + 1.75);
+    }
+
+    // The series editor on the Observable page: the quantity moved to the right axis and drawn as
+    // bars reaches the installation's configuration and is drawn so when it is opened again.
+    void seriesAxisAndBarsOfAnObservableAreKeptInItsConfiguration()
+    {
+        InstallationFiles files;
+        QStringList lines;
+        for (const QString& column : InstallationFiles::sunnyColumns())
+            lines.append(column + QStringLiteral("=FALSE,TRUE"));
+        const QString file = files.writeSunny(QStringLiteral("Toit"), at(2012, 3, 1), 1);
+        files.writeConf(file, files.writeModule(), 3.0, 1, 3600, lines);
+        const auto drawPower = [&files, &file] {
+            auto workspace = std::make_unique<TestWorkspace>(files, QStringList{file});
+            TCheckListCombo* list = workspace->frame->frameObservable()->observables();
+            list->setChecked(list->indexOf(QStringLiteral("AC Puissance")), true);
+            return workspace;
+        };
+        {
+            const auto workspace = drawPower();
+            TFramePlot& plot = *workspace->frame->frameObservable()->FramePlotObs();
+            edit(plot, "bSeries", [](TChartEditor& editor) {
+                child<QRadioButton>(editor.seriesTab(), "rbDroite")->setChecked(true);
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+            });
+            QVERIFY(qobject_cast<QCPBars*>(plot.GetSeries(0)) != nullptr);
+            QCOMPARE(plot.GetSeries(0)->valueAxis(), plot.TheGraph()->yAxis2);
+            QVERIFY(plot.Y2AxisName().contains(QStringLiteral("Watt")));
+            workspace->frame.reset();
+        }
+        const std::optional<NameValueLines> conf =
+            NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")));
+        QVERIFY(conf.has_value());
+        QCOMPARE(conf->value(QStringLiteral("AC Puissance")), QStringLiteral("TRUE,FALSE"));
+        QCOMPARE(conf->value(QStringLiteral("DC Tension")), QStringLiteral("FALSE,TRUE"));
+
+        const auto again = drawPower();
+        TFramePlot& plot = *again->frame->frameObservable()->FramePlotObs();
+        QVERIFY(qobject_cast<QCPBars*>(plot.GetSeries(0)) != nullptr);
+        QCOMPARE(plot.GetSeries(0)->valueAxis(), plot.TheGraph()->yAxis2);
+        QVERIFY(!seriesPoints(plot, 0).isEmpty());
+    }
+
+    void penFrameOffersDashesOnlyForThinLines()
+    {
+        TFrameBordure pen(QStringLiteral("Bordure : "));
+        QComboBox* styles = child<QComboBox>(&pen, "cbStyle");
+        pen.setPen({true, Qt::blue, 1, Qt::DashLine});
+        QVERIFY(styles->isEnabled());
+        QCOMPARE(pen.Style(), Qt::DashLine);
+        child<QSpinBox>(&pen, "seLargeur")->setValue(2);
+        QVERIFY(!styles->isEnabled());
+        QCOMPARE(pen.Style(), Qt::SolidLine);
+    }
+};
+
+QTEST_MAIN(ChartEditorTest)
+#include "chart_editor_test.moc"

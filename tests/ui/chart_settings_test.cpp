@@ -1,0 +1,126 @@
+#include "ui/chart_settings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ChartSettingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    static TChartSettings everythingChanged()
+    {
+        TChartSettings chart;
+        TGeneralStyle general;
+        general.title = QStringList{QStringLiteral("Production"), QStringLiteral("été 2012 ; toit = sud")};
+        general.titleVisible = false;
+        general.titleBold = false;
+        general.titleItalic = true;
+        general.titleUnderline = true;
+        general.titleStrikeOut = true;
+        general.titleAlignment = Qt::AlignRight;
+        general.titleColor = QColor(10, 20, 30);
+        general.legendVisible = false;
+        general.legendTransparent = true;
+        general.legendColor = QColor(1, 2, 3);
+        general.legendFrame = {false, QColor(4, 5, 6), 3, Qt::DashLine};
+        general.backgroundColor = QColor(7, 8, 9);
+        general.wallVisible = true;
+        general.wallColor = QColor(250, 240, 230);
+        chart.general = general;
+
+        TAxisStyle right;
+        right.title = QStringLiteral("%, Watt/m²");
+        right.automatic = false;
+        right.minimum = -0.125;
+        right.maximum = 1234.5678901234;
+        right.logarithmic = true;
+        right.labelsVisible = false;
+        right.labelAngle = 90;
+        right.axisLine = {true, QColor(0, 0, 255), 2, Qt::SolidLine};
+        right.grid = {true, QColor(0, 128, 0), 1, Qt::DashDotLine};
+        chart.axes[caRight] = right;
+        TAxisStyle bottom;
+        bottom.visible = false;
+        chart.axes[caBottom] = bottom;
+
+        chart.series[0] =
+            TSeriesStyle{QColor(255, 128, 0), {true, QColor(1, 1, 1), 4, Qt::DotLine}, true, 12, psTriangle};
+        chart.series[11] =
+            TSeriesStyle{QColor(0, 0, 0), {false, QColor(9, 9, 9), 1, Qt::SolidLine}, false, 4, psCircle};
+        return chart;
+    }
+
+private Q_SLOTS:
+    void roundTripKeepsEveryValue()
+    {
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(QStringLiteral("Helionyx.ini")), QSettings::IniFormat);
+        const TChartSettings written = everythingChanged();
+        written.Save(settings, QStringLiteral("Graphe_Observable"));
+        settings.sync();
+
+        QSettings again(folder.filePath(QStringLiteral("Helionyx.ini")), QSettings::IniFormat);
+        const TChartSettings read = TChartSettings::Load(again, QStringLiteral("Graphe_Observable"));
+        QVERIFY(read.general.has_value());
+        QCOMPARE(*read.general->title, *written.general->title);
+        QVERIFY(read.general == written.general);
+        QVERIFY(!read.axes[caLeft].has_value());
+        QVERIFY(!read.axes[caTop].has_value());
+        QVERIFY(read.axes[caRight] == written.axes[caRight]);
+        QVERIFY(read.axes[caBottom] == written.axes[caBottom]);
+        QVERIFY(!read.axes[caBottom]->title.has_value());
+        QCOMPARE(read.series.size(), std::size_t(2));
+        QVERIFY(read == written);
+        // Another chart's group stays empty.
+        QVERIFY(TChartSettings::Load(again, QStringLiteral("Graphe_Energie")).isEmpty());
+    }
+
+    void saveReplacesWhatTheGroupHeld()
+    {
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(QStringLiteral("Helionyx.ini")), QSettings::IniFormat);
+        everythingChanged().Save(settings, QStringLiteral("Graphe"));
+        TChartSettings fewer;
+        fewer.series[3].color = Qt::red;
+        fewer.Save(settings, QStringLiteral("Graphe"));
+        const TChartSettings read = TChartSettings::Load(settings, QStringLiteral("Graphe"));
+        QVERIFY(!read.general.has_value());
+        QVERIFY(!read.axes[caRight].has_value());
+        QCOMPARE(read.series.size(), std::size_t(1));
+        QCOMPARE(read.series.at(3).color, QColor(Qt::red));
+    }
+
+    // Values edited by hand or written by a damaged file take their defaults, never a range
+    // that could not be shown.
+    void unreadableValuesTakeTheirDefaults()
+    {
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(QStringLiteral("Helionyx.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("G/Axe_Gauche/Automatique"), false);
+        settings.setValue(QStringLiteral("G/Axe_Gauche/Min"), QStringLiteral("200"));
+        settings.setValue(QStringLiteral("G/Axe_Gauche/Max"), QStringLiteral("100"));
+        settings.setValue(QStringLiteral("G/Axe_Gauche/GrilleLargeur"), 55);
+        settings.setValue(QStringLiteral("G/Axe_Bas/Automatique"), false);
+        settings.setValue(QStringLiteral("G/Axe_Bas/Min"), QStringLiteral("1,5"));
+        settings.setValue(QStringLiteral("G/Axe_Bas/Max"), QStringLiteral("abc"));
+        settings.setValue(QStringLiteral("G/Serie_2/Couleur"), QStringLiteral("pas une couleur"));
+        settings.setValue(QStringLiteral("G/Serie_x/Couleur"), QStringLiteral("#ff0000"));
+        settings.setValue(QStringLiteral("G/Serie_4/Couleur"), QStringLiteral("#00ff00"));
+        settings.setValue(QStringLiteral("G/Serie_4/PointStyle"), 99);
+        settings.setValue(QStringLiteral("G/General/TitreAlignement"), 12345);
+
+        const TChartSettings read = TChartSettings::Load(settings, QStringLiteral("G"));
+        QVERIFY(read.axes[caLeft]->automatic); // minimum above maximum
+        QCOMPARE(read.axes[caLeft]->grid.width, TAxisStyle().grid.width);
+        QCOMPARE(read.axes[caBottom]->minimum, 1.5);
+        QCOMPARE(read.axes[caBottom]->maximum, 0.0);
+        QCOMPARE(read.series.size(), std::size_t(1));
+        QCOMPARE(read.series.at(4).color, QColor(0, 255, 0));
+        QCOMPARE(read.series.at(4).pointShape, psCircle);
+        QCOMPARE(read.general->titleAlignment, Qt::AlignHCenter);
+    }
+};
+
+QTEST_GUILESS_MAIN(ChartSettingsTest)
+#include "chart_settings_test.moc"
