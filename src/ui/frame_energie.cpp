@@ -126,7 +126,9 @@ void TFrameEnergie::DrawPage()
         installation.divisor = EnergyDivisor(m_cbNormelize->isChecked(), dataset->PuissanceInst());
         for (const EnergyPeriod& period : periods) {
             const double x = PeriodPosition(period.date, step, choice);
-            const QString label = PeriodLabel(period.date, step, choice);
+            // Over the whole record the axis writes the dates: thousands of labels would only
+            // cover each other.
+            const QString label = choice == dfAll ? QString() : PeriodLabel(period.date, step, choice);
             installation.energy.push_back({x, period.energy / installation.divisor, label});
             installation.expected.push_back({x, period.expected / installation.divisor, label});
         }
@@ -141,6 +143,7 @@ void TFrameEnergie::DrawPage()
             installations[i].shown = shares[i];
     }
     plot()->AutoClearSeries(false);
+    showDatesOnBottomAxis(choice == dfAll && !monotone);
     for (std::size_t index = 0; index < installations.size(); ++index) {
         FCompare = index > 0;
         FCurrentData = installations[index].data;

@@ -4,6 +4,7 @@
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
 #include "ui/busy_cursor.h"
+#include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
 #include "ui/page_chart.h"
@@ -96,10 +97,21 @@ void TFramePeriodChart::addPoints(int number, std::span<const ChartPoint> points
 {
     for (const ChartPoint& point : points) {
         if (std::isnan(point.y))
-            m_plot->AddPoint(number, point.x, std::nan(""), point.label + NoDataMark);
+            m_plot->AddPoint(number, point.x, std::nan(""),
+                             point.label.isEmpty() ? QString() : point.label + NoDataMark);
         else
             m_plot->AddPoint(number, point.x, point.y, point.label);
     }
+}
+
+void TFramePeriodChart::showDatesOnBottomAxis(bool dates)
+{
+    QCPAxis* bottom = m_plot->TheGraph()->xAxis;
+    const bool shown = dynamic_cast<TDateAxisTicker*>(bottom->ticker().data()) != nullptr;
+    if (dates && !shown)
+        bottom->setTicker(QSharedPointer<TDateAxisTicker>::create());
+    else if (!dates && shown)
+        bottom->setTicker(QSharedPointer<QCPAxisTicker>::create());
 }
 
 void TFramePeriodChart::toRightAxis(int number)

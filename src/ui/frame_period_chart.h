@@ -54,6 +54,9 @@ protected:
     // Adds `points` to series `number` (created with the chart's current series kind); a gap
     // adds no value, only its label marked as without data.
     void addPoints(int number, std::span<const ChartPoint> points);
+    // The bottom axis labels its ticks as dates (positions are days since 1899-12-30), or as
+    // numbers; points added with labels show those instead.
+    void showDatesOnBottomAxis(bool dates);
     // Puts series `number` on the right value axis.
     void toRightAxis(int number);
     void setChartTitle(const QString& title);

@@ -34,6 +34,8 @@ protected:
 
 void SetGradientBars(QCPBars& bars)
 {
+    if (bars.dataCount() > MaxGradientBars)
+        return;
     const bool arrows = IsArrowBars(bars);
     const QColor colour = arrows ? bars.property(ArrowBrush).value<QBrush>().color() : bars.brush().color();
     QLinearGradient gradient(0.0, 0.0, 0.0, 1.0);

@@ -4,7 +4,10 @@
 
 #include <qcustomplot.h>
 
-// Fills the bars of `bars` with a vertical gradient of their colour, lighter at the top.
+// Fills the bars of `bars` with a vertical gradient of their colour, lighter at the top. A series
+// of more than MaxGradientBars points keeps its plain colour: its bars are a few pixels wide at
+// most, and filling each with a gradient would slow every redraw for nothing to see.
+inline constexpr int MaxGradientBars = 400;
 void SetGradientBars(QCPBars& bars);
 
 // Draws each bar of `bars` as an arrow pointing from the base to the value, filled like the bar

@@ -5,6 +5,7 @@
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
 #include "import/demo_installation.h"
+#include "ui/date_axis_ticker.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_energie.h"
 #include "ui/frame_energie_irradiance.h"
@@ -252,6 +253,20 @@ private Q_SLOTS:
         QCOMPARE(bars.size(), 2);
         QCOMPARE(bars[1].x(), 2.0); // February, partly covered by the record
         QCOMPARE(ys(bars), column(data.cdsEnergy, QStringLiteral("Energie Cumul")));
+    }
+
+    void overTheWholeRecordTheBottomAxisWritesTheDates()
+    {
+        const Workspace<TFrameEnergie> workspace(m_demo->files.folders().moduleFolder(), {m_demo->file});
+        workspace.choose(dfAll, at(2023, 1, 15));
+        const QList<QPointF> bars = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(bars.size(), 40);
+        QCOMPARE(bars.front().x(), at(2023, 1, 1));
+        QCOMPARE(bars.back().x(), at(2023, 2, 9));
+        QCPAxis* bottom = workspace.plot().TheGraph()->xAxis;
+        QVERIFY(dynamic_cast<TDateAxisTicker*>(bottom->ticker().data()) != nullptr);
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        QCOMPARE(bottom->tickVectorLabels().front(), QStringLiteral("01"));
     }
 
     void twoInstallationsAreComparedAndSummed()
