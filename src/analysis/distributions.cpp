@@ -7,6 +7,7 @@
 #include "analysis/observable_rules.h"
 #include "analysis/result_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -76,22 +77,26 @@ void TdtmData::ComputeEnergyIrradiation(bool aUseDCCurrent)
     if (!hasColumns(cdsEnergyIrradiation))
         return;
     ResultTable result(cdsEnergyIrradiation);
-    if (!OpenAnalyse()) {
+    // Read in place from the records of the period: the classes need no copy of them.
+    const auto rows = cdsOnduleur.rows();
+    if (!cdsOnduleur.active() || rows.empty()) {
         result.storeInto(cdsEnergyIrradiation);
         return;
     }
     const QString field = !aUseDCCurrent                ? QStringLiteral("Irradiance")
                           : Installation().NbMPP() == 1 ? QStringLiteral("DC Courant")
                                                         : QStringLiteral("DC1 Courant");
-    const ColumnValues values(cdsAnalyse, field);
+    const ColumnValues values(cdsOnduleur, field);
     if (!values.present()) {
         // Without the classified column every record would fall into the first class.
         result.storeInto(cdsEnergyIrradiation);
         return;
     }
-    const ColumnValues energies(cdsAnalyse, QStringLiteral("AC Energie"));
-    const std::vector<std::uint32_t> sorted = SortedRows(cdsAnalyse.rows(), values);
-    const double highest = RoundHalfEven(values[sorted.back()]);
+    const ColumnValues energies(cdsOnduleur, QStringLiteral("AC Energie"));
+    double highest = values[rows.front()];
+    for (const std::uint32_t row : rows)
+        highest = std::max(highest, values[row]);
+    highest = RoundHalfEven(highest);
     const int width = !aUseDCCurrent ? 100 : highest <= 20.0 ? 1 : 2;
     const int classCount = static_cast<int>(std::trunc(highest / width)) + 1;
 
@@ -102,30 +107,29 @@ void TdtmData::ComputeEnergyIrradiation(bool aUseDCCurrent)
         result.setText(labelColumn, result.appendRow(),
                        QStringLiteral("%1-%2").arg(k * width).arg((k + 1) * width));
 
-    double total = 0.0; // running total [kWh]
-    const auto store = [&](int k, double energy) {
-        if (k < 0 || k >= classCount)
-            return;
-        total += energy;
-        result.setDouble(energyColumn, static_cast<std::size_t>(k), energy);
-        result.setDouble(cumulColumn, static_cast<std::size_t>(k), total);
-    };
-    int current = 0;
-    double classEnergy = 0.0; // [kWh]
-    for (const std::uint32_t row : sorted) {
+    // Energy of each class [kWh]; a class is written when a record of non-zero energy falls in
+    // it, the first class always. Records below the first class count nowhere.
+    std::vector<double> classEnergy(static_cast<std::size_t>(classCount), 0.0);
+    std::vector<bool> written(static_cast<std::size_t>(classCount), false);
+    written[0] = true;
+    for (const std::uint32_t row : rows) {
         const double energy = energies[row];
         if (energy == 0.0)
             continue;
         const int k = static_cast<int>(std::trunc(RoundHalfEven(values[row]) / width));
-        if (k == current) {
-            classEnergy += energy;
+        if (k < 0 || k >= classCount)
             continue;
-        }
-        store(current, classEnergy);
-        current = k;
-        classEnergy = energy;
+        classEnergy[static_cast<std::size_t>(k)] += energy;
+        written[static_cast<std::size_t>(k)] = true;
     }
-    store(current, classEnergy);
+    double total = 0.0; // running total [kWh]
+    for (std::size_t k = 0; k < classEnergy.size(); ++k) {
+        if (!written[k])
+            continue;
+        total += classEnergy[k];
+        result.setDouble(energyColumn, k, classEnergy[k]);
+        result.setDouble(cumulColumn, k, total);
+    }
 
     std::size_t kept = result.rowCount();
     while (kept > 0 && result.doubleAt(energyColumn, kept - 1) == 0.0)

@@ -298,18 +298,31 @@ bool TdtmData::GetSeriesStyle(const QString& aObs) const
 
 bool TdtmData::SaveAxis(const TSelectYAxisList& aList, int aNbMaxFieldTh)
 {
-    if (FCurrentFile.isEmpty() || !FConfigFile || FConfigFile->lines().isEmpty())
-        return true;
-    NameValueLines lines = *FConfigFile;
-    lines.setValue(QStringLiteral("IRRADIANCE_HR"), QString::number(FIrradiance_HR));
-    lines.setValue(QStringLiteral("IRRADIANCE_HOUR"), QString::number(FIrradiance_Hour));
-    lines.setValue(QStringLiteral("IRRADIANCE_FACTOR"), formatNumber(FIrradiance_Factor));
+    std::vector<std::pair<QString, QString>> values{
+        {QStringLiteral("IRRADIANCE_HR"), QString::number(FIrradiance_HR)},
+        {QStringLiteral("IRRADIANCE_HOUR"), QString::number(FIrradiance_Hour)},
+        {QStringLiteral("IRRADIANCE_FACTOR"), formatNumber(FIrradiance_Factor)}};
     for (std::size_t i = 0; i < aList.size(); ++i) {
         const auto& [name, choice] = aList[i];
         if (static_cast<int>(i) >= aNbMaxFieldTh && cdsOnduleur.fieldIndex(name) < 0)
             continue;
-        lines.setValue(name, boolText(choice.IsRight) + u',' + boolText(choice.IsLine));
+        values.emplace_back(name, boolText(choice.IsRight) + u',' + boolText(choice.IsLine));
     }
+    return SaveConfigValues(values);
+}
+
+QString TdtmData::ConfigValue(const QString& aName) const
+{
+    return FConfigFile != nullptr ? FConfigFile->value(aName) : QString();
+}
+
+bool TdtmData::SaveConfigValues(const std::vector<std::pair<QString, QString>>& aValues)
+{
+    if (FCurrentFile.isEmpty() || !FConfigFile || FConfigFile->lines().isEmpty())
+        return true;
+    NameValueLines lines = *FConfigFile;
+    for (const auto& [name, value] : aValues)
+        lines.setValue(name, value);
     QString error;
     if (!lines.save(SiblingFile(FCurrentFile, QStringLiteral(".conf")), &error)) {
         m_messages.showMessage(error);

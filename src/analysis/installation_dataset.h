@@ -85,6 +85,13 @@ public:
     // only for columns of the data table. Nothing happens before a load or without
     // configuration lines. False, after a message, when the file cannot be written.
     bool SaveAxis(const TSelectYAxisList& aList, int aNbMaxFieldTh);
+    // A value of the configuration lines (name compared without regard to case); empty when
+    // there is none.
+    QString ConfigValue(const QString& aName) const;
+    // Writes the name-value pairs of aValues into the configuration file, replacing lines of the
+    // same names. Nothing happens before a load or without configuration lines. False, after a
+    // message, when the file cannot be written.
+    bool SaveConfigValues(const std::vector<std::pair<QString, QString>>& aValues);
 
     // Fills cdsOnduleurAnalytic with the clear-sky irradiance on the module plane for the sky
     // class position aAngstrom (0 to 7; another position gives no theoretical irradiance), the

@@ -3,6 +3,8 @@
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
 #include "ui/frame_plot.h"
+#include "ui/plot_bar_style.h"
+#include "ui/plot_marks.h"
 #include "ui/select_date.h"
 
 #include <QCheckBox>
@@ -64,6 +66,11 @@ TFrameEnergie::TFrameEnergie(QWidget* parent)
     plot()->setYAxisName(QStringLiteral("Energie (kWh)"));
     plot()->setY2AxisName(QStringLiteral("Rapport Production/Estimation (%)"));
 
+    for (QComboBox* box : {m_cbSelectDateStep, m_cbStackedBarStyle})
+        keepChoice(box);
+    for (QCheckBox* box : {m_cbNormelize, m_cbEstimation, m_cbRapport, m_cbCumul, m_cbMonotone})
+        keepChoice(box);
+
     connect(m_cbSelectDateStep, &QComboBox::currentIndexChanged, this, &TFrameEnergie::Redraw);
     connect(m_cbStackedBarStyle, &QComboBox::currentIndexChanged, this, &TFrameEnergie::ActionRedraw);
     for (QCheckBox* box : {m_cbNormelize, m_cbEstimation, m_cbRapport, m_cbCumul, m_cbMonotone})
@@ -72,7 +79,7 @@ TFrameEnergie::TFrameEnergie(QWidget* parent)
 
 void TFrameEnergie::InitialisePage(int aIDData)
 {
-    TFrameCustomAnalyse::InitialisePage(aIDData);
+    TFramePeriodChart::InitialisePage(aIDData);
     if (DataList() == nullptr || DataList()->empty())
         return;
     const bool several = DataList()->size() > 1;
@@ -80,10 +87,19 @@ void TFrameEnergie::InitialisePage(int aIDData)
     FEstimationExist = DataList()->front()->Installation().ProductionEstime()[0] != 0.0;
     m_cbEstimation->setEnabled(FEstimationExist);
     m_cbCumul->setVisible(several);
+    if (!FEstimationExist)
+        m_cbEstimation->setChecked(false);
+    applyChoiceRules();
     SelectDate()->setDateFilter(dfMonth);
 }
 
 void TFrameEnergie::ActionRedraw()
+{
+    applyChoiceRules();
+    Redraw();
+}
+
+void TFrameEnergie::applyChoiceRules()
 {
     const bool monotone = m_cbMonotone->isChecked();
     m_cbEstimation->setEnabled(FEstimationExist && !monotone);
@@ -91,7 +107,6 @@ void TFrameEnergie::ActionRedraw()
     m_cbRapport->setEnabled(m_cbEstimation->isChecked() && !monotone);
     if (!m_cbRapport->isEnabled())
         m_cbRapport->setChecked(false);
-    Redraw();
 }
 
 void TFrameEnergie::DrawPage()
@@ -111,7 +126,9 @@ void TFrameEnergie::DrawPage()
         installation.divisor = EnergyDivisor(m_cbNormelize->isChecked(), dataset->PuissanceInst());
         for (const EnergyPeriod& period : periods) {
             const double x = PeriodPosition(period.date, step, choice);
-            const QString label = PeriodLabel(period.date, step, choice);
+            // Over the whole record the axis writes the dates: thousands of labels would only
+            // cover each other.
+            const QString label = choice == dfAll ? QString() : PeriodLabel(period.date, step, choice);
             installation.energy.push_back({x, period.energy / installation.divisor, label});
             installation.expected.push_back({x, period.expected / installation.divisor, label});
         }
@@ -126,6 +143,7 @@ void TFrameEnergie::DrawPage()
             installations[i].shown = shares[i];
     }
     plot()->AutoClearSeries(false);
+    showDatesOnBottomAxis(choice == dfAll && !monotone);
     for (std::size_t index = 0; index < installations.size(); ++index) {
         FCompare = index > 0;
         FCurrentData = installations[index].data;
@@ -147,6 +165,7 @@ void TFrameEnergie::drawBars(const Installation& installation)
     plot()->setPlotTypeSeries(ptsBarSeries);
     addPoints(s, installation.shown);
     plot()->SetMultiBarSeries(multiBarOf(m_cbStackedBarStyle->currentIndex()));
+    SetGradientBars(*qobject_cast<QCPBars*>(plot()->GetSeries(s)));
     plot()->SetSeriesName(
         s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh")
                                .arg(KWhText(SumOfValues(installation.energy) * installation.divisor)),
@@ -170,6 +189,10 @@ void TFrameEnergie::drawExpected(int number, const std::vector<ChartPoint>& poin
         QPainterPath flat;
         flat.addRect(-9.0, -1.0, 18.0, 2.0);
         graph->setScatterStyle(QCPScatterStyle(flat, graph->pen(), graph->pen().color(), 6.0));
+        // By days of a month the values would cover the bars' own.
+        const bool daysOfMonth =
+            SelectDate()->DateFilter() == dfMonth && m_cbSelectDateStep->currentIndex() == 0;
+        SetSeriesMarks(*graph, daysOfMonth ? smNone : smValue);
     }
     plot()->SetSeriesName(number, title);
     plot()->setPlotTypeSeries(ptsBarSeries);
@@ -188,6 +211,7 @@ void TFrameEnergie::drawRatio(int number, const std::vector<ChartPoint>& energy,
         pen.setWidth(2);
         graph->setPen(pen);
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, 7));
+        SetSeriesMarks(*graph, smNone);
     }
     plot()->SetSeriesName(
         number,
@@ -225,6 +249,7 @@ void TFrameEnergie::drawSum(const std::vector<Installation>& installations)
     plot()->setPlotTypeSeries(ptsBarSeries);
     addPoints(s, shown);
     plot()->SetMultiBarSeries(multiBarOf(m_cbStackedBarStyle->currentIndex()));
+    SetGradientBars(*qobject_cast<QCPBars*>(plot()->GetSeries(s)));
     plot()->SetSeriesName(
         s, MakeSeriesTitle(QStringLiteral("E cumul = %1kWh").arg(KWhText(SumOfValues(energy))), false));
     if (!m_cbEstimation->isChecked())

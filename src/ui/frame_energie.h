@@ -43,6 +43,8 @@ private:
     };
 
     void ActionRedraw();
+    // Enables the check boxes the other choices allow, and unticks the ratio when disabled.
+    void applyChoiceRules();
     void drawBars(const Installation& installation);
     void drawMonotone(const Installation& installation);
     void drawSum(const std::vector<Installation>& installations);

@@ -2,6 +2,7 @@
 
 #include "analysis/installation_dataset.h"
 #include "ui/frame_plot.h"
+#include "ui/plot_marks.h"
 #include "ui/select_date.h"
 
 #include <QCheckBox>
@@ -24,13 +25,15 @@ TFrameEnergieIrradiance::TFrameEnergieIrradiance(QWidget* parent)
     plot()->setXAxisName(QStringLiteral("Jour"));
     plot()->setYAxisName(QStringLiteral("Energie kWh"));
     plot()->setY2AxisName(QStringLiteral("Energie cumulée %"));
-    for (QCheckBox* box : {m_cbUseDCCurrent, m_cbCumul})
+    for (QCheckBox* box : {m_cbUseDCCurrent, m_cbCumul}) {
+        keepChoice(box);
         connect(box, &QCheckBox::clicked, this, &TFrameEnergieIrradiance::ActionRedraw);
+    }
 }
 
 void TFrameEnergieIrradiance::InitialisePage(int aIDData)
 {
-    TFrameCustomAnalyse::InitialisePage(aIDData);
+    TFramePeriodChart::InitialisePage(aIDData);
     const TdtmData* dataset = dataAt(aIDData);
     if (dataset == nullptr)
         return;
@@ -43,10 +46,12 @@ void TFrameEnergieIrradiance::InitialisePage(int aIDData)
         m_cbUseDCCurrent->setEnabled(false);
     }
     else if (!irradiance) {
+        m_cbUseDCCurrent->setChecked(false);
         m_cbUseDCCurrent->setVisible(false);
         setTabShown(false);
     }
     else if (!dcCurrent) {
+        m_cbUseDCCurrent->setChecked(false);
         m_cbUseDCCurrent->setVisible(false);
     }
 }
@@ -75,6 +80,7 @@ void TFrameEnergieIrradiance::DrawPage()
             return;
         addPoints(s, energy);
         plot()->SetMultiBarSeries(mbSide);
+        SetSeriesMarks(*plot()->GetSeries(s), smPercentTotal);
         plot()->SetSeriesName(s, MakeSeriesTitle(QStringLiteral("E=f(%1)").arg(shortName), true));
         if (!m_cbCumul->isChecked())
             return;

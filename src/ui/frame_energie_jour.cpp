@@ -3,6 +3,8 @@
 #include "analysis/installation_dataset.h"
 #include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
+#include "ui/plot_bar_style.h"
+#include "ui/plot_marks.h"
 #include "ui/select_date.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@ TFrameEnergieJour::TFrameEnergieJour(QWidget* parent)
     plot()->setYAxisName(QStringLiteral("Energie kWh"));
     plot()->setY2AxisName(QStringLiteral("Energie cumulée %"));
     plot()->TheGraph()->xAxis->setTicker(QSharedPointer<TDateAxisTicker>::create());
+    keepChoice(m_cbCumul);
     connect(m_cbCumul, &QCheckBox::clicked, this, &TFrameEnergieJour::Redraw);
 }
 
@@ -36,6 +39,9 @@ void TFrameEnergieJour::DrawPage()
             return;
         addPoints(s, energy);
         plot()->SetMultiBarSeries(mbSide);
+        auto& bars = *qobject_cast<QCPBars*>(plot()->GetSeries(s));
+        SetArrowBars(bars);
+        SetSeriesMarks(bars, smPercent);
         plot()->SetSeriesName(
             s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh").arg(KWhText(SumOfValues(energy))), true));
         if (!m_cbCumul->isChecked())

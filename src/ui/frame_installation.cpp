@@ -12,6 +12,7 @@
 #include "ui/frame_observable.h"
 #include "ui/frame_observable_max.h"
 #include "ui/frame_performance.h"
+#include "ui/frame_period_chart.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -42,8 +43,10 @@ TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter&
 
 TFrameInstallation::~TFrameInstallation()
 {
-    if (!FDataList.empty())
+    if (!FDataList.empty()) {
         m_observable->SaveCombo();
+        storePageChoices();
+    }
     Clear();
     for (TFrameCustomAnalyse* page : pages())
         page->setDataList(nullptr);
@@ -51,6 +54,19 @@ TFrameInstallation::~TFrameInstallation()
     qDeleteAll(FPageList);
     FPageList.clear();
     FDataFileName.clear();
+}
+
+void TFrameInstallation::storePageChoices()
+{
+    TPageChoices choices;
+    for (TFrameCustomAnalyse* page : m_builtInPages) {
+        if (const auto* chart = qobject_cast<const TFramePeriodChart*>(page)) {
+            const TPageChoices own = chart->Choices();
+            choices.insert(choices.end(), own.begin(), own.end());
+        }
+    }
+    for (const auto& dataset : FDataList)
+        dataset->SaveConfigValues(choices);
 }
 
 void TFrameInstallation::addBuiltInPage(TFrameCustomAnalyse* page, const QString& caption)

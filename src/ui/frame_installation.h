@@ -51,6 +51,9 @@ public:
 
 private:
     void addBuiltInPage(TFrameCustomAnalyse* page, const QString& caption);
+    // Writes the display choices of the energy and performance pages into the configuration of
+    // every installation of the workspace.
+    void storePageChoices();
     void activeTabChanged(int index);
     TFrameCustomAnalyse* pageOfTab(int index) const;
 

@@ -48,6 +48,11 @@ TFramePerformance::TFramePerformance(QWidget* parent)
     plot()->setYAxisName(QStringLiteral("%"));
     plot()->setY2AxisName(QStringLiteral("kWh"));
 
+    keepChoice(m_cbSelectDateStep);
+    keepChoice(m_cbPerformance);
+    keepChoice(m_edIrrFactor);
+    keepChoice(m_cbCumul);
+
     connect(m_cbSelectDateStep, &QComboBox::currentIndexChanged, this, &TFramePerformance::Redraw);
     connect(m_cbPerformance, &QComboBox::currentIndexChanged, this, &TFramePerformance::Redraw);
     connect(m_edIrrFactor, &TMathEdit::OnChange, this, &TFramePerformance::Redraw);
@@ -64,11 +69,13 @@ QString TFramePerformance::surfaceWarning()
 
 void TFramePerformance::InitialisePage(int aIDData)
 {
-    TFrameCustomAnalyse::InitialisePage(aIDData);
+    TFramePeriodChart::InitialisePage(aIDData);
     const TdtmData* dataset = dataAt(aIDData);
     if (dataset == nullptr)
         return;
     setTabShown(tabShown() && dataset->HasIrradiationField() && dataset->HasDCField());
+    m_cbPerformance->setEnabled(!m_cbCumul->isChecked());
+    m_edIrrFactor->setEnabled(!m_cbCumul->isChecked());
     SelectDate()->setDateFilter(dfMonth);
 }
 

@@ -2,13 +2,19 @@
 
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
+#include "core/name_value_lines.h"
 #include "ui/busy_cursor.h"
+#include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
+#include "ui/math_edit.h"
 #include "ui/page_chart.h"
 #include "ui/select_date.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +24,11 @@ namespace {
 
 // Mark of a bar's label whose period has no or too few records.
 const QString NoDataMark = QStringLiteral("\n∅");
+
+QWidget* widgetOf(const std::variant<QComboBox*, QCheckBox*, TMathEdit*>& control)
+{
+    return std::visit([](QWidget* widget) { return widget; }, control);
+}
 
 } // namespace
 
@@ -34,6 +45,13 @@ TFramePeriodChart::TFramePeriodChart(const QString& plotName, QWidget* parent)
     body()->addWidget(m_plot, 1);
     m_status->setObjectName(QStringLiteral("lStatus"));
     body()->addWidget(m_status);
+}
+
+void TFramePeriodChart::InitialisePage(int aIDData)
+{
+    TFrameCustomAnalyse::InitialisePage(aIDData);
+    if (aIDData == 0 && dataAt(0) != nullptr)
+        restoreChoices(*dataAt(0));
 }
 
 void TFramePeriodChart::ClearPage()
@@ -79,10 +97,21 @@ void TFramePeriodChart::addPoints(int number, std::span<const ChartPoint> points
 {
     for (const ChartPoint& point : points) {
         if (std::isnan(point.y))
-            m_plot->AddPoint(number, point.x, std::nan(""), point.label + NoDataMark);
+            m_plot->AddPoint(number, point.x, std::nan(""),
+                             point.label.isEmpty() ? QString() : point.label + NoDataMark);
         else
             m_plot->AddPoint(number, point.x, point.y, point.label);
     }
+}
+
+void TFramePeriodChart::showDatesOnBottomAxis(bool dates)
+{
+    QCPAxis* bottom = m_plot->TheGraph()->xAxis;
+    const bool shown = dynamic_cast<TDateAxisTicker*>(bottom->ticker().data()) != nullptr;
+    if (dates && !shown)
+        bottom->setTicker(QSharedPointer<TDateAxisTicker>::create());
+    else if (!dates && shown)
+        bottom->setTicker(QSharedPointer<QCPAxisTicker>::create());
 }
 
 void TFramePeriodChart::toRightAxis(int number)
@@ -127,4 +156,53 @@ void TFramePeriodChart::showCoverage()
         lines << (MultiUser() ? dataset->InstallName() + QStringLiteral(" : ") + status : status);
     }
     m_status->setText(lines.isEmpty() ? QStringLiteral("Aucune donnée dans la période") : lines.join(" ; "));
+}
+
+QString TFramePeriodChart::choiceName(const QWidget& control) const
+{
+    return QString::fromLatin1(metaObject()->className()) + u'_' + control.objectName();
+}
+
+void TFramePeriodChart::keepChoice(std::variant<QComboBox*, QCheckBox*, TMathEdit*> control)
+{
+    m_kept.push_back(control);
+}
+
+TPageChoices TFramePeriodChart::Choices() const
+{
+    TPageChoices choices;
+    for (const auto& control : m_kept) {
+        QString value;
+        if (const auto* box = std::get_if<QComboBox*>(&control))
+            value = QString::number((*box)->currentIndex());
+        else if (const auto* check = std::get_if<QCheckBox*>(&control))
+            value = (*check)->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        else
+            value = formatGeneralNumber(std::get<TMathEdit*>(control)->ValFloat());
+        choices.emplace_back(choiceName(*widgetOf(control)), value);
+    }
+    return choices;
+}
+
+void TFramePeriodChart::restoreChoices(const TdtmData& dataset)
+{
+    for (const auto& control : m_kept) {
+        const QString value = dataset.ConfigValue(choiceName(*widgetOf(control))).trimmed().toUpper();
+        if (value.isEmpty())
+            continue;
+        const QSignalBlocker blocker(widgetOf(control));
+        if (auto* const* box = std::get_if<QComboBox*>(&control)) {
+            bool ok = false;
+            const int index = value.toInt(&ok);
+            if (ok && index >= 0 && index < (*box)->count())
+                (*box)->setCurrentIndex(index);
+        }
+        else if (auto* const* check = std::get_if<QCheckBox*>(&control)) {
+            if (value == QStringLiteral("TRUE") || value == QStringLiteral("FALSE"))
+                (*check)->setChecked(value == QStringLiteral("TRUE"));
+        }
+        else if (const std::optional<double> number = parseNumberAnySep(value)) {
+            std::get<TMathEdit*>(control)->setValFloat(*number);
+        }
+    }
 }

@@ -9,7 +9,62 @@ namespace {
 // Beyond this many points in view the marks of a series would only cover each other.
 constexpr int MaxMarksPerSeries = 2000;
 
+const char* const MarksProperty = "seriesMarks";
+
+// The sum of the values of `points`, gaps left out.
+double totalOf(const QCPPlottableInterface1D& points)
+{
+    double total = 0.0;
+    for (int index = 0; index < points.dataCount(); ++index) {
+        const double value = points.dataMainValue(index);
+        if (!std::isnan(value))
+            total += value;
+    }
+    return total;
+}
+
 } // namespace
+
+void SetSeriesMarks(QCPAbstractPlottable& series, TSeriesMarks marks)
+{
+    series.setProperty(MarksProperty, static_cast<int>(marks));
+}
+
+TSeriesMarks SeriesMarks(const QCPAbstractPlottable& series)
+{
+    const QVariant marks = series.property(MarksProperty);
+    return marks.isValid() ? static_cast<TSeriesMarks>(marks.toInt()) : smValue;
+}
+
+QString MarkText(TSeriesMarks marks, double value, double total, const QLocale& locale)
+{
+    switch (marks) {
+    case smNone:
+        return {};
+    case smValue:
+        return formatGroupedValue(value, 2, locale);
+    case smPercent:
+    case smPercentTotal:
+        break;
+    }
+    const QString share = formatGroupedValue(total != 0.0 ? value / total * 100.0 : 0.0, 2, locale) + " %";
+    return marks == smPercent ? share : share + QStringLiteral(" de ") + formatGroupedValue(total, 2, locale);
+}
+
+QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& locale)
+{
+    QStringList texts;
+    const QCPPlottableInterface1D* points = const_cast<QCPAbstractPlottable&>(series).interface1D();
+    if (points == nullptr)
+        return texts;
+    const TSeriesMarks marks = SeriesMarks(series);
+    const double total = totalOf(*points);
+    for (int index = 0; index < points->dataCount(); ++index) {
+        const double value = points->dataMainValue(index);
+        texts << (std::isnan(value) ? QString() : MarkText(marks, value, total, locale));
+    }
+    return texts;
+}
 
 TPlotMarks::TPlotMarks(QCustomPlot* chart) : QCPLayerable(chart)
 {
@@ -42,7 +97,8 @@ void TPlotMarks::draw(QCPPainter* painter)
 void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
 {
     QCPPlottableInterface1D* points = series->interface1D();
-    if (points == nullptr)
+    const TSeriesMarks marks = SeriesMarks(*series);
+    if (points == nullptr || marks == smNone)
         return;
     const QCPRange keys = series->keyAxis()->range();
     const int begin = points->findBegin(keys.lower, false);
@@ -50,6 +106,7 @@ void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
     if (end - begin > MaxMarksPerSeries)
         return;
     const QLocale locale = mParentPlot->locale();
+    const double total = marks == smPercent || marks == smPercentTotal ? totalOf(*points) : 0.0;
     painter->setPen(series->pen().color());
     const QFontMetrics metrics(painter->font());
     for (int index = begin; index < end; ++index) {
@@ -57,7 +114,7 @@ void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
         if (std::isnan(value)) // a gap: nothing to mark
             continue;
         const QPointF at = points->dataPixelPosition(index);
-        const QString text = formatGroupedValue(value, 2, locale);
+        const QString text = MarkText(marks, value, total, locale);
         const QRectF box(at.x() - metrics.horizontalAdvance(text) / 2.0 - 2, at.y() - metrics.height() - 4,
                          metrics.horizontalAdvance(text) + 4, metrics.height());
         painter->drawText(box, Qt::AlignCenter, text);

@@ -6,6 +6,18 @@
 
 #include <qcustomplot.h>
 
+// What the marks of one series show: its values, nothing, each point's share of the series
+// total in percent, or that share with the total.
+enum TSeriesMarks { smValue, smNone, smPercent, smPercentTotal };
+
+void SetSeriesMarks(QCPAbstractPlottable& series, TSeriesMarks marks);
+TSeriesMarks SeriesMarks(const QCPAbstractPlottable& series);
+// The mark of a point of `value` in a series of the marks `marks` whose values add up to
+// `total` (gaps left out); empty for smNone.
+QString MarkText(TSeriesMarks marks, double value, double total, const QLocale& locale);
+// The marks of every point of `series` in order, an empty text for a gap.
+QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& locale);
+
 class TPlotMarks : public QCPLayerable {
     Q_OBJECT
 

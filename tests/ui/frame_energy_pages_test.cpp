@@ -3,7 +3,9 @@
 #include "analysis/energy_chart.h"
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
+#include "core/float_text.h"
 #include "import/demo_installation.h"
+#include "ui/date_axis_ticker.h"
 #include "ui/form_update_progress.h"
 #include "ui/frame_energie.h"
 #include "ui/frame_energie_irradiance.h"
@@ -12,6 +14,8 @@
 #include "ui/frame_performance.h"
 #include "ui/frame_plot.h"
 #include "ui/math_edit.h"
+#include "ui/plot_bar_style.h"
+#include "ui/plot_marks.h"
 #include "ui/select_date.h"
 
 #include <QCheckBox>
@@ -98,6 +102,8 @@ class FrameEnergyPagesTest : public QObject {
 
     std::unique_ptr<Demo> m_demo;
     std::unique_ptr<Demo> m_roof;
+    QList<std::pair<QString, QByteArray>>
+        m_configurations; // as written, before the pages stored their choices
 
 private Q_SLOTS:
     void initTestCase()
@@ -105,6 +111,21 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
         m_demo = std::make_unique<Demo>(QStringLiteral("Demo"), 2023);
         m_roof = std::make_unique<Demo>(QStringLiteral("Toit"), 7);
+        for (const Demo* demo : {m_demo.get(), m_roof.get()}) {
+            QFile file(SiblingFile(demo->file, QStringLiteral(".conf")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            m_configurations.append({file.fileName(), file.readAll()});
+        }
+    }
+
+    // Each test starts from the pages' default choices.
+    void init()
+    {
+        for (const auto& [path, content] : m_configurations) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
     }
 
     void energyPageDrawsTheDaysOfTheMonthWithExpectationRatioAndMonotone()
@@ -143,6 +164,12 @@ private Q_SLOTS:
         QCOMPARE(ratio->valueAxis(), workspace.plot().TheGraph()->yAxis2);
         QCOMPARE(seriesPoints(workspace.plot(), 2).front().y(),
                  (energy.front() / expected.front() - 1.0) * 100.0);
+        // Gradient bars with their values; by days of a month the expectation and the ratio
+        // leave the values to the bars.
+        QVERIFY(qobject_cast<QCPBars*>(workspace.plot().GetSeries(0))->brush().gradient() != nullptr);
+        QCOMPARE(SeriesMarks(*workspace.plot().GetSeries(0)), smValue);
+        QCOMPARE(SeriesMarks(*workspace.plot().GetSeries(1)), smNone);
+        QCOMPARE(SeriesMarks(*ratio), smNone);
         QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Energie et production attendue"));
 
         page.cbNormelize()->click();
@@ -160,6 +187,41 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(monotone.rbegin(), monotone.rend(),
                                [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); }));
         QCOMPARE(workspace.plot().PlotTitle(), QStringLiteral("Monotone d'énergie (normalisée)"));
+    }
+
+    void displayChoicesAreKeptWhenTheWorkspaceIsOpenedAgain()
+    {
+        const Demo demo(QStringLiteral("Choix"), 2023, 3);
+        {
+            const TestWorkspace workspace(demo.files, {demo.file});
+            auto* energy = workspace.frame->findChild<TFrameEnergie*>();
+            energy->cbSelectDateStep()->setCurrentIndex(1);
+            energy->cbEstimation()->click();
+            energy->cbRapport()->click();
+            energy->cbNormelize()->click();
+            workspace.frame->findChild<TFrameEnergieJour*>()->cbCumul()->click();
+            auto* performance = workspace.frame->findChild<TFramePerformance*>();
+            performance->cbPerformance()->setCurrentIndex(4);
+            performance->edIrrFactor()->setValFloat(1.25);
+            performance->cbCumul()->click();
+        }
+        const TestWorkspace workspace(demo.files, {demo.file});
+        const auto* energy = workspace.frame->findChild<TFrameEnergie*>();
+        QCOMPARE(energy->cbSelectDateStep()->currentIndex(), 1);
+        QCOMPARE(energy->cbStackedBarStyle()->currentIndex(), 1);
+        QVERIFY(energy->cbEstimation()->isChecked());
+        QVERIFY(energy->cbRapport()->isChecked());
+        QVERIFY(energy->cbRapport()->isEnabled());
+        QVERIFY(energy->cbNormelize()->isChecked());
+        QVERIFY(!energy->cbMonotone()->isChecked());
+        QVERIFY(workspace.frame->findChild<TFrameEnergieJour*>()->cbCumul()->isChecked());
+        QVERIFY(!workspace.frame->findChild<TFrameEnergieIrradiance*>()->cbCumul()->isChecked());
+        const auto* performance = workspace.frame->findChild<TFramePerformance*>();
+        QCOMPARE(performance->cbPerformance()->currentIndex(), 4);
+        QCOMPARE(performance->edIrrFactor()->ValFloat(), 1.25);
+        QVERIFY(performance->cbCumul()->isChecked());
+        QVERIFY(!performance->cbPerformance()->isEnabled()); // the split of the energy is shown
+        QCOMPARE(workspace.frame->findChild<TFrameEnergie*>()->plot()->SeriesCount(), -1); // not active yet
     }
 
     void aDayWithTooFewRecordsIsAMarkedGap()
@@ -191,6 +253,20 @@ private Q_SLOTS:
         QCOMPARE(bars.size(), 2);
         QCOMPARE(bars[1].x(), 2.0); // February, partly covered by the record
         QCOMPARE(ys(bars), column(data.cdsEnergy, QStringLiteral("Energie Cumul")));
+    }
+
+    void overTheWholeRecordTheBottomAxisWritesTheDates()
+    {
+        const Workspace<TFrameEnergie> workspace(m_demo->files.folders().moduleFolder(), {m_demo->file});
+        workspace.choose(dfAll, at(2023, 1, 15));
+        const QList<QPointF> bars = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(bars.size(), 40);
+        QCOMPARE(bars.front().x(), at(2023, 1, 1));
+        QCOMPARE(bars.back().x(), at(2023, 2, 9));
+        QCPAxis* bottom = workspace.plot().TheGraph()->xAxis;
+        QVERIFY(dynamic_cast<TDateAxisTicker*>(bottom->ticker().data()) != nullptr);
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        QCOMPARE(bottom->tickVectorLabels().front(), QStringLiteral("01"));
     }
 
     void twoInstallationsAreComparedAndSummed()
@@ -251,6 +327,11 @@ private Q_SLOTS:
                 data.ComputeEnergyByDay();
                 QCOMPARE(ys(seriesPoints(workspace.plot(), 2 * index)),
                          column(data.cdsEnergy, QStringLiteral("Energie Cumul")));
+                // Arrows marked with their share of the day's energy.
+                const auto& bars = *qobject_cast<QCPBars*>(workspace.plot().GetSeries(2 * index));
+                QVERIFY(IsArrowBars(bars));
+                const QStringList shares = SeriesMarkTexts(bars, QLocale());
+                QVERIFY(shares.size() > 5 && shares.front().endsWith(QStringLiteral(" %")));
                 const QList<QPointF> cumul = seriesPoints(workspace.plot(), 2 * index + 1);
                 QCOMPARE(cumul.back().y(), 100.0);
                 QCOMPARE(workspace.plot().GetSeries(2 * index + 1)->valueAxis(),
@@ -268,6 +349,10 @@ private Q_SLOTS:
             const QList<QPointF> bars = seriesPoints(workspace.plot(), index);
             QCOMPARE(ys(bars), column(data.cdsEnergyIrradiation, QStringLiteral("Energie")));
             QCOMPARE(bars.front().x(), 0.0);
+            // Each class's share with the period's energy.
+            const QString total = formatGroupedValue(sum(ys(bars)), 2, QLocale());
+            for (const QString& mark : SeriesMarkTexts(*workspace.plot().GetSeries(index), QLocale()))
+                QVERIFY2(mark.endsWith(QStringLiteral(" % de ") + total), qPrintable(mark));
         }
         QCOMPARE(workspace.plot().XAxisName(), QStringLiteral("Irradiance"));
         workspace.page->cbUseDCCurrent()->click();

@@ -1,0 +1,84 @@
+#include "ui/plot_bar_style.h"
+#include "ui/plot_marks.h"
+
+#include <QTest>
+
+#include <cmath>
+
+// Value marks per series (values, none, shares of the series total) and bar looks (gradient,
+// arrows) on a bare chart.
+class PlotBarStyleTest : public QObject {
+    Q_OBJECT
+
+    static QLocale french() { return QLocale(QLocale::French, QLocale::France); }
+
+private Q_SLOTS:
+    void markTexts_data()
+    {
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("value") << int{smValue} << 1234.567 << 0.0 << QStringLiteral("1\u202f234,57");
+        QTest::newRow("none") << int{smNone} << 3.0 << 10.0 << QString();
+        QTest::newRow("share") << int{smPercent} << 25.0 << 200.0 << QStringLiteral("12,5 %");
+        QTest::newRow("share and total")
+            << int{smPercentTotal} << 25.0 << 200.0 << QStringLiteral("12,5 % de 200");
+        QTest::newRow("share of a zero total") << int{smPercent} << 0.0 << 0.0 << QStringLiteral("0 %");
+    }
+    void markTexts()
+    {
+        QFETCH(int, marks);
+        QFETCH(double, value);
+        QFETCH(double, total);
+        QFETCH(QString, text);
+        QCOMPARE(MarkText(static_cast<TSeriesMarks>(marks), value, total, french()), text);
+    }
+
+    void sharesLeaveGapsOut()
+    {
+        QCustomPlot chart;
+        auto* bars = new QCPBars(chart.xAxis, chart.yAxis);
+        bars->setData({1, 2, 3, 4}, {1.0, std::nan(""), 3.0, 4.0});
+        QCOMPARE(SeriesMarks(*bars), smValue);
+        SetSeriesMarks(*bars, smPercent);
+        QCOMPARE(SeriesMarkTexts(*bars, french()),
+                 (QStringList{QStringLiteral("12,5 %"), QString(), QStringLiteral("37,5 %"),
+                              QStringLiteral("50 %")}));
+    }
+
+    void arrowsGoFromTheBaseToTheValueAndKeepTheLegendLook()
+    {
+        QCustomPlot chart;
+        chart.resize(400, 300);
+        chart.legend->setVisible(true);
+        auto* bars = new QCPBars(chart.xAxis, chart.yAxis);
+        bars->setBrush(Qt::red);
+        bars->setWidth(0.5);
+        bars->setData({1, 2}, {10.0, -4.0});
+        chart.xAxis->setRange(0, 3);
+        chart.yAxis->setRange(-5, 12);
+        SetGradientBars(*bars);
+        SetArrowBars(*bars);
+        QVERIFY(IsArrowBars(*bars));
+        QCOMPARE(bars->brush().style(), Qt::NoBrush); // the arrows layer draws the series
+        QVERIFY(chart.findChild<TPlotArrows*>() != nullptr);
+        QCOMPARE(chart.legend->itemCount(), 1);
+        QCOMPARE(chart.legend->itemWithPlottable(bars), chart.legend->item(0));
+        chart.replot();
+
+        const double zero = chart.yAxis->coordToPixel(0.0);
+        const double width = chart.xAxis->coordToPixel(1.25) - chart.xAxis->coordToPixel(0.75);
+        for (int index = 0; index < 2; ++index) {
+            const QPolygonF arrow = TPlotArrows::ArrowOf(*bars, index);
+            const QPointF tip = bars->dataPixelPosition(index);
+            QVERIFY(arrow.contains(tip));
+            QCOMPARE(arrow.boundingRect().width(), width);
+            QCOMPARE(arrow.boundingRect().top(), std::min(tip.y(), zero));
+            QCOMPARE(arrow.boundingRect().bottom(), std::max(tip.y(), zero));
+        }
+    }
+};
+
+QTEST_MAIN(PlotBarStyleTest)
+#include "plot_bar_style_test.moc"
