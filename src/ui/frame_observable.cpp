@@ -88,7 +88,7 @@ TFrameObservable::TFrameObservable(QWidget* parent) : TFrameCustomAnalyse(parent
 
 void TFrameObservable::createControls()
 {
-    QHBoxLayout* bar = pAction();
+    TFlowLayout* bar = pAction();
     bar->addWidget(new QLabel(QStringLiteral("Observable :"), this));
     m_cbObservable = new TCheckListCombo(this);
     bar->addWidget(m_cbObservable);
