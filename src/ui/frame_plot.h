@@ -5,6 +5,11 @@
 // refresh, delete, export), zoom and pan, a crosshair that reads coordinates, a label with the
 // value under the mouse and a scroll bar that moves a fixed-width window along the X axis.
 // Pages draw through GetSeries, AddPoint, SetSeriesName and AutoClearSeries.
+//
+// frame_plot.cpp builds the frame and draws; frame_plot_controls.cpp holds the control column,
+// frame_plot_series.cpp the series and their check boxes, frame_plot_files.cpp the series files,
+// frame_plot_zoom_mouse.cpp zoom, panning, the scroll bar and the mouse over the chart, and
+// frame_plot_image.cpp printing, the clipboard and image files.
 
 #include <qcustomplot.h>
 
