@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -15,6 +16,20 @@ namespace {
 
 constexpr double MarksRoom = 0.08; // room above the highest point for its mark, of the value range
 constexpr double BarShare = 0.7;   // share of the gap between neighbouring X that bars fill
+
+// `column` in a frameless area that scrolls it vertically, so the column never makes the chart
+// frame taller than its page; the area is as wide as the column and its scroll bar.
+QScrollArea* verticalScroller(QWidget* column)
+{
+    auto* area = new QScrollArea(column->parentWidget());
+    area->setObjectName(QStringLiteral("sbControls"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(column);
+    area->setFixedWidth(column->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+    return area;
+}
 
 } // namespace
 
@@ -47,7 +62,7 @@ TFramePlot::TFramePlot(QWidget* parent)
     chartColumn->addWidget(FScrollBarXAxis);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(createControls());
+    layout->addWidget(verticalScroller(createControls()));
     layout->addLayout(chartColumn, 1);
     applyLeftMargin();
     updateButtons();
