@@ -463,8 +463,9 @@ void TFrameObservable::drawTheoreticalDC(int q, double divisor)
 
 void TFrameObservable::UpdateAxisTitles()
 {
-    QString left = LeftAxisTitle;
-    QString right = RightAxisTitle;
+    // Each vertical axis is titled with the units of the quantities drawn on it, and only those.
+    QStringList left;
+    QStringList right;
     for (int entry = 0; entry < m_cbObservable->count(); ++entry) {
         if (!m_cbObservable->checked(entry))
             continue;
@@ -474,12 +475,12 @@ void TFrameObservable::UpdateAxisTitles()
         if (m_cbNormelize->isChecked() &&
             (unit.contains(QStringLiteral("Watt")) || unit.contains(QStringLiteral("kWh"))))
             unit += QStringLiteral(" (Normé)");
-        QString& title = m_choices[static_cast<std::size_t>(entry)].IsRight ? right : left;
-        if (!title.contains(unit))
-            title += QStringLiteral(", ") + unit;
+        QStringList& units = m_choices[static_cast<std::size_t>(entry)].IsRight ? right : left;
+        if (!units.contains(unit))
+            units.append(unit);
     }
-    m_plot->setYAxisName(left);
-    m_plot->setY2AxisName(right);
+    m_plot->setYAxisName(left.join(QStringLiteral(", ")));
+    m_plot->setY2AxisName(right.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -109,13 +109,25 @@ void TFramePlot::UpdateChart()
                 axis->setRangeUpper(axis->range().upper + MarksRoom * axis->range().size());
         }
     }
-    bool right = !m_chart->yAxis2->label().isEmpty();
-    for (const Series& series : m_series)
-        right = right || series.plottable->valueAxis() == m_chart->yAxis2;
-    m_chart->yAxis2->setVisible(right);
+    showScalesOfUsedAxes();
     applyPointLabels();
     m_chart->replot();
     CalcScrollBarPos(false);
+}
+
+void TFramePlot::showScalesOfUsedAxes()
+{
+    bool left = false;
+    bool right = false;
+    for (const Series& series : m_series) {
+        if (!series.plottable->visible())
+            continue;
+        left = left || series.plottable->valueAxis() == m_chart->yAxis;
+        right = right || series.plottable->valueAxis() == m_chart->yAxis2;
+    }
+    // An empty chart keeps its left axis as a frame.
+    m_chart->yAxis->setVisible(left || !right);
+    m_chart->yAxis2->setVisible(right);
 }
 
 double TFramePlot::arrangeBars()

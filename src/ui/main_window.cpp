@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -44,6 +45,8 @@ namespace {
 const QString Title = QStringLiteral("Helionyx");
 const QString ArchiveFilter = QStringLiteral("Fichier Helionyx (*.hnx)");
 const QString ArchiveSuffix = QStringLiteral("hnx");
+const QSize FirstSize(1200, 800); // size at the first start, when the screen has room [pixels]
+constexpr int TitleBarRoom = 32;  // left for the window's title bar [pixels]
 
 // The data file dialog: several existing files; closing it on a first file that is not a
 // ".cds" file says so and keeps it open.
@@ -174,7 +177,7 @@ TFormMain::TFormMain(const AppFolders& folders, QWidget* parent)
     setCentralWidget(central);
     createTools();
     createTrayIcon();
-    resize(1200, 800);
+    resize(FirstSize.boundedTo(screen()->availableSize() - QSize(0, TitleBarRoom)));
     LoadSettings();
     updateButtons();
 }
