@@ -2,6 +2,7 @@
 
 #include "analysis/installation_archive_files.h"
 #include "analysis/installation_dataset.h"
+#include "core/help_document.h"
 #include "core/installation_archive.h"
 #include "core/routines.h"
 #include "import/demo_installation.h"
@@ -670,8 +671,8 @@ void TFormMain::ReopenInstallation()
 
 void TFormMain::ShowHelp()
 {
-    const QString help = m_folders.resource(QStringLiteral("Aide/Aide.pdf"));
-    if (!QFileInfo::exists(help)) {
+    const QString help = FindHelpDocument(m_folders);
+    if (help.isEmpty()) {
         m_messages.showMessage(QStringLiteral("Aide introuvable"));
         return;
     }
