@@ -26,6 +26,9 @@ foreach(resource IN ITEMS Aide Template.kml)
   endif()
 endforeach()
 
+# The user guide, found by "Aide" as share/helionyx/Aide/Aide.html.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/guide/" DESTINATION ${CMAKE_INSTALL_DATADIR}/helionyx/Aide)
+
 install(FILES "${packaging}/helionyx.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${packaging}/helionyx.svg" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES "${packaging}/helionyx-mime.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages

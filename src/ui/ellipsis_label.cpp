@@ -22,13 +22,33 @@ void TEllipsisLabel::setBigText(const QString& text)
     setText(text);
 }
 
+QSize TEllipsisLabel::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize TEllipsisLabel::minimumSizeHint() const
+{
+    const QMargins frame = contentsMargins();
+    return {fontMetrics().horizontalAdvance(Ellipsis) + 2 * margin() + frame.left() + frame.right(),
+            fontMetrics().height() + 2 * margin() + frame.top() + frame.bottom()};
+}
+
+QRect TEllipsisLabel::textArea() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+QString TEllipsisLabel::elidedText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textArea().width());
+}
+
 void TEllipsisLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    painter.drawText(textArea(), static_cast<int>(alignment()) | Qt::TextSingleLine, elidedText());
 }
 
 void TEllipsisLabel::enterEvent(QEnterEvent* event)

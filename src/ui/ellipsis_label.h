@@ -16,6 +16,13 @@ public:
     // Sets the full text and shows it whole.
     void setBigText(const QString& text);
 
+    // One line high and as wide as the ellipsis, whatever the text: the label takes the width
+    // its layout gives it and never widens its window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The text as drawn: the shown text, cut with an ellipsis where it is wider than the label.
+    QString elidedText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -25,6 +32,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QRect textArea() const;
     void scrollLeft();
     void scrollRight();
 

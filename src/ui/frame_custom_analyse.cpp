@@ -1,10 +1,10 @@
 #include "ui/frame_custom_analyse.h"
 
 #include "analysis/installation_dataset.h"
+#include "ui/flow_layout.h"
 #include "ui/frame_plot.h"
 #include "ui/select_date.h"
 
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -15,15 +15,11 @@ TFrameCustomAnalyse::TFrameCustomAnalyse(QWidget* parent) : QFrame(parent), m_se
     layout->setSpacing(0);
     auto* pControl = new QWidget(this);
     pControl->setObjectName(QStringLiteral("pControl"));
-    pControl->setFixedHeight(32);
-    auto* controlLayout = new QHBoxLayout(pControl);
-    controlLayout->setContentsMargins(0, 0, 4, 0);
+    m_pAction = new TFlowLayout(pControl);
+    m_pAction->setContentsMargins(0, 0, 4, 0);
     m_selectDate->setParent(pControl);
     m_selectDate->setObjectName(QStringLiteral("SelectDate"));
-    controlLayout->addWidget(m_selectDate);
-    m_pAction = new QHBoxLayout;
-    m_pAction->setContentsMargins(0, 0, 0, 0);
-    controlLayout->addLayout(m_pAction, 1);
+    m_pAction->addWidget(m_selectDate);
     layout->addWidget(pControl);
     m_body = new QVBoxLayout;
     m_body->setContentsMargins(0, 0, 0, 0);

@@ -2,10 +2,11 @@
 
 // The base of every page of a workspace: the page works on the workspace's list of installation
 // datasets (not owned) and shows, in a bar along its top, the date choice control followed by
-// the page's own controls (pAction). The workspace initialises, clears, activates and
-// deactivates its pages through the virtual operations below.
+// the page's own controls (pAction); the bar wraps onto more rows when the page is narrow. The workspace
+// initialises, clears, activates and deactivates its pages through the virtual operations below.
 
 #include "core/date_filter.h"
+#include "ui/flow_layout.h"
 
 #include <QFrame>
 
@@ -13,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-class QHBoxLayout;
 class QVBoxLayout;
 class TSelectDate;
 class TdtmData;
@@ -60,7 +60,7 @@ protected:
     virtual void DoActiveChange(bool aActive);
 
     // The bar of the page's own controls, right of the date choice.
-    QHBoxLayout* pAction() const { return m_pAction; }
+    TFlowLayout* pAction() const { return m_pAction; }
     // The area under the bar, where the page puts its chart or grid.
     QVBoxLayout* body() const { return m_body; }
     TdtmData* dataAt(int index) const;
@@ -83,6 +83,6 @@ private:
     bool FMultiUser = false;
     bool FIsActive = false;
     TSelectDate* m_selectDate;
-    QHBoxLayout* m_pAction;
+    TFlowLayout* m_pAction;
     QVBoxLayout* m_body;
 };

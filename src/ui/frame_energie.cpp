@@ -9,11 +9,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 
 namespace {
 
-QCheckBox* addCheckBox(QHBoxLayout* bar, QWidget* parent, const QString& name, const QString& text,
+QCheckBox* addCheckBox(TFlowLayout* bar, QWidget* parent, const QString& name, const QString& text,
                        const QString& hint)
 {
     auto* box = new QCheckBox(text, parent);
@@ -38,7 +37,7 @@ TFrameEnergie::TFrameEnergie(QWidget* parent)
     : TFramePeriodChart(QStringLiteral("FramePlotEnergy"), parent), m_cbSelectDateStep(new QComboBox(this)),
       m_cbStackedBarStyle(new QComboBox(this))
 {
-    QHBoxLayout* bar = pAction();
+    TFlowLayout* bar = pAction();
     m_cbSelectDateStep->setObjectName(QStringLiteral("cbSelectDateStep"));
     m_cbSelectDateStep->addItems({QStringLiteral("Jour"), QStringLiteral("Mois"), QStringLiteral("Année")});
     bar->addWidget(m_cbSelectDateStep);

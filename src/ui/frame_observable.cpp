@@ -95,7 +95,7 @@ TFrameObservable::TFrameObservable(QWidget* parent) : TFrameCustomAnalyse(parent
 
 void TFrameObservable::createControls()
 {
-    QHBoxLayout* bar = pAction();
+    TFlowLayout* bar = pAction();
     bar->addWidget(new QLabel(QStringLiteral("Observable :"), this));
     m_cbObservable = new TCheckListCombo(this);
     bar->addWidget(m_cbObservable);
@@ -470,8 +470,9 @@ void TFrameObservable::drawTheoreticalDC(int q, double divisor)
 
 void TFrameObservable::UpdateAxisTitles()
 {
-    QString left = LeftAxisTitle;
-    QString right = RightAxisTitle;
+    // Each vertical axis is titled with the units of the quantities drawn on it, and only those.
+    QStringList left;
+    QStringList right;
     for (int entry = 0; entry < m_cbObservable->count(); ++entry) {
         if (!m_cbObservable->checked(entry))
             continue;
@@ -481,12 +482,12 @@ void TFrameObservable::UpdateAxisTitles()
         if (m_cbNormelize->isChecked() &&
             (unit.contains(QStringLiteral("Watt")) || unit.contains(QStringLiteral("kWh"))))
             unit += QStringLiteral(" (Normé)");
-        QString& title = m_choices[static_cast<std::size_t>(entry)].IsRight ? right : left;
-        if (!title.contains(unit))
-            title += QStringLiteral(", ") + unit;
+        QStringList& units = m_choices[static_cast<std::size_t>(entry)].IsRight ? right : left;
+        if (!units.contains(unit))
+            units.append(unit);
     }
-    m_plot->setYAxisName(left);
-    m_plot->setY2AxisName(right);
+    m_plot->setYAxisName(left.join(QStringLiteral(", ")));
+    m_plot->setY2AxisName(right.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
@@ -18,7 +17,7 @@ TFramePerformance::TFramePerformance(QWidget* parent)
       m_edIrrFactor(new TMathEdit(this)), m_cbCumul(new QCheckBox(QStringLiteral("Graphique cumul"), this)),
       m_bInformation(new QToolButton(this))
 {
-    QHBoxLayout* bar = pAction();
+    TFlowLayout* bar = pAction();
     m_cbSelectDateStep->setObjectName(QStringLiteral("cbSelectDateStep"));
     m_cbSelectDateStep->addItems({QStringLiteral("Jour"), QStringLiteral("Mois"), QStringLiteral("Année")});
     bar->addWidget(m_cbSelectDateStep);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -16,6 +17,20 @@ namespace {
 
 constexpr double MarksRoom = 0.08; // room above the highest point for its mark, of the value range
 constexpr double BarShare = 0.7;   // share of the gap between neighbouring X that bars fill
+
+// `column` in a frameless area that scrolls it vertically, so the column never makes the chart
+// frame taller than its page; the area is as wide as the column and its scroll bar.
+QScrollArea* verticalScroller(QWidget* column)
+{
+    auto* area = new QScrollArea(column->parentWidget());
+    area->setObjectName(QStringLiteral("sbControls"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(column);
+    area->setFixedWidth(column->sizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+    return area;
+}
 
 } // namespace
 
@@ -48,7 +63,7 @@ TFramePlot::TFramePlot(QWidget* parent)
     chartColumn->addWidget(FScrollBarXAxis);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(createControls());
+    layout->addWidget(verticalScroller(createControls()));
     layout->addLayout(chartColumn, 1);
     applyLeftMargin();
     updateButtons();
@@ -106,9 +121,21 @@ void TFramePlot::UpdateChart()
                 axis->setRangeUpper(axis->range().upper + MarksRoom * axis->range().size());
         }
     }
-    bool right = !m_chart->yAxis2->label().isEmpty();
+    showScalesOfUsedAxes();
+    applyPointLabels();
+    m_chart->replot();
+    CalcScrollBarPos(false);
+}
+
+void TFramePlot::showScalesOfUsedAxes()
+{
+    bool left = false;
+    bool right = false;
     bool top = !m_chart->xAxis2->label().isEmpty();
     for (const Series& series : m_series) {
+        if (!series.plottable->visible())
+            continue;
+        left = left || series.plottable->valueAxis() == m_chart->yAxis;
         right = right || series.plottable->valueAxis() == m_chart->yAxis2;
         top = top || series.plottable->keyAxis() == m_chart->xAxis2;
     }
@@ -117,11 +144,10 @@ void TFramePlot::UpdateChart()
         const std::optional<TAxisStyle>& style = m_chartSettings.axes[which];
         return !style || style->visible;
     };
+    // An empty chart keeps its left axis as a frame.
+    m_chart->yAxis->setVisible((left || !right) && shown(caLeft));
     m_chart->yAxis2->setVisible(right && shown(caRight));
     m_chart->xAxis2->setVisible(top && shown(caTop));
-    applyPointLabels();
-    m_chart->replot();
-    CalcScrollBarPos(false);
 }
 
 double TFramePlot::arrangeBars()

@@ -173,6 +173,8 @@ private:
     void updateButtons();
     void requestUpdate();
     void applyLeftMargin();
+    // A vertical axis shows its scale and title only while it carries a visible series.
+    void showScalesOfUsedAxes();
     // Bar widths: a share of the smallest X gap of the bar series, split between side-by-side bars.
     // Returns the width of the slot the bars of one X share, 0 without bar series.
     double arrangeBars();

@@ -2,6 +2,7 @@
 
 #include "analysis/installation_archive_files.h"
 #include "analysis/installation_dataset.h"
+#include "core/help_document.h"
 #include "core/installation_archive.h"
 #include "core/routines.h"
 #include "import/demo_installation.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -45,6 +47,8 @@ namespace {
 const QString Title = QStringLiteral("Helionyx");
 const QString ArchiveFilter = QStringLiteral("Fichier Helionyx (*.hnx)");
 const QString ArchiveSuffix = QStringLiteral("hnx");
+const QSize FirstSize(1200, 800); // size at the first start, when the screen has room [pixels]
+constexpr int TitleBarRoom = 32;  // left for the window's title bar [pixels]
 
 // The data file dialog: several existing files; closing it on a first file that is not a
 // ".cds" file says so and keeps it open.
@@ -175,7 +179,7 @@ TFormMain::TFormMain(const AppFolders& folders, QWidget* parent)
     setCentralWidget(central);
     createTools();
     createTrayIcon();
-    resize(1200, 800);
+    resize(FirstSize.boundedTo(screen()->availableSize() - QSize(0, TitleBarRoom)));
     LoadSettings();
     updateButtons();
 }
@@ -670,8 +674,8 @@ void TFormMain::ReopenInstallation()
 
 void TFormMain::ShowHelp()
 {
-    const QString help = m_folders.resource(QStringLiteral("Aide/Aide.pdf"));
-    if (!QFileInfo::exists(help)) {
+    const QString help = FindHelpDocument(m_folders);
+    if (help.isEmpty()) {
         m_messages.showMessage(QStringLiteral("Aide introuvable"));
         return;
     }

@@ -403,17 +403,19 @@ private Q_SLOTS:
                  characteristic(workspace.data(1), false, TCaractStyle::cs_UImpp, 70, 800, 1000, 1000));
     }
 
-    void pagesAreNoLargerThanTheObservablePage()
+    void pagesFitTheRoomALaptopScreenLeavesThem()
     {
+        // A 1366 x 768 screen less the workspace tab strip (width), the title bar, the blue bar
+        // and the page tabs (height) [pixels].
+        const QSize room(1366 - 60, 768 - 32 - 38 - 30);
         InstallationFiles files;
         const Workspace workspace(files, {demo(files)});
-        const QSize observable = workspace.frame->frameObservable()->minimumSizeHint();
         for (QWidget* page :
-             QList<QWidget*>{&workspace.page<TFrameObservableMax>(), &workspace.page<TFrameAnalyse>(),
-                             &workspace.page<TFrameCharge>(), &workspace.page<TFrameFonctionnement>()}) {
-            QVERIFY2(page->minimumSizeHint().width() <= observable.width(), qPrintable(page->objectName()));
-            QVERIFY2(page->minimumSizeHint().height() <= observable.height() + 80,
-                     qPrintable(page->objectName()));
+             QList<QWidget*>{workspace.frame->frameObservable(), &workspace.page<TFrameObservableMax>(),
+                             &workspace.page<TFrameAnalyse>(), &workspace.page<TFrameCharge>(),
+                             &workspace.page<TFrameFonctionnement>()}) {
+            QVERIFY2(page->minimumSizeHint().width() <= room.width(), qPrintable(page->objectName()));
+            QVERIFY2(page->minimumSizeHint().height() <= room.height(), qPrintable(page->objectName()));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ui/ellipsis_label.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -27,6 +28,31 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+
+    void aLongTextIsCutAndNeverWidensItsWindow()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* label = new TEllipsisLabel(&window);
+        layout->addWidget(label);
+        label->setBigText(QStringLiteral("Max"));
+        const QSize shortHint = window.minimumSizeHint();
+        const QString summary =
+            QStringLiteral("Maximum AC Puissance : 2 540,5 W le 21/06/2023 13:05; ").repeated(20);
+        label->setBigText(summary);
+        QCOMPARE(window.minimumSizeHint(), shortHint);
+        QCOMPARE(label->sizeHint(), label->minimumSizeHint());
+
+        window.resize(200, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString shown = label->elidedText();
+        QVERIFY2(shown.size() < summary.size() && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+
+        label->setBigText(QStringLiteral("Max"));
+        QCOMPARE(label->elidedText(), QStringLiteral("Max"));
+    }
 
     void draggingLeftHidesLeadingCharactersOneByOne()
     {

@@ -143,6 +143,34 @@ private Q_SLOTS:
         QCOMPARE(drawn[6].y(), current.doubleAt(noon) / 2.0);
     }
 
+    void eachAxisIsTitledWithTheUnitsOfItsSeriesAndAnEmptyAxisShowsNoScale()
+    {
+        InstallationFiles files;
+        const QString file = files.writeSunny(QStringLiteral("Toit"), at(2012, 3, 1), 1);
+        QStringList choices = lineChoices();
+        choices[0] = QStringLiteral("AC Puissance=TRUE,TRUE"); // on the right axis
+        files.writeConf(file, files.writeModule(), 3.0, 1, 3600, choices);
+        const Workspace workspace(files, {file});
+        const QCustomPlot& chart = *workspace.plot().TheGraph();
+        workspace.check(QStringLiteral("AC Puissance"));
+        QCOMPARE(workspace.plot().Y2AxisName(), QStringLiteral("Watt"));
+        QCOMPARE(workspace.plot().YAxisName(), QString());
+        QVERIFY(chart.yAxis2->visible());
+        QVERIFY(!chart.yAxis->visible());
+        QCOMPARE(chart.yAxis2->range().upper, 2000.0);
+
+        workspace.check(QStringLiteral("DC Tension"));
+        workspace.check(QStringLiteral("DC Courant"));
+        QCOMPARE(workspace.plot().YAxisName(), QStringLiteral("Volt, Amp."));
+        QVERIFY(chart.yAxis->visible());
+
+        // Hiding the only series of the right axis takes its scale away.
+        workspace.plot().GetSeries(0)->setVisible(false);
+        workspace.plot().UpdateChart();
+        QVERIFY(!chart.yAxis2->visible());
+        QVERIFY(chart.yAxis->visible());
+    }
+
     void dailyDataOfferNoTheoreticalQuantityAndStartByMonth()
     {
         InstallationFiles files;
