@@ -40,42 +40,9 @@ void TFramePlot::setSeriesAsBars(int aSerie, bool bars)
 {
     if (aSerie < 0 || aSerie > FSeriesCount)
         return;
-    Series& series = m_series[static_cast<size_t>(aSerie)];
-    if ((series.bars != nullptr) == bars)
+    if ((m_series[static_cast<size_t>(aSerie)].bars != nullptr) == bars)
         return;
-    QCPAbstractPlottable* old = series.plottable;
-    QCPPlottableInterface1D* points = old->interface1D();
-    QVector<double> x(points->dataCount());
-    QVector<double> y(points->dataCount());
-    for (int index = 0; index < points->dataCount(); ++index) {
-        x[index] = points->dataMainKey(index);
-        y[index] = points->dataMainValue(index);
-    }
-    if (bars) {
-        series.bars = new QCPBars(old->keyAxis(), old->valueAxis());
-        series.bars->setBrush(old->pen().color());
-        if (m_barsGroup == nullptr)
-            m_barsGroup = new QCPBarsGroup(m_chart);
-        series.bars->setBarsGroup(m_barsGroup);
-        series.bars->setData(x, y, true);
-        series.graph = nullptr;
-        series.plottable = series.bars;
-    }
-    else {
-        series.graph = new QCPGraph(old->keyAxis(), old->valueAxis());
-        series.graph->setAdaptiveSampling(true);
-        series.graph->setData(x, y, true);
-        series.bars = nullptr;
-        series.plottable = series.graph;
-    }
-    series.plottable->setPen(old->pen());
-    series.plottable->setName(old->name());
-    series.plottable->setVisible(old->visible());
-    if (FCurrentSeries == old)
-        FCurrentSeries = series.plottable;
-    m_chart->removePlottable(old);
-    emit OnLineBarreChange(series.plottable);
-    requestUpdate();
+    emit OnLineBarreChange(SwitchSeriesKind(aSerie));
 }
 
 void TFramePlot::setSeriesColor(int aSerie, const QColor& color)
