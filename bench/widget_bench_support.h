@@ -26,14 +26,17 @@ public:
     void end() override {}
 };
 
+// The application lives until the process ends and is never destroyed: the pages of a benchmark
+// are function statics destroyed at exit, and a QApplication destroyed among the exit handlers
+// outlives Qt's own globals (it crashed deleting its input devices).
 inline QApplication& application()
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Writes the demonstration installation of `records` five-minute records from 2000 into the
