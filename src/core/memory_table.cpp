@@ -189,7 +189,7 @@ void MemoryTable::saveToFile(const QString& path, const std::function<void()>& b
         throw TableError(notOpenMessage());
     if (m_state == TableState::Edit || m_state == TableState::Insert)
         post();
-    writeTableFile(path, m_structure, m_columns, m_order, beforeReplace);
+    writeTableFile(path, m_structure, m_columns, m_order, beforeReplace, m_saveProgress);
     m_changed = false;
 }
 

@@ -93,6 +93,8 @@ public:
     void loadContent(TableContent content);
     // Writes the rows in insertion order to a table file (see writeTableFile).
     void saveToFile(const QString& path, const std::function<void()>& beforeReplace = {});
+    // Told how far each later save has come (a long save keeps a window alive); empty: not told.
+    void setSaveProgress(TableWriteProgress progress) { m_saveProgress = std::move(progress); }
     // Removes every row.
     void emptyDataSet();
 
@@ -259,6 +261,7 @@ private:
 
     std::vector<ChangeLogEntry> m_changeLog;
     bool m_changed = false;
+    TableWriteProgress m_saveProgress;
     bool m_readOnly = false;
     int m_disableCount = 0;
     bool m_missedNotification = false;

@@ -352,8 +352,10 @@ void insertRows(const Database& database, const QString& path, const Statement& 
 // Writes the rows in batches of several rows a statement, which spares SQLite most of its
 // per-statement work; the rows left over go one by one.
 void writeRows(const Database& database, const QString& path, const std::vector<FieldDef>& fields,
-               const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows)
+               const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+               const TableWriteProgress& progress)
 {
+    constexpr std::size_t BatchesPerReport = 256;
     constexpr std::size_t MaxParameters = 32766; // SQLite's limit on parameters of a statement
     const std::size_t batch = std::clamp<std::size_t>(MaxParameters / fields.size(), 1, 32);
     Statement batchInsert(database, insertStatement(fields, batch));
@@ -361,10 +363,15 @@ void writeRows(const Database& database, const QString& path, const std::vector<
     if (!batchInsert.valid() || !singleInsert.valid())
         failWrite(database, path);
     std::size_t done = 0;
-    for (; done + batch <= rows.size(); done += batch)
+    for (std::size_t batches = 1; done + batch <= rows.size(); done += batch, ++batches) {
         insertRows(database, path, batchInsert, columns, rows.subspan(done, batch));
+        if (progress && batches % BatchesPerReport == 0)
+            progress(done + batch, rows.size());
+    }
     for (; done < rows.size(); ++done)
         insertRows(database, path, singleInsert, columns, rows.subspan(done, 1));
+    if (progress)
+        progress(rows.size(), rows.size());
 }
 
 // Forces the file or folder at `path` to disk; false on failure.
@@ -483,7 +490,7 @@ QString foreignTableFileMessage(const QString& path)
 
 void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
                     const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                    const std::function<void()>& beforeReplace)
+                    const std::function<void()>& beforeReplace, const TableWriteProgress& progress)
 {
     if (isForeignTableFile(path))
         throw TableError(foreignTableFileMessage(path));
@@ -511,7 +518,7 @@ void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
                     .arg(rows.size() * fields.size() > 1'000'000 ? 16384 : 4096),
                 path);
         writeSchema(database, path, fields, rows.size());
-        writeRows(database, path, fields, columns, rows);
+        writeRows(database, path, fields, columns, rows, progress);
         execute(database, QStringLiteral("COMMIT"), path);
         if (database.close() != SQLITE_OK)
             failWrite(database, path);

@@ -38,11 +38,15 @@ bool isForeignTableFile(const QString& path);
 // The French message of a refusal to replace the foreign file `path`.
 QString foreignTableFileMessage(const QString& path);
 
+// Told the number of rows written so far and the number to write, now and then during a write.
+using TableWriteProgress = std::function<void(std::size_t written, std::size_t total)>;
+
 // Writes the rows `rows` (physical row numbers, in the order to keep) of `columns` to
 // `path`. The file is written completely beside its place, flushed to disk, then renamed
 // over `path`; `beforeReplace` runs between the two steps (the ".bak" copy of a save).
 // A failure raises TableError and leaves `path` as it was, unless `beforeReplace` moved it.
 // A foreign file at `path` (isForeignTableFile) is never replaced: TableError before writing.
+// `progress`, when set, is told how far the write has come.
 void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
                     const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                    const std::function<void()>& beforeReplace = {});
+                    const std::function<void()>& beforeReplace = {}, const TableWriteProgress& progress = {});

@@ -143,6 +143,21 @@ void TdtmDataImport::CreateColumns()
     cdsOnduleur.createDataSet();
 }
 
+void TdtmDataImport::ReportSaveProgress()
+{
+    if (!m_progress)
+        return;
+    // Told as a text, once per whole percent: the reporter's counts are files, and a save cannot
+    // be stopped half-way.
+    cdsOnduleur.setSaveProgress([this, shownPercent = -1](std::size_t written, std::size_t total) mutable {
+        const int percent = total == 0 ? 100 : static_cast<int>(written * 100 / total);
+        if (percent == shownPercent)
+            return;
+        shownPercent = percent;
+        m_progress->setText(QStringLiteral("Enregistrement du fichier de données : %1 %").arg(percent));
+    });
+}
+
 void TdtmDataImport::CloseTable()
 {
     cdsOnduleur.ClearIndexDataSet();
@@ -277,10 +292,12 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             copyOver(aDBFile, SiblingFile(aDBFile, QStringLiteral(".old")));
         if (!aAppend)
             QFile::remove(SiblingFile(aDBFile, QStringLiteral(".max")));
+        ReportSaveProgress();
         if (!extend && !cdsOnduleur.contentChanged())
             cdsOnduleur.saveToFile(aDBFile);
         else
             cdsOnduleur.SaveToFile(aDBFile);
+        cdsOnduleur.setSaveProgress({});
         summary.dataSaved = true;
         m_model.Settings().LastFile = lastImported;
         summary.modelSaved = m_model.SaveMapping();

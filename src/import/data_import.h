@@ -65,6 +65,8 @@ private:
     bool ColumnWanted(const TFieldDescription& aField) const;
     bool IsMapped(TFieldObs aObs) const { return FMapping[aObs] != u"-"; }
     void CloseTable();
+    // Shows the progress of the data file's save on the progress reporter, if any.
+    void ReportSaveProgress();
     // Position in `aFiles` of the first log to read.
     qsizetype FirstFileToRead(const QStringList& aFiles, bool aAppend) const;
 

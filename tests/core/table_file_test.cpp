@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -257,7 +258,17 @@ TEST_F(TableFileTest, LargeTablesReadInBlocksKeepEveryRow)
             table.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(i * 0.25);
         table.post();
     }
+    // The save tells how far it has come, in increasing counts, up to every row.
+    std::vector<std::size_t> told;
+    table.setSaveProgress([&](std::size_t written, std::size_t total) {
+        EXPECT_EQ(total, static_cast<std::size_t>(Rows));
+        told.push_back(written);
+    });
     table.saveToFile(path());
+    ASSERT_GE(told.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_LT(told.front(), told.back());
+    EXPECT_EQ(told.back(), static_cast<std::size_t>(Rows));
 
     MemoryTable read;
     read.loadFromFile(path());
