@@ -1,8 +1,8 @@
 // Importing a folder of daily logs from the import window (shown offscreen, progress repainted)
 // against the same import run directly as the recent-imports menu and the command line do, into
 // a new data file each time. The window's counter "max_repaint_gap_ms" is the longest time
-// between two repaints of its progress bar during the run, "tail_ms" the time from the last
-// repaint to the end of the run (writing the data file and the model).
+// between two repaints of its progress (the bar or the text beside it, which tells the save in
+// percent) during the run, "tail_ms" the time from the last repaint to the end of the run.
 
 #include "daily_logs_support.h"
 #include "import/import_run.h"
@@ -93,7 +93,8 @@ void BM_WindowImport(benchmark::State& state)
         QApplication::processEvents();
         window.LoadMapping(modelFile);
         PaintGaps gaps;
-        window.ImportStatus()->bar()->installEventFilter(&gaps);
+        for (QWidget* part : window.ImportStatus()->findChildren<QWidget*>())
+            part->installEventFilter(&gaps);
         state.ResumeTiming();
         window.DoExecute(false);
         state.PauseTiming();
