@@ -18,7 +18,7 @@ void BM_ImportDailyLogs(benchmark::State& state)
 {
     const int days = static_cast<int>(state.range(0));
     const QString folder = logFolder(days);
-    KeptMessages messages;
+    MessageRecorder messages;
     TInstallationEditor editor(folder, messages);
     TImportModel model(editor, messages);
     configure(model, folder);

@@ -26,7 +26,7 @@ using namespace bench_logs;
 // The model file of the folder's logs, with no log imported yet, and no data file.
 QString freshModel(const QString& folder)
 {
-    KeptMessages messages;
+    MessageRecorder messages;
     TInstallationEditor editor(folder, messages);
     TImportModel model(editor, messages);
     configure(model, folder);
@@ -39,7 +39,7 @@ QString freshModel(const QString& folder)
 void BM_RunImport(benchmark::State& state)
 {
     const QString folder = logFolder(static_cast<int>(state.range(0)));
-    KeptMessages messages;
+    MessageRecorder messages;
     SilentProgress progress;
     TInstallationEditor editor(folder, messages);
     TImportModel model(editor, messages);

@@ -5,8 +5,8 @@
 // ambient temperatures), ";" separated with decimal commas, and the model that reads them.
 
 #include "core/date_time.h"
-#include "core/user_feedback.h"
 #include "import/import_model.h"
+#include "message_recorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +18,6 @@
 namespace bench_logs {
 
 constexpr int LinesPerDay = 288;
-
-// Messages of the import are kept, questions answered "yes".
-class KeptMessages : public UserMessages {
-public:
-    void showMessage(const QString& text) override { messages.append(text); }
-    bool askYesNo(const QString& question) override
-    {
-        messages.append(question);
-        return true;
-    }
-    QStringList messages;
-};
 
 // A folder of `days` daily logs from 1 January 2010, written once per size.
 inline const QString& logFolder(int days)
