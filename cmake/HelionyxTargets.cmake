@@ -11,6 +11,12 @@ if(HELIONYX_SANITIZE)
                                                     -fno-sanitize-recover=undefined)
   target_link_options(helionyx_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(HELIONYX_FUZZ)
+  # Every library is instrumented for coverage; only the fuzz programs link libFuzzer's main.
+  target_compile_options(helionyx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(helionyx_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # helionyx_layer(NAME <target> DEPENDS <targets...>)
 # A static library made of every .cpp of the calling folder; its headers are

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, running and testing Helionyx needs.
 # Idempotent: when everything is already there it returns without touching the network.
+# With --fuzz it also installs clang and libFuzzer for tools/fuzz.sh.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +17,9 @@ PACKAGES=(
   xvfb xauth imagemagick fonts-dejavu-core
   python3-pandas
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
