@@ -85,7 +85,8 @@ int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
     writeRecord({{QStringLiteral("fichiers_lus"), summary.filesRead},
                  {QStringLiteral("lignes_ecrites"), static_cast<qlonglong>(summary.rowsWritten)},
                  {QStringLiteral("fichier_donnees"), model.Settings().DataFileName},
-                 {QStringLiteral("fichiers_en_erreur"), failed}},
+                 {QStringLiteral("fichiers_en_erreur"), failed},
+                 {QStringLiteral("fichiers_ignores"), summary.filesSkipped}},
                 json, out);
     return summary.filesFound && !summary.fileErrors && summary.modelSaved ? 0 : 1;
 }

@@ -227,13 +227,18 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             if (m_progress)
                 m_progress->setText(prefix + ExtractFileName(file));
             bool read = true;
+            bool passedOver = false;
             switch (type) {
             case otSMA_WB:
             case otInvolar: {
                 const TDateTime date = dateInName(file, type == otInvolar ? 5 : 0);
-                if (date >= lastDay) {
+                passedOver = date < lastDay;
+                if (!passedOver) {
                     ++summary.filesRead;
                     read = reader.ImportFile(file, false, date);
+                }
+                else {
+                    ++summary.filesSkipped;
                 }
                 break;
             }
@@ -252,7 +257,8 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
             }
             cdsOnduleur.MergeChangeLog();
             if (read) {
-                ++filesImported;
+                if (!passedOver)
+                    ++filesImported;
                 if (summary.failedFiles.isEmpty())
                     lastImported = file;
             }

@@ -28,6 +28,7 @@ QStringList FindLogFiles(const TImportSettings& aSettings, const QString& aDirec
 // What an import did.
 struct TImportSummary {
     int filesRead = 0;            // logs handed to the row reader
+    int filesSkipped = 0;         // daily logs dated before the table's last day, passed over unread
     std::int64_t rowsWritten = 0; // rows appended or changed
     bool filesFound = false;      // the folder held logs of the model's format
     bool stopped = false;         // the user ended the walk before its end

@@ -8,6 +8,7 @@ namespace {
 void addSummary(TImportSummary& aTotal, const TImportSummary& aOne)
 {
     aTotal.filesRead += aOne.filesRead;
+    aTotal.filesSkipped += aOne.filesSkipped;
     aTotal.rowsWritten += aOne.rowsWritten;
     aTotal.filesFound = aTotal.filesFound || aOne.filesFound;
     aTotal.stopped = aTotal.stopped || aOne.stopped;
@@ -26,7 +27,24 @@ QString modelOfInverter(const QString& aPrevious, int aNumber)
     return at < 0 ? name : name.replace(at, from.size(), QStringLiteral("_%1.imp").arg(aNumber));
 }
 
+// Tells how many daily logs an import in append mode passed over, and why.
+void tellSkippedLogs(const TImportSummary& aSummary, UserMessages& aMessages)
+{
+    if (aSummary.filesSkipped > 0)
+        aMessages.showMessage(SkippedLogsText(aSummary.filesSkipped));
+}
+
 } // namespace
+
+QString SkippedLogsText(int aCount)
+{
+    if (aCount == 1)
+        return QStringLiteral("1 fichier journalier antérieur au dernier jour du fichier de données n'a pas "
+                              "été lu (importation en ajout).");
+    return QStringLiteral("%1 fichiers journaliers antérieurs au dernier jour du fichier de données n'ont "
+                          "pas été lus (importation en ajout).")
+        .arg(aCount);
+}
 
 bool CheckImportModel(const TImportSettings& aSettings, UserMessages& aMessages)
 {
@@ -61,8 +79,10 @@ TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, 
     TdtmDataImport engine(aModel, aMessages, aProgress);
     TImportSummary total = engine.ImportData(s.DirData, s.DataFileName, aAppend);
     const int inverters = s.NbOnduleur;
-    if (inverters <= 1 || !aModelFile.contains(QStringLiteral("_1.imp")))
+    if (inverters <= 1 || !aModelFile.contains(QStringLiteral("_1.imp"))) {
+        tellSkippedLogs(total, aMessages);
         return total;
+    }
     QString modelFile = aModelFile;
     for (int i = 2; i <= inverters; ++i) {
         modelFile = modelOfInverter(modelFile, i);
@@ -78,5 +98,6 @@ TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, 
         addSummary(total, engine.ImportData(other.DirData, other.DataFileName, aAppend));
     }
     aModel.LoadMapping(aModelFile);
+    tellSkippedLogs(total, aMessages);
     return total;
 }

@@ -18,8 +18,13 @@ class UserMessages;
 // fichier pour les données importées manquant").
 bool CheckImportModel(const TImportSettings& aSettings, UserMessages& aMessages);
 
+// The French sentence that tells that `aCount` daily logs dated before the data file's last day
+// were passed over unread by an import in append mode.
+QString SkippedLogsText(int aCount);
+
 // Imports the model loaded in `aModel` (saved as `aModelFile`), then the models of the other
-// inverters as RunImport does; `aModel` holds the first model again afterwards.
+// inverters as RunImport does; `aModel` holds the first model again afterwards. Daily logs that
+// the imports passed over are told in one message (SkippedLogsText).
 TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, UserMessages& aMessages,
                                ProgressReporter* aProgress, bool aAppend, bool& aOk);
 

@@ -152,6 +152,53 @@ TImportSettings meterCounterLog()
     return s;
 }
 
+// File that the "Pro" web server of three-phase TLX string inverters pushes to an FTP server
+// ("garage-140615213000": the FTP user, "-" and the push time YYMMDDhhmmss, no extension). A
+// header (push date and time, the inverter's definition between "[wr_def_start]" and
+// "[wr_def_end]", "[wr]" and the column titles), then one line per record until "[wr_ende]":
+// INTERVAL [s], TIMESTAMP ("2014-06-15 13:00:00"), SERIAL, P_AC [W], E_DAY (energy of the day
+// so far [kWh], from 0 each morning), T_WR [°C], U_AC, U_AC_1 to U_AC_3 [V], I_AC, F_AC [Hz],
+// U_DC_n [V] and I_DC_n [A] of the three inputs, S, E_WR, M_WR, I_AC_1 to I_AC_3 [A], P_AC_1 to
+// P_AC_3 [W], then frequencies, insulation and power-control values. A day may be spread over
+// several files; the cumulated energy is E_DAY as it stands, so each day's highest value is its
+// energy whatever file its records came from.
+TImportSettings tlxFtpPush()
+{
+    // INTERVAL 60: one record a minute.
+    TImportSettings s = textLog(otDanfoss_TLX, 0, QStringLiteral("YYYY-MM-DD hh:mm:ss"), 60);
+    s.Format = ifAll;
+    s.FindFirstLine = true; // the header lines hold no date in column B
+    s.ZeroEnergy = false;   // E_DAY already starts each day at 0: kept as it stands
+    s.NbMPP = 3;
+    s.NbPhase = 3;
+    s.MappingLines = QStringList{QStringLiteral("Date (+ éventuellement  Heure)=B"),
+                                 QStringLiteral("Heure=-"),
+                                 QStringLiteral("DC1 Tension (V)=M"),
+                                 QStringLiteral("DC1 Courant (A)=N"),
+                                 QStringLiteral("DC1 Puissance (W)=+"),
+                                 QStringLiteral("DC2 Tension (V)=O"),
+                                 QStringLiteral("DC2 Courant (A)=P"),
+                                 QStringLiteral("DC2 Puissance (W)=+"),
+                                 QStringLiteral("DC3 Tension (V)=Q"),
+                                 QStringLiteral("DC3 Courant (A)=R"),
+                                 QStringLiteral("DC3 Puissance (W)=+"),
+                                 QStringLiteral("DC Puissance Tot (W)=+"),
+                                 QStringLiteral("AC1 Tension (V)=H"),
+                                 QStringLiteral("AC1 Courant (A)=V"),
+                                 QStringLiteral("AC1 Puissance (W)=Y"),
+                                 QStringLiteral("AC2 Tension (V)=I"),
+                                 QStringLiteral("AC2 Courant (A)=W"),
+                                 QStringLiteral("AC2 Puissance (W)=Z"),
+                                 QStringLiteral("AC3 Tension (V)=J"),
+                                 QStringLiteral("AC3 Courant (A)=X"),
+                                 QStringLiteral("AC3 Puissance (W)=AA"),
+                                 QStringLiteral("AC Puissance Tot (W)=D"),
+                                 QStringLiteral("AC Energie Cumul (kWh)=E"),
+                                 QStringLiteral("Fréquence (Hz)=L"),
+                                 QStringLiteral("Temp Onduleur (°C)=F")};
+    return s;
+}
+
 } // namespace
 
 const std::vector<TReadyMadeModel>& ReadyMadeModels()
@@ -180,6 +227,13 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
                         "5 minutes tension et courant DC, puissance AC, compteur d'énergie (kWh) et "
                         "température."),
          webInterfaceFiveMinutes},
+        {QStringLiteral("Onduleur TLX, fichier envoyé par FTP"),
+         QStringLiteral("Fichiers sans extension « utilisateur-AAMMJJhhmmss » que le serveur web « Pro » "
+                        "des onduleurs triphasés TLX dépose sur un serveur FTP : un en-tête entre "
+                        "crochets, puis une ligne par mesure, date AAAA-MM-JJ hh:mm:ss, puissances (W), "
+                        "tensions et courants des trois entrées DC et des trois phases, énergie du jour "
+                        "(kWh). Le dossier ne doit contenir que ces fichiers."),
+         tlxFtpPush},
         {QStringLiteral("Enregistreur, fichier des minutes (min_day.js)"),
          QStringLiteral("Fichiers JavaScript « m[mi++]=\"JJ.MM.AA hh:mm:ss|Pac;Pdc;Ejour;Udc;T\" » d'un "
                         "onduleur à une entrée, les plus récents en tête : puissances (W), énergie du "

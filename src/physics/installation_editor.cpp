@@ -243,17 +243,21 @@ void TInstallationEditor::LoadData(const NameValueLines& aList)
     f.nbString = section.integer(QStringLiteral("MODULE_STRING"));
     f.nbModule = section.integer(QStringLiteral("MODULE_STRINGMODULE"));
     f.puissance = formatGeneralNumber(section.number(QStringLiteral("MODULE_PUISSANCE")), ExactDigits);
+    // Estimates as typed: an empty cell stays empty (it counts as 0 wherever it is read).
     for (int month = 1; month <= 12; ++month) {
-        f.production[month - 1] = section.textOrZero(ProductionKey(month));
-        f.temperature[month - 1] = section.textOrZero(TemperatureKey(month));
+        f.production[month - 1] = section.text(ProductionKey(month));
+        f.temperature[month - 1] = section.text(TemperatureKey(month));
     }
     f.rendementOnduleur = section.number(QStringLiteral("ONDULEUR_RENDEMENT"));
     f.pNominalOnduleur = section.number(QStringLiteral("ONDULEUR_P_NOMINAL"));
     f.nomOnduleur = section.text(QStringLiteral("ONDULEUR_NOM"));
     f.commentaire = commentLines(section.text(QStringLiteral("COMMENTAIRE")));
     m_fields = std::move(f);
-    FSolarlogName = QStringLiteral("http://%1/%2")
-                        .arg(section.text(QStringLiteral("SL_URL")), section.text(QStringLiteral("SL_USER")));
+    // A model without a Solarlog installation names no address.
+    const QString url = section.text(QStringLiteral("SL_URL"));
+    const QString user = section.text(QStringLiteral("SL_USER"));
+    FSolarlogName =
+        url.isEmpty() && user.isEmpty() ? QString() : QStringLiteral("http://%1/%2").arg(url, user);
 }
 
 void TInstallationEditor::SaveData(NameValueLines& aList) const

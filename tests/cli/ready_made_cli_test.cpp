@@ -67,8 +67,8 @@ TEST_F(ReadyMadeCli, AWrittenModelImportsItsFolder)
 
     const CliRun imported = runCli({QStringLiteral("import"), model()}, home.path());
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-    EXPECT_TRUE(
-        imported.out.startsWith(u"fichiers_lus;lignes_ecrites;fichier_donnees;fichiers_en_erreur\n1;4;"))
+    EXPECT_TRUE(imported.out.startsWith(
+        u"fichiers_lus;lignes_ecrites;fichier_donnees;fichiers_en_erreur;fichiers_ignores\n1;4;"))
         << imported.out.toStdString();
     // The index increases of the log: 12.5, 7.5 and 11.5 kWh; the first day is unknown.
     const CliRun table = runCli(

@@ -17,7 +17,7 @@ function(run_import expected_files)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "exit code ${rc}\n${err}")
   endif()
-  if(NOT out MATCHES "^fichiers_lus;lignes_ecrites;fichier_donnees;fichiers_en_erreur\n${expected_files};[0-9]+;${WORK}/data.cds;\n$")
+  if(NOT out MATCHES "^fichiers_lus;lignes_ecrites;fichier_donnees;fichiers_en_erreur;fichiers_ignores\n${expected_files};[0-9]+;${WORK}/data.cds;;0\n$")
     message(FATAL_ERROR "unexpected summary:\n${out}")
   endif()
   if(NOT err MATCHES "2012-03-07.csv")
@@ -47,7 +47,7 @@ string(ASCII 1 2 27 127 control)
 file(WRITE "${WORK}/logs/2012-03-08.csv" "Date\n${control}garbage;;\n")
 execute_process(COMMAND "${CLI}" import "${WORK}/model.imp" --yes
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc EQUAL 0 OR NOT out MATCHES "${WORK}/logs/2012-03-08.csv\n$" OR NOT err MATCHES "Fichiers non importés : ${WORK}/logs/2012-03-08.csv")
+if(rc EQUAL 0 OR NOT out MATCHES "${WORK}/logs/2012-03-08.csv;0\n$" OR NOT err MATCHES "Fichiers non importés : ${WORK}/logs/2012-03-08.csv")
   message(FATAL_ERROR "a failed log was not named (${rc}):\n${out}\n${err}")
 endif()
 if(err MATCHES "[${control}]" OR NOT err MATCHES "Vérifiez que le format de date est en accord avec [?][?][?][?]garbage")
@@ -57,4 +57,15 @@ execute_process(COMMAND "${CLI}" table "${WORK}/data.cds" OUTPUT_VARIABLE third)
 file(READ "${WORK}/model.imp" model_after)
 if(NOT third STREQUAL first OR NOT model_after MATCHES "LAST_FILE=${WORK}/logs/2012-03-07.csv")
   message(FATAL_ERROR "the failed run changed the table or the last imported file:\n${third}\n${model_after}")
+endif()
+
+# A daily log dated before the table's last day that comes after the last imported one in the
+# folder's order (4 March, named "2012x03x04.csv") is passed over unread, and the run says so.
+file(REMOVE "${WORK}/logs/2012-03-08.csv")
+file(COPY_FILE "${WORK}/logs/2012-03-05.csv" "${WORK}/logs/2012x03x04.csv")
+execute_process(COMMAND "${CLI}" import "${WORK}/model.imp" --yes
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1;[0-9]+;${WORK}/data.cds;;1\n$"
+   OR NOT err MATCHES "1 fichier journalier antérieur au dernier jour du fichier de données n'a pas été lu")
+  message(FATAL_ERROR "a passed-over log was not told (${rc}):\n${out}\n${err}")
 endif()

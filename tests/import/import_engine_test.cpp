@@ -1,6 +1,7 @@
 // The import engine's walk over the files of a folder and the row reader's edge cases.
 
 #include "core/routines.h"
+#include "import/import_run.h"
 #include "import_support.h"
 
 #include <QFileInfo>
@@ -194,23 +195,52 @@ TEST(ImportEngine, AFailedDailyLogIsReadAgainOnceItCanBe)
               columnByDate(whole.dataFile(), QStringLiteral("AC Energie")));
 }
 
-TEST(ImportEngine, DailyLogsOlderThanTheLastDayAreNotRead)
+TEST(ImportEngine, DailyLogsOlderThanTheLastDayAreNotReadAndTheRunSaysSo)
 {
     WebBoxBench bench;
     bench.import();
     // In the order of last change the log of 5 March now comes after the last imported one.
     bench.model.Settings().SortFile = sfDate;
     const QDateTime now = QDateTime::currentDateTime();
-    int age = 3;
-    for (const QString& day : {QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("05")}) {
-        QFile log(bench.log(QStringLiteral("2012-03-%1.csv").arg(day)));
+    const auto touch = [&](const QString& aDay, int aHoursAgo) {
+        QFile log(bench.log(QStringLiteral("2012-03-%1.csv").arg(aDay)));
         ASSERT_TRUE(log.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(log.setFileTime(now.addSecs(-3600 * age--), QFileDevice::FileModificationTime));
-    }
-    const TImportSummary summary = bench.import();
-    EXPECT_EQ(summary.filesRead, 1); // 5 March lies before 7 March
+        ASSERT_TRUE(log.setFileTime(now.addSecs(-3600 * aHoursAgo), QFileDevice::FileModificationTime));
+    };
+    touch(QStringLiteral("06"), 3);
+    touch(QStringLiteral("07"), 2);
+    touch(QStringLiteral("05"), 1);
+    const QByteArray data = fileBytes(bench.dataFile());
+    const QByteArray old = fileBytes(bench.path(QStringLiteral("data.old")));
+
+    // 7 March, read again, fails; 5 March, passed over, is no imported log either, so the run
+    // changes nothing.
+    const QString seventh = bench.log(QStringLiteral("2012-03-07.csv"));
+    const QStringList good = *readTextLines(seventh);
+    writeTextLines(seventh, {good[0], QStringLiteral("07-03-2012 8h;1")});
+    touch(QStringLiteral("07"), 2);
+    TImportSummary summary = bench.import();
+    EXPECT_EQ(summary.failedFiles, QStringList{seventh});
+    EXPECT_EQ(summary.filesSkipped, 1);
+    EXPECT_FALSE(summary.dataSaved);
+    EXPECT_EQ(fileBytes(bench.dataFile()), data);
+    EXPECT_EQ(fileBytes(bench.path(QStringLiteral("data.old"))), old);
+
+    // Readable again, 7 March is read and 5 March, which lies before it, is not; the run says so.
+    writeTextLines(seventh, good);
+    touch(QStringLiteral("07"), 2);
+    bench.messages.messages.clear();
+    bool ok = false;
+    summary = RunLoadedImport(bench.model.FileName(), bench.model, bench.messages, nullptr, true, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(summary.filesRead, 1);
+    EXPECT_EQ(summary.filesSkipped, 1);
     EXPECT_FALSE(summary.fileErrors);
+    EXPECT_EQ(bench.messages.messages,
+              QStringList{QStringLiteral("1 fichier journalier antérieur au dernier jour du fichier de "
+                                         "données n'a pas été lu (importation en ajout).")});
     EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+    EXPECT_EQ(tableText(bench.dataFile()), tableText(bench.path(QStringLiteral("data.old"))));
 
     writeTextLines(bench.log(QStringLiteral("2012-3-8.csv")), {QStringLiteral("x")});
     EXPECT_THROW(bench.import(), ConversionError);

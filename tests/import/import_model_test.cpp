@@ -54,6 +54,30 @@ TEST(ImportModel, SavesTheLinesItLoaded)
     EXPECT_EQ(outsideInstallation(bench.model.ModelLines().lines()), outsideInstallation(lines));
 }
 
+TEST(ImportModel, EmptyInstallationValuesStayEmptyWhenSavedAgain)
+{
+    // The default model leaves the estimates, the Solarlog keys and the names empty; two months
+    // are filled in here. Saved again, every key keeps its value. Only the installed power,
+    // which the installation window needs as a number, is written as the 0 it reads as, and the
+    // section's one absent key, BDPV_USER_ID, is written empty.
+    ImportBench bench;
+    const QString file = writeModel(bench, {"PRODUCTION_03=120,5", "TEMPERATURE_07=21"});
+    const std::optional<QStringList> written = readTextLines(file);
+    ASSERT_TRUE(written);
+    bench.model.LoadMapping(file);
+    ASSERT_TRUE(bench.model.SaveMapping());
+    const std::optional<QStringList> saved = readTextLines(file);
+    ASSERT_TRUE(saved);
+    QStringList expected = *written;
+    expected.replace(expected.indexOf(QStringLiteral("MODULE_PUISSANCE=")),
+                     QStringLiteral("MODULE_PUISSANCE=0"));
+    expected.insert(expected.indexOf(QStringLiteral("MODULE_DATA=")), QStringLiteral("BDPV_USER_ID="));
+    EXPECT_EQ(saved->join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_TRUE(saved->contains(QStringLiteral("SOLARLOG_NOM=")));
+    EXPECT_TRUE(saved->contains(QStringLiteral("PRODUCTION_04=")));
+    EXPECT_TRUE(saved->contains(QStringLiteral("PRODUCTION_03=120,5")));
+}
+
 TEST(ImportModel, OlderVersionsAndUnknownCodes)
 {
     ImportBench bench;

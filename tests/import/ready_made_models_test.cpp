@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <xlsxwriter.h>
 
 namespace {
@@ -150,6 +152,43 @@ TEST(ReadyMadeImport, APortalXlsExportGivesItsDailyEnergies)
     for (int day = 0; day < 122; ++day)
         expected[QDate(2016, 6, 1).addDays(day).toString(Qt::ISODate)] = (day % 10) + 0.25 * (day % 4);
     EXPECT_EQ(dailyEnergy(importWithReadyMade(bench, "Portail, export journalier (.xls/.xlsx)")), expected);
+}
+
+TEST(ReadyMadeImport, TlxPushFilesGiveEachDayTheEnergyOfItsLastRecord)
+{
+    // Three pushed files, the 15th spread over two of them; only the lines between the column
+    // titles and "[wr_ende]" are records. E_DAY counts from 0 each morning, so a day's energy is
+    // its last E_DAY: 48.350 and 36.204 kWh, whichever file the records came from.
+    ImportBench bench;
+    copyFixture(bench, QStringLiteral("tlx_ftp_push"));
+    const QString dataFile = importWithReadyMade(bench, "Onduleur TLX, fichier envoyé par FTP");
+    EXPECT_EQ(columnText(dataFile, QStringLiteral("Date")),
+              (QStringList{"2014-06-15 05:41:00", "2014-06-15 05:42:00", "2014-06-15 09:14:00",
+                           "2014-06-15 09:15:00", "2014-06-15 09:16:00", "2014-06-15 13:00:00",
+                           "2014-06-15 20:58:00", "2014-06-15 20:59:00", "2014-06-16 05:38:00",
+                           "2014-06-16 05:39:00", "2014-06-16 05:40:00", "2014-06-16 12:30:00",
+                           "2014-06-16 20:40:00"}));
+    const QStringList dates = columnText(dataFile, QStringLiteral("Date"));
+    const QStringList cumul = columnText(dataFile, QStringLiteral("AC Energie Cumul"));
+    QMap<QString, double> highest;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        highest[dates[i].left(10)] = std::max(highest.value(dates[i].left(10)), cumul[i].toDouble());
+    EXPECT_EQ(highest, (QMap<QString, double>{{"2014-06-15", 48.35}, {"2014-06-16", 36.204}}));
+
+    // 13:00 on the 15th: P_AC, the three phases (U_AC_2, I_AC_3, P_AC_3) and the inputs
+    // 680.0 V x 6.150 A + 676.0 V x 6.090 A.
+    const qsizetype noon = dates.indexOf(QStringLiteral("2014-06-15 13:00:00"));
+    ASSERT_GE(noon, 0);
+    const auto valueAt = [&](const char* aColumn) {
+        return columnText(dataFile, QString::fromUtf8(aColumn)).value(noon).toDouble();
+    };
+    EXPECT_EQ(valueAt("AC Puissance Tot"), 8120.0);
+    EXPECT_EQ(valueAt("AC2 Tension"), 231.0);
+    EXPECT_EQ(valueAt("AC3 Courant"), 11.82);
+    EXPECT_EQ(valueAt("AC3 Puissance"), 2706.0);
+    EXPECT_EQ(valueAt("DC Puissance Tot"), 8298.84);
+    EXPECT_EQ(valueAt("Fréquence"), 50.01);
+    EXPECT_EQ(valueAt("Temp Onduleur"), 52.0);
 }
 
 TEST(ReadyMadeModels, EachHasItsOwnNameADescriptionAndNoFolder)

@@ -319,16 +319,17 @@ TEST_F(InstallationEditor, LoadingASectionReadsEmptyValuesAsZero)
     EXPECT_EQ(f.puissance, QStringLiteral("2,5"));
     EXPECT_DOUBLE_EQ(f.rendementOnduleur, 96.5);
     EXPECT_EQ(f.pNominalOnduleur, 0.0);
-    EXPECT_EQ(f.production[5], QStringLiteral("0"));
-    EXPECT_EQ(f.moduleFile, m_module); // found again in the Module folder
-    EXPECT_EQ(m_editor.SolarlogName(), QStringLiteral("http:///"));
+    EXPECT_EQ(f.production[5], QString()); // an estimate left empty stays empty
+    EXPECT_EQ(f.moduleFile, m_module);     // found again in the Module folder
+    EXPECT_EQ(m_editor.SolarlogName(), QString());
 
-    // Written to a .conf, the bare address does not count as a Solarlog page.
+    // Written to a .conf, no Solarlog page and estimates that read as 0.
     ASSERT_TRUE(m_editor.CreateConfigFile(1, 1, 300, dataFile(), mappingOf({})));
     TInstallationEditor reader(moduleFolder(), m_messages);
     ASSERT_TRUE(reader.LoadConfigFile(confFile()));
-    EXPECT_EQ(reader.Data().Solarlog(), QStringLiteral("http:///"));
+    EXPECT_EQ(reader.Data().Solarlog(), QString());
     EXPECT_FALSE(reader.HasSolarlogPage());
+    EXPECT_EQ(reader.Data().ProductionEstime()[6], 0.0);
 }
 
 TEST_F(InstallationEditor, ASolarlogAddressIsCarriedToTheConfiguration)

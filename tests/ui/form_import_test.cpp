@@ -349,15 +349,8 @@ private Q_SLOTS:
         QCOMPARE(second.vlMapping()->rowCount(), first.vlMapping()->rowCount());
         QVERIFY(second.bExecute()->isEnabled());
         QVERIFY(second.SaveMappingAs(model));
-        // The installation's Solarlog page is rebuilt from SL_URL and SL_USER on loading ("http:///"
-        // without them); every other line comes back as it was written.
-        const auto withoutSolarlogPage = [](const QByteArray& bytes) {
-            QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-            lines.removeIf(
-                [](const QString& line) { return line.startsWith(QStringLiteral("SOLARLOG_NOM=")); });
-            return lines;
-        };
-        QCOMPARE(withoutSolarlogPage(fileBytes(model)), withoutSolarlogPage(saved));
+        // Every line comes back as it was written, the empty Solarlog page included.
+        QCOMPARE(fileBytes(model), saved);
     }
 
     void badInputIsToldAndLeavesTheDataFileAlone()
