@@ -322,6 +322,13 @@ TEST_F(KillDuringSave, ImportLeavesEveryFileOldOrNew)
             ADD_FAILURE() << "the data file does not open: " << e.message().toStdString();
         }
         ++outcomes[outcome];
+        // The next import ends with the rows of after and clears what the killed one left.
+        const ChildRun again =
+            runCli(arguments, home(), dataFolder(), SaveSign::NewName, std::nullopt, errorFile());
+        EXPECT_EQ(again.exitCode, 0) << errorText(errorFile()).toStdString();
+        EXPECT_TRUE(tableValues(dataFile()) == rowsAfter) << "the import after the kill lost or doubled rows";
+        for (const QString& name : entryNames(dataFolder()))
+            EXPECT_TRUE(dataAfter.contains(name)) << name.toStdString() << " is left after the next import";
     }
     for (const auto& [outcome, count] : outcomes)
         std::cout << count << " x " << outcome << '\n';
