@@ -521,7 +521,7 @@ void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
     if (isForeignTableFile(path))
         throw TableError(foreignTableFileMessage(path));
     const QFileInfo target(path);
-    removeAbandonedWrites(target);
+    removeAbandonedWrites(target); // what saves of `path` killed mid-way left beside it
     QTemporaryFile temporary(temporaryTemplate(target));
     if (!temporary.open())
         throw TableError(QStringLiteral("Impossible de créer un fichier dans le dossier « %1 » (%2).")

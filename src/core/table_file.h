@@ -46,7 +46,6 @@ using TableWriteProgress = std::function<void(std::size_t written, std::size_t t
 // over `path`; `beforeReplace` runs between the two steps (the ".bak" copy of a save).
 // A failure raises TableError and leaves `path` as it was, unless `beforeReplace` moved it.
 // A foreign file at `path` (isForeignTableFile) is never replaced: TableError before writing.
-// What writes of `path` left beside it when their program was killed is removed first.
 // `progress`, when set, is told how far the write has come.
 void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
                     const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
