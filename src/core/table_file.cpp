@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -385,6 +386,31 @@ bool syncToDisk(const QString& path)
     return synced;
 }
 
+// The temporary file of a write of `target` by this process: ".<name>.<process id>.XXXXXX"
+// beside it.
+QString temporaryTemplate(const QFileInfo& target)
+{
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+           QString::number(::getpid()) + QStringLiteral(".XXXXXX");
+}
+
+// Removes the temporary files that writes of `target` left beside it when their process was
+// killed: those of process ids that no longer run.
+void removeAbandonedWrites(const QFileInfo& target)
+{
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
+    QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringList parts = name.mid(prefix.size()).split(QLatin1Char('.'));
+        bool isNumber = false;
+        const int process = parts.size() == 2 && parts[1].size() == 6 ? parts[0].toInt(&isNumber) : 0;
+        if (isNumber && process > 0 && ::kill(process, 0) != 0 && errno == ESRCH)
+            folder.remove(name);
+    }
+}
+
 } // namespace
 
 TableContent readTableFile(const QString& path)
@@ -495,8 +521,8 @@ void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
     if (isForeignTableFile(path))
         throw TableError(foreignTableFileMessage(path));
     const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                             QStringLiteral(".XXXXXX"));
+    removeAbandonedWrites(target); // what saves of `path` killed mid-way left beside it
+    QTemporaryFile temporary(temporaryTemplate(target));
     if (!temporary.open())
         throw TableError(QStringLiteral("Impossible de créer un fichier dans le dossier « %1 » (%2).")
                              .arg(displayName(target.absolutePath()), temporary.errorString()));
