@@ -114,14 +114,14 @@ QString TableField::displayText() const
     return asString();
 }
 
-QString formatFloat(double value, const QString& format)
+QString formatFloat(double value, const QString& format, const QLocale& shownLocale)
 {
     const qsizetype point = format.indexOf(u'.');
     const QString integral = point < 0 ? format : format.left(point);
     const QString fraction = point < 0 ? QString() : format.mid(point + 1);
     const auto required = static_cast<int>(fraction.count(u'0'));
     const auto optional = static_cast<int>(fraction.count(u'#'));
-    QLocale locale;
+    QLocale locale = shownLocale;
     if (!integral.contains(u','))
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = locale.toString(value, 'f', required + optional);

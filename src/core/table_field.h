@@ -7,6 +7,7 @@
 #include "core/date_time.h"
 #include "core/field_kind.h"
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -76,4 +77,4 @@ private:
 
 // `value` written with a display format such as "0.00", "0.###" or "#,##0.0", with the
 // locale's separators.
-QString formatFloat(double value, const QString& format);
+QString formatFloat(double value, const QString& format, const QLocale& locale = QLocale());

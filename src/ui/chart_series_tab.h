@@ -1,7 +1,7 @@
 #pragma once
 
-// The "Séries" tab of the chart editor: the name, colour, line, points and axes of one series,
-// and the switch between line and bars.
+// The "Séries" tab of the chart editor: the name, colour, line or bar fill, points, value marks
+// and axes of one series, and the switch between line and bars.
 
 #include "ui/chart_settings.h"
 
@@ -42,11 +42,17 @@ public:
 
 private:
     TSeriesStyle shownStyle() const;
+    TMarkStyle shownMarks() const;
     void fillSeriesList();
+    QWidget* createLinePage(QWidget* parent);
+    QWidget* createPointPage(QWidget* parent);
+    QWidget* createMarksPage(QWidget* parent);
+    void loadLook(bool line);
 
     TFramePlot& m_frame;
     int m_number = -1;
     TSeriesStyle m_loaded;
+    TMarkStyle m_loadedMarks; // as shown, its visibility resolved
     QString m_loadedTitle;
     bool m_loadedTop = false;
     bool m_loadedRight = false;
@@ -65,4 +71,20 @@ private:
     QRadioButton* m_bottom;
     QRadioButton* m_left;
     QRadioButton* m_right;
+    // Colours per point, bar fills, point markers and value marks.
+    QCheckBox* m_colorEach;
+    QSpinBox* m_transparency;
+    QWidget* m_barControls;
+    QComboBox* m_barPattern;
+    QComboBox* m_gradientDirection;
+    QCheckBox* m_pointFilled;
+    TColorButton* m_pointFill;
+    TFrameBordure* m_pointBorder;
+    QCheckBox* m_marksVisible;
+    QComboBox* m_marksKind;
+    TColorButton* m_marksBackground;
+    QCheckBox* m_marksTransparent;
+    TFrameBordure* m_marksFrame;
+    QLineEdit* m_valueFormat;
+    QLineEdit* m_percentFormat;
 };

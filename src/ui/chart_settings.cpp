@@ -141,6 +141,71 @@ TAxisStyle loadAxis(QSettings& settings, const QString& group)
     return axis;
 }
 
+// Colours per point, bar fills, point markers and value marks of a series.
+
+void saveMarks(QSettings& settings, const TMarkStyle& marks)
+{
+    if (marks.visible)
+        settings.setValue(QStringLiteral("MarqueVisible"), *marks.visible);
+    settings.setValue(QStringLiteral("MarqueStyle"), static_cast<int>(marks.kind));
+    settings.setValue(QStringLiteral("MarqueFond"), marks.background.name());
+    settings.setValue(QStringLiteral("MarqueTransparent"), marks.transparent);
+    savePen(settings, QStringLiteral("MarqueBordure"), marks.frame);
+    settings.setValue(QStringLiteral("MarqueFormatValeurs"), marks.valueFormat);
+    settings.setValue(QStringLiteral("MarqueFormatPourcentage"), marks.percentFormat);
+}
+
+TMarkStyle loadMarks(const QSettings& settings)
+{
+    const TMarkStyle fallback;
+    TMarkStyle marks;
+    if (settings.contains(QStringLiteral("MarqueVisible")))
+        marks.visible = settings.value(QStringLiteral("MarqueVisible")).toBool();
+    marks.kind = static_cast<TSeriesMarks>(
+        readInt(settings, QStringLiteral("MarqueStyle"), fallback.kind, 0, SeriesMarksCount - 1));
+    marks.background = readColor(settings, QStringLiteral("MarqueFond"), fallback.background);
+    marks.transparent = readBool(settings, QStringLiteral("MarqueTransparent"), fallback.transparent);
+    marks.frame = loadPen(settings, QStringLiteral("MarqueBordure"), fallback.frame);
+    marks.valueFormat =
+        settings.value(QStringLiteral("MarqueFormatValeurs"), fallback.valueFormat).toString();
+    marks.percentFormat =
+        settings.value(QStringLiteral("MarqueFormatPourcentage"), fallback.percentFormat).toString();
+    return marks;
+}
+
+void saveSeriesLook(QSettings& settings, const TSeriesStyle& series)
+{
+    settings.setValue(QStringLiteral("CouleursDifferentes"), series.colorEach);
+    settings.setValue(QStringLiteral("Transparence"), series.transparency);
+    settings.setValue(QStringLiteral("Motif"), static_cast<int>(series.barPattern));
+    settings.setValue(QStringLiteral("DirectionGradient"), static_cast<int>(series.gradientDirection));
+    if (series.pointFill)
+        settings.setValue(QStringLiteral("PointFond"), series.pointFill->name());
+    savePen(settings, QStringLiteral("PointBordure"), series.pointBorder);
+    if (series.marks)
+        saveMarks(settings, *series.marks);
+}
+
+void loadSeriesLook(const QSettings& settings, TSeriesStyle& series)
+{
+    const TSeriesStyle fallback;
+    series.colorEach = readBool(settings, QStringLiteral("CouleursDifferentes"), fallback.colorEach);
+    series.transparency = readInt(settings, QStringLiteral("Transparence"), fallback.transparency, 0, 100);
+    series.barPattern = static_cast<Qt::BrushStyle>(readInt(
+        settings, QStringLiteral("Motif"), fallback.barPattern, Qt::SolidPattern, Qt::LinearGradientPattern));
+    series.gradientDirection =
+        static_cast<TGradientDirection>(readInt(settings, QStringLiteral("DirectionGradient"),
+                                                fallback.gradientDirection, 0, GradientDirectionCount - 1));
+    if (settings.contains(QStringLiteral("PointFond")))
+        series.pointFill = readColor(settings, QStringLiteral("PointFond"), series.color);
+    // Markers of settings written before their outline could be chosen are outlined in the
+    // series' colour.
+    series.pointBorder =
+        loadPen(settings, QStringLiteral("PointBordure"), TPenStyle{true, series.color, 1, Qt::SolidLine});
+    if (settings.contains(QStringLiteral("MarqueStyle")))
+        series.marks = loadMarks(settings);
+}
+
 QString seriesGroup(int number)
 {
     return QStringLiteral("Serie_%1").arg(number);
@@ -154,6 +219,7 @@ void saveSeries(QSettings& settings, int number, const TSeriesStyle& series)
     settings.setValue(QStringLiteral("PointVisible"), series.pointsVisible);
     settings.setValue(QStringLiteral("PointTaille"), series.pointSize);
     settings.setValue(QStringLiteral("PointStyle"), static_cast<int>(series.pointShape));
+    saveSeriesLook(settings, series);
     settings.endGroup();
 }
 
@@ -168,6 +234,7 @@ std::optional<TSeriesStyle> loadSeries(QSettings& settings, const QString& group
     series.pointSize = readInt(settings, QStringLiteral("PointTaille"), fallback.pointSize, 1, 50);
     series.pointShape = static_cast<TPointShape>(
         readInt(settings, QStringLiteral("PointStyle"), fallback.pointShape, 0, PointShapeCount - 1));
+    loadSeriesLook(settings, series);
     settings.endGroup();
     // A series without a readable colour was not written by this program.
     return series.color.isValid() ? std::optional(series) : std::nullopt;

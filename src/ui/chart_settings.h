@@ -63,9 +63,67 @@ struct TAxisStyle {
     bool operator==(const TAxisStyle&) const = default;
 };
 
-// The point markers a line series can draw.
-enum TPointShape { psCircle, psSquare, psDiamond, psCross, psPlus, psTriangle, psStar };
-constexpr int PointShapeCount = 7;
+// The point markers a line series can draw, QCustomPlot's shapes; the first seven in the order
+// of earlier settings files.
+enum TPointShape {
+    psCircle,
+    psSquare,
+    psDiamond,
+    psCross,
+    psPlus,
+    psTriangle,
+    psStar,
+    psDot,
+    psDisc,
+    psTriangleInverted,
+    psCrossSquare,
+    psPlusSquare,
+    psCrossCircle,
+    psPlusCircle,
+    psPeace
+};
+constexpr int PointShapeCount = 15;
+
+// What the value marks of a series show: its values, nothing, each point's share of the series
+// total in percent, that share with the total, the point's label, the label with the value or
+// with the share, the point's X, or its X and Y.
+enum TSeriesMarks {
+    smValue,
+    smNone,
+    smPercent,
+    smPercentTotal,
+    smLabel,
+    smLabelValue,
+    smLabelPercent,
+    smXValue,
+    smXY
+};
+constexpr int SeriesMarksCount = 9;
+
+// The value marks of one series.
+struct TMarkStyle {
+    std::optional<bool> visible; // unset: shown as the chart's switch "Label" says
+    TSeriesMarks kind = smValue;
+    QColor background = QColor(255, 255, 225);
+    bool transparent = true; // no background, no frame
+    TPenStyle frame;
+    QString valueFormat = QStringLiteral("#,##0.##"); // picture of the values
+    QString percentFormat = QStringLiteral("##0.##"); // picture of the shares, written with " %"
+
+    bool operator==(const TMarkStyle&) const = default;
+};
+
+// Directions of the gradient of gradient bars, from the bar's colour to its lighter end.
+enum TGradientDirection {
+    gdBottomTop,
+    gdTopBottom,
+    gdLeftRight,
+    gdRightLeft,
+    gdDiagonalUp,
+    gdDiagonalDown,
+    gdFromCenter
+};
+constexpr int GradientDirectionCount = 7;
 
 struct TSeriesStyle {
     QColor color;   // the line of a line series, the fill of bars
@@ -73,6 +131,15 @@ struct TSeriesStyle {
     bool pointsVisible = false;
     int pointSize = 4; // [pixels], 1 to 50
     TPointShape pointShape = psCircle;
+    // Points and bars in the colours of the series palette, one each, instead of `color`.
+    bool colorEach = false;
+    int transparency = 0; // [%] of `color`, 0 opaque to 100 invisible
+    // The fill of bars: a Qt brush pattern, or Qt::LinearGradientPattern for a gradient.
+    Qt::BrushStyle barPattern = Qt::SolidPattern;
+    TGradientDirection gradientDirection = gdBottomTop;
+    std::optional<QColor> pointFill; // the inside of the point markers; unset: hollow
+    TPenStyle pointBorder;           // the outline of the point markers
+    std::optional<TMarkStyle> marks; // set once the user chose the marks of the series
 
     bool operator==(const TSeriesStyle&) const = default;
 };

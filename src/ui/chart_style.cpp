@@ -1,11 +1,19 @@
 #include "ui/chart_style.h"
 
+#include "ui/plot_bar_style.h"
+#include "ui/plot_marks.h"
+
 namespace {
 
 constexpr QCPScatterStyle::ScatterShape Shapes[PointShapeCount] = {
-    QCPScatterStyle::ssCircle, QCPScatterStyle::ssSquare, QCPScatterStyle::ssDiamond,
-    QCPScatterStyle::ssCross,  QCPScatterStyle::ssPlus,   QCPScatterStyle::ssTriangle,
-    QCPScatterStyle::ssStar};
+    QCPScatterStyle::ssCircle,      QCPScatterStyle::ssSquare,
+    QCPScatterStyle::ssDiamond,     QCPScatterStyle::ssCross,
+    QCPScatterStyle::ssPlus,        QCPScatterStyle::ssTriangle,
+    QCPScatterStyle::ssStar,        QCPScatterStyle::ssDot,
+    QCPScatterStyle::ssDisc,        QCPScatterStyle::ssTriangleInverted,
+    QCPScatterStyle::ssCrossSquare, QCPScatterStyle::ssPlusSquare,
+    QCPScatterStyle::ssCrossCircle, QCPScatterStyle::ssPlusCircle,
+    QCPScatterStyle::ssPeace};
 
 TPointShape pointShapeOf(QCPScatterStyle::ScatterShape shape)
 {
@@ -150,28 +158,58 @@ TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series)
         style.pointsVisible = !points.isNone();
         style.pointSize = std::clamp(static_cast<int>(std::lround(points.size())), 1, 50);
         style.pointShape = pointShapeOf(points.shape());
+        style.pointBorder =
+            points.isPenDefined() ? penStyleOf(points.pen()) : TPenStyle{true, style.color, 1, Qt::SolidLine};
+        style.pointBorder.color.setAlpha(255);
+        if (points.brush().style() != Qt::NoBrush)
+            style.pointFill = points.brush().color();
     }
     else {
-        style.color = series.brush().color();
+        const auto& bars = static_cast<const QCPBars&>(series);
+        const QBrush fill = BarsFill(bars);
+        style.color = BarBrushColor(fill);
+        style.barPattern = BarsPattern(bars);
+        style.gradientDirection = GradientDirection(bars);
     }
+    style.transparency = static_cast<int>(std::lround((255 - style.color.alpha()) * 100.0 / 255.0));
+    style.color.setAlpha(255);
+    style.line.color.setAlpha(255);
+    style.colorEach = ColorEachPoint(series);
+    style.marks = SeriesMarkStyle(series);
     return style;
 }
 
 void applySeriesStyle(QCPAbstractPlottable& series, const TSeriesStyle& style)
 {
+    QColor colour = style.color;
+    colour.setAlphaF(1.0 - std::clamp(style.transparency, 0, 100) / 100.0);
     if (auto* graph = qobject_cast<QCPGraph*>(&series)) {
         TPenStyle line = style.line;
-        line.color = style.color;
+        line.color = colour;
         line.visible = true;
         graph->setPen(penOf(line));
         graph->setLineStyle(style.line.visible ? QCPGraph::lsLine : QCPGraph::lsNone);
-        if (style.pointsVisible)
-            graph->setScatterStyle(QCPScatterStyle(Shapes[style.pointShape], style.color, style.pointSize));
-        else
+        if (style.pointsVisible) {
+            TPenStyle border = style.pointBorder;
+            border.color.setAlpha(colour.alpha());
+            QColor fill = style.pointFill.value_or(Qt::transparent);
+            if (style.pointFill)
+                fill.setAlpha(colour.alpha());
+            graph->setScatterStyle(QCPScatterStyle(Shapes[style.pointShape], penOf(border),
+                                                   style.pointFill ? QBrush(fill) : QBrush(Qt::NoBrush),
+                                                   style.pointSize));
+        }
+        else {
             graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+        }
     }
     else {
-        series.setBrush(QBrush(style.color));
-        series.setPen(penOf(style.line));
+        TPenStyle outline = style.line;
+        outline.color.setAlpha(colour.alpha());
+        SetBarsLook(static_cast<QCPBars&>(series), colour, style.barPattern, style.gradientDirection,
+                    penOf(outline));
     }
+    SetColorEachPoint(series, style.colorEach);
+    if (style.marks)
+        SetSeriesMarkStyle(series, *style.marks);
 }

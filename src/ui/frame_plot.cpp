@@ -55,6 +55,10 @@ TFramePlot::TFramePlot(QWidget* parent)
     m_chart->plotLayout()->setAutoMargins(QCP::msNone);
     m_chart->setCrossHairPen(FCrossHairColor, FCrossHairStyle);
     m_plainTicker = m_chart->xAxis->ticker();
+    m_marks->setLabelSource([this](const QCPAbstractPlottable& series, double key) {
+        const int number = seriesNumber(&series);
+        return number < 0 ? QString() : m_series[static_cast<size_t>(number)].labels.value(key);
+    });
 
     auto* chartColumn = new QVBoxLayout;
     chartColumn->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +121,7 @@ void TFramePlot::UpdateChart()
             if (!AxisAutomatic(which))
                 continue;
             axis->rescale(true);
-            if (FShowLabel)
+            if (m_marks->ShowsAny())
                 axis->setRangeUpper(axis->range().upper + MarksRoom * axis->range().size());
         }
     }
@@ -308,7 +312,7 @@ void TFramePlot::setShowLabel(bool show)
 {
     FShowLabel = show;
     m_cbLabel->setChecked(show);
-    m_marks->setVisible(show);
+    m_marks->setShownByDefault(show);
     requestUpdate();
 }
 

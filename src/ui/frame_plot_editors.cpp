@@ -4,6 +4,7 @@
 #include "ui/chart_editor.h"
 #include "ui/chart_series_tab.h"
 #include "ui/chart_style.h"
+#include "ui/plot_bar_style.h"
 #include "ui/plot_chart.h"
 
 #include <QSettings>
@@ -146,12 +147,12 @@ void TFramePlot::makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* ke
     series.graph = nullptr;
     series.bars = nullptr;
     if (kind == ptsLineSeries) {
-        series.graph = new QCPGraph(keyAxis, valueAxis);
+        series.graph = new TPlotGraph(keyAxis, valueAxis);
         series.graph->setAdaptiveSampling(true);
         series.plottable = series.graph;
     }
     else {
-        series.bars = new QCPBars(keyAxis, valueAxis);
+        series.bars = new TPlotBars(keyAxis, valueAxis);
         series.bars->setBrush(color);
         // Bar series stand side by side unless a page stacks or overlaps them.
         if (m_barsGroup == nullptr)

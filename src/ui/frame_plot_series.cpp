@@ -1,6 +1,7 @@
 #include "ui/frame_plot.h"
 
 #include "ui/chart_style.h"
+#include "ui/plot_bar_style.h"
 #include "ui/plot_chart.h"
 
 #include <QCheckBox>
@@ -25,14 +26,11 @@ constexpr int CheckBoxTop = 8;
 constexpr int CheckBoxGap = 2;
 constexpr int CheckBoxColumn = CheckBoxLeft + CheckBoxWidth + 4; // room left of the chart [pixels]
 
-// Colour of series number `number`: ten fixed colours, then random ones.
+// Colour of series number `number`: the ten colours of the palette, then random ones.
 QColor seriesColor(int number)
 {
-    static const QColor palette[] = {
-        Qt::red,           Qt::blue,  QColor(255, 0, 255), QColor(0, 128, 0),   QColor(0, 255, 255),
-        QColor(128, 0, 0), Qt::black, QColor(0, 255, 0),   QColor(128, 0, 128), QColor(128, 128, 0)};
     if (number < 10)
-        return palette[number];
+        return PaletteColor(number);
     QRandomGenerator* random = QRandomGenerator::global();
     return QColor(random->bounded(256), random->bounded(256), random->bounded(256));
 }

@@ -9,6 +9,9 @@ namespace {
 // series itself is drawn transparent).
 const char* const ArrowBrush = "arrowBrush";
 const char* const ArrowPen = "arrowPen";
+// Dynamic properties of any series: each point in its own colour; the gradient direction of bars.
+const char* const ColorEachProperty = "colorEachPoint";
+const char* const GradientProperty = "gradientDirection";
 
 // The legend entry of an arrow bar series: the bar's fill and outline, not the transparent ones
 // the series is drawn with.
@@ -32,20 +35,153 @@ protected:
 
 } // namespace
 
-void SetGradientBars(QCPBars& bars)
+QColor PaletteColor(int index)
 {
-    if (bars.dataCount() > MaxGradientBars)
-        return;
-    const bool arrows = IsArrowBars(bars);
-    const QColor colour = arrows ? bars.property(ArrowBrush).value<QBrush>().color() : bars.brush().color();
-    QLinearGradient gradient(0.0, 0.0, 0.0, 1.0);
+    static const QColor palette[] = {
+        Qt::red,           Qt::blue,  QColor(255, 0, 255), QColor(0, 128, 0),   QColor(0, 255, 255),
+        QColor(128, 0, 0), Qt::black, QColor(0, 255, 0),   QColor(128, 0, 128), QColor(128, 128, 0)};
+    constexpr int size = sizeof(palette) / sizeof(palette[0]);
+    return palette[((index % size) + size) % size];
+}
+
+QBrush BarBrush(const QColor& colour, Qt::BrushStyle pattern, TGradientDirection direction)
+{
+    if (pattern != Qt::LinearGradientPattern)
+        return QBrush(colour, pattern);
+    // Start and end of the gradient in the bar's own coordinates, (0, 0) its top left corner.
+    static const QLineF lines[GradientDirectionCount] = {
+        {0, 1, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}, {0.5, 0.5, 1, 1}};
+    const QLineF line = lines[std::clamp(static_cast<int>(direction), 0, GradientDirectionCount - 1)];
+    QGradient gradient = direction == gdFromCenter ? QGradient(QRadialGradient(line.p1(), line.length()))
+                                                   : QGradient(QLinearGradient(line.p1(), line.p2()));
     gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0.0, colour.lighter(170));
-    gradient.setColorAt(1.0, colour);
-    if (arrows)
-        bars.setProperty(ArrowBrush, QBrush(gradient));
+    gradient.setColorAt(0.0, colour);
+    gradient.setColorAt(1.0, colour.lighter(170));
+    return QBrush(gradient);
+}
+
+QColor BarBrushColor(const QBrush& brush)
+{
+    const QGradient* gradient = brush.gradient();
+    return gradient != nullptr && !gradient->stops().isEmpty() ? gradient->stops().first().second
+                                                               : brush.color();
+}
+
+QBrush BarsFill(const QCPBars& bars)
+{
+    return IsArrowBars(bars) ? bars.property(ArrowBrush).value<QBrush>() : bars.brush();
+}
+
+void SetBarsFill(QCPBars& bars, const QBrush& fill)
+{
+    if (IsArrowBars(bars))
+        bars.setProperty(ArrowBrush, fill);
     else
-        bars.setBrush(QBrush(gradient));
+        bars.setBrush(fill);
+}
+
+void SetGradientBars(QCPBars& bars, TGradientDirection direction)
+{
+    bars.setProperty(GradientProperty, static_cast<int>(direction));
+    const QColor colour = BarBrushColor(BarsFill(bars));
+    SetBarsFill(bars, bars.dataCount() <= MaxGradientBars
+                          ? BarBrush(colour, Qt::LinearGradientPattern, direction)
+                          : QBrush(colour));
+}
+
+TGradientDirection GradientDirection(const QCPBars& bars)
+{
+    const QVariant direction = bars.property(GradientProperty);
+    return direction.isValid() ? static_cast<TGradientDirection>(direction.toInt()) : gdBottomTop;
+}
+
+void SetBarsLook(QCPBars& bars, const QColor& colour, Qt::BrushStyle pattern, TGradientDirection direction,
+                 const QPen& outline)
+{
+    if (IsArrowBars(bars))
+        bars.setProperty(ArrowPen, outline);
+    else
+        bars.setPen(outline);
+    if (pattern == Qt::LinearGradientPattern) {
+        SetBarsFill(bars, QBrush(colour));
+        SetGradientBars(bars, direction);
+        return;
+    }
+    bars.setProperty(GradientProperty, QVariant());
+    SetBarsFill(bars, QBrush(colour, pattern));
+}
+
+Qt::BrushStyle BarsPattern(const QCPBars& bars)
+{
+    if (bars.property(GradientProperty).isValid())
+        return Qt::LinearGradientPattern;
+    const Qt::BrushStyle pattern = BarsFill(bars).style();
+    return pattern >= Qt::SolidPattern && pattern <= Qt::DiagCrossPattern ? pattern : Qt::SolidPattern;
+}
+
+void SetColorEachPoint(QCPAbstractPlottable& series, bool each)
+{
+    series.setProperty(ColorEachProperty, each);
+}
+
+bool ColorEachPoint(const QCPAbstractPlottable& series)
+{
+    return series.property(ColorEachProperty).toBool();
+}
+
+QBrush PointFill(const QCPBars& bars, const QBrush& fill, int index)
+{
+    if (!ColorEachPoint(bars) || fill.style() == Qt::NoBrush)
+        return fill;
+    QColor colour = PaletteColor(index);
+    colour.setAlpha(BarBrushColor(fill).alpha());
+    return BarBrush(colour, fill.gradient() != nullptr ? Qt::LinearGradientPattern : fill.style(),
+                    GradientDirection(bars));
+}
+
+void TPlotBars::draw(QCPPainter* painter)
+{
+    if (!ColorEachPoint(*this) || mDataContainer->isEmpty()) {
+        QCPBars::draw(painter);
+        return;
+    }
+    QCPBarsDataContainer::const_iterator begin;
+    QCPBarsDataContainer::const_iterator end;
+    getVisibleDataBounds(begin, end);
+    painter->setPen(mPen);
+    for (auto point = begin; point != end; ++point) {
+        painter->setBrush(PointFill(*this, mBrush, static_cast<int>(point - mDataContainer->constBegin())));
+        applyDefaultAntialiasingHint(painter);
+        painter->drawPolygon(QPolygonF(getBarRect(point->key, point->value)));
+    }
+}
+
+void TPlotGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters,
+                                 const QCPScatterStyle& style) const
+{
+    if (!ColorEachPoint(*this) || mDataContainer->isEmpty()) {
+        QCPGraph::drawScatterPlot(painter, scatters, style);
+        return;
+    }
+    applyScattersAntialiasingHint(painter);
+    const bool horizontal = mKeyAxis->orientation() == Qt::Horizontal;
+    const auto first = mDataContainer->constBegin();
+    for (const QPointF& at : scatters) {
+        // The marker's point: the one whose key lies nearest to the marker's position.
+        const double key = mKeyAxis->pixelToCoord(horizontal ? at.x() : at.y());
+        auto point = mDataContainer->findBegin(key, false);
+        if (point == mDataContainer->constEnd() ||
+            (point != first && std::abs((point - 1)->key - key) < std::abs(point->key - key)))
+            --point;
+        QColor colour = PaletteColor(static_cast<int>(point - first));
+        QCPScatterStyle pointStyle = style;
+        colour.setAlpha(style.pen().color().alpha());
+        pointStyle.setPen(QPen(colour, style.pen().widthF()));
+        if (style.brush().style() != Qt::NoBrush)
+            pointStyle.setBrush(colour);
+        pointStyle.applyTo(painter, mPen);
+        pointStyle.drawShape(painter, at);
+    }
 }
 
 void SetArrowBars(QCPBars& bars)
@@ -113,14 +249,16 @@ void TPlotArrows::draw(QCPPainter* painter)
         auto* bars = qobject_cast<QCPBars*>(mParentPlot->plottable(number));
         if (bars == nullptr || !bars->visible() || !IsArrowBars(*bars))
             continue;
-        painter->setBrush(bars->property(ArrowBrush).value<QBrush>());
+        const QBrush fill = bars->property(ArrowBrush).value<QBrush>();
         painter->setPen(bars->property(ArrowPen).value<QPen>());
         const QCPRange range = bars->keyAxis()->range();
         const int end = bars->findEnd(range.upper, true);
         for (int index = bars->findBegin(range.lower, true); index < end; ++index) {
             const double value = (bars->data()->constBegin() + index)->value;
-            if (!std::isnan(value) && value != 0.0)
-                painter->drawPolygon(ArrowOf(*bars, index));
+            if (std::isnan(value) || value == 0.0)
+                continue;
+            painter->setBrush(PointFill(*bars, fill, index));
+            painter->drawPolygon(ArrowOf(*bars, index));
         }
     }
 }

@@ -1,8 +1,12 @@
 #include "ui/plot_marks.h"
 
-#include "core/float_text.h"
+#include "core/table_field.h"
+#include "ui/chart_style.h"
+#include "ui/chart_value_text.h"
 
 #include <cmath>
+
+Q_DECLARE_METATYPE(TMarkStyle)
 
 namespace {
 
@@ -23,32 +27,86 @@ double totalOf(const QCPPlottableInterface1D& points)
     return total;
 }
 
+bool usesTotal(TSeriesMarks marks)
+{
+    return marks == smPercent || marks == smPercentTotal || marks == smLabelPercent;
+}
+
+// `value` written with the picture `format`, or with the default picture when it is empty.
+QString formatted(double value, const QString& format, const QString& fallback, const QLocale& locale)
+{
+    return formatFloat(value, format.trimmed().isEmpty() ? fallback : format, locale);
+}
+
+// Label and number separated by a blank, either alone when the other is empty.
+QString joined(const QString& label, const QString& number)
+{
+    return label.isEmpty() ? number : label + u' ' + number;
+}
+
+QString pointLabel(const QCPAbstractPlottable& series, double key)
+{
+    const TPlotMarks* marks = series.parentPlot()->findChild<TPlotMarks*>();
+    return marks != nullptr ? marks->PointLabel(series, key) : QString();
+}
+
 } // namespace
 
 void SetSeriesMarks(QCPAbstractPlottable& series, TSeriesMarks marks)
 {
-    series.setProperty(MarksProperty, static_cast<int>(marks));
+    TMarkStyle style = SeriesMarkStyle(series).value_or(TMarkStyle());
+    style.kind = marks;
+    SetSeriesMarkStyle(series, style);
 }
 
 TSeriesMarks SeriesMarks(const QCPAbstractPlottable& series)
 {
-    const QVariant marks = series.property(MarksProperty);
-    return marks.isValid() ? static_cast<TSeriesMarks>(marks.toInt()) : smValue;
+    return SeriesMarkStyle(series).value_or(TMarkStyle()).kind;
 }
 
-QString MarkText(TSeriesMarks marks, double value, double total, const QLocale& locale)
+void SetSeriesMarkStyle(QCPAbstractPlottable& series, const TMarkStyle& style)
 {
-    switch (marks) {
+    series.setProperty(MarksProperty, QVariant::fromValue(style));
+}
+
+std::optional<TMarkStyle> SeriesMarkStyle(const QCPAbstractPlottable& series)
+{
+    const QVariant style = series.property(MarksProperty);
+    return style.isValid() ? std::optional(style.value<TMarkStyle>()) : std::nullopt;
+}
+
+QString MarkText(const TMarkStyle& style, double value, double total, const QString& xText,
+                 const QString& label, const QLocale& locale)
+{
+    const TMarkStyle fallback;
+    const auto valueText = [&] { return formatted(value, style.valueFormat, fallback.valueFormat, locale); };
+    const auto shareText = [&] {
+        return formatted(total != 0.0 ? value / total * 100.0 : 0.0, style.percentFormat,
+                         fallback.percentFormat, locale) +
+               QStringLiteral(" %");
+    };
+    switch (style.kind) {
     case smNone:
         return {};
     case smValue:
-        return formatGroupedValue(value, 2, locale);
+        return valueText();
     case smPercent:
+        return shareText();
     case smPercentTotal:
+        return shareText() + QStringLiteral(" de ") +
+               formatted(total, style.valueFormat, fallback.valueFormat, locale);
+    case smLabel:
+        return label;
+    case smLabelValue:
+        return joined(label, valueText());
+    case smLabelPercent:
+        return joined(label, shareText());
+    case smXValue:
+        return xText;
+    case smXY:
         break;
     }
-    const QString share = formatGroupedValue(total != 0.0 ? value / total * 100.0 : 0.0, 2, locale) + " %";
-    return marks == smPercent ? share : share + QStringLiteral(" de ") + formatGroupedValue(total, 2, locale);
+    return xText + QStringLiteral(" ; ") + valueText();
 }
 
 QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& locale)
@@ -57,11 +115,14 @@ QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& l
     const QCPPlottableInterface1D* points = const_cast<QCPAbstractPlottable&>(series).interface1D();
     if (points == nullptr)
         return texts;
-    const TSeriesMarks marks = SeriesMarks(series);
-    const double total = totalOf(*points);
+    const TMarkStyle style = SeriesMarkStyle(series).value_or(TMarkStyle());
+    const double total = usesTotal(style.kind) ? totalOf(*points) : 0.0;
     for (int index = 0; index < points->dataCount(); ++index) {
+        const double key = points->dataMainKey(index);
         const double value = points->dataMainValue(index);
-        texts << (std::isnan(value) ? QString() : MarkText(marks, value, total, locale));
+        texts << (std::isnan(value) ? QString()
+                                    : MarkText(style, value, total, chartValueText(*series.keyAxis(), key),
+                                               pointLabel(series, key), locale));
     }
     return texts;
 }
@@ -72,7 +133,32 @@ TPlotMarks::TPlotMarks(QCustomPlot* chart) : QCPLayerable(chart)
     const QString layerName = QStringLiteral("marks");
     chart->addLayer(layerName, chart->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     setLayer(layerName);
-    setVisible(false);
+}
+
+void TPlotMarks::setShownByDefault(bool shown)
+{
+    m_shownByDefault = shown;
+}
+
+bool TPlotMarks::IsShown(const QCPAbstractPlottable& series) const
+{
+    const TMarkStyle style = SeriesMarkStyle(series).value_or(TMarkStyle());
+    return style.kind != smNone && style.visible.value_or(m_shownByDefault);
+}
+
+bool TPlotMarks::ShowsAny() const
+{
+    for (int index = 0; index < mParentPlot->plottableCount(); ++index) {
+        const QCPAbstractPlottable* series = mParentPlot->plottable(index);
+        if (series->visible() && IsShown(*series))
+            return true;
+    }
+    return false;
+}
+
+QString TPlotMarks::PointLabel(const QCPAbstractPlottable& series, double key) const
+{
+    return m_labelOf ? m_labelOf(series, key) : QString();
 }
 
 QRect TPlotMarks::clipRect() const
@@ -89,7 +175,7 @@ void TPlotMarks::draw(QCPPainter* painter)
 {
     for (int index = 0; index < mParentPlot->plottableCount(); ++index) {
         QCPAbstractPlottable* series = mParentPlot->plottable(index);
-        if (series->visible())
+        if (series->visible() && IsShown(*series))
             drawSeries(painter, series);
     }
 }
@@ -97,26 +183,36 @@ void TPlotMarks::draw(QCPPainter* painter)
 void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
 {
     QCPPlottableInterface1D* points = series->interface1D();
-    const TSeriesMarks marks = SeriesMarks(*series);
-    if (points == nullptr || marks == smNone)
+    if (points == nullptr)
         return;
+    const TMarkStyle style = SeriesMarkStyle(*series).value_or(TMarkStyle());
     const QCPRange keys = series->keyAxis()->range();
     const int begin = points->findBegin(keys.lower, false);
     const int end = points->findEnd(keys.upper, false);
     if (end - begin > MaxMarksPerSeries)
         return;
     const QLocale locale = mParentPlot->locale();
-    const double total = marks == smPercent || marks == smPercentTotal ? totalOf(*points) : 0.0;
-    painter->setPen(series->pen().color());
+    const double total = usesTotal(style.kind) ? totalOf(*points) : 0.0;
+    const QPen text(series->pen().color());
+    const QPen frame = style.transparent ? QPen(Qt::NoPen) : penOf(style.frame);
+    const QBrush background = style.transparent ? QBrush(Qt::NoBrush) : QBrush(style.background);
     const QFontMetrics metrics(painter->font());
     for (int index = begin; index < end; ++index) {
         const double value = points->dataMainValue(index);
         if (std::isnan(value)) // a gap: nothing to mark
             continue;
+        const double key = points->dataMainKey(index);
+        const QString mark = MarkText(style, value, total, chartValueText(*series->keyAxis(), key),
+                                      PointLabel(*series, key), locale);
+        if (mark.isEmpty())
+            continue;
         const QPointF at = points->dataPixelPosition(index);
-        const QString text = MarkText(marks, value, total, locale);
-        const QRectF box(at.x() - metrics.horizontalAdvance(text) / 2.0 - 2, at.y() - metrics.height() - 4,
-                         metrics.horizontalAdvance(text) + 4, metrics.height());
-        painter->drawText(box, Qt::AlignCenter, text);
+        const double width = metrics.horizontalAdvance(mark) + 4;
+        const QRectF box(at.x() - width / 2.0, at.y() - metrics.height() - 4, width, metrics.height());
+        painter->setPen(frame);
+        painter->setBrush(background);
+        painter->drawRect(box);
+        painter->setPen(text);
+        painter->drawText(box, Qt::AlignCenter, mark);
     }
 }

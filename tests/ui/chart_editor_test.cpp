@@ -16,6 +16,8 @@
 #include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
 #include "ui/pen_frame.h"
+#include "ui/plot_bar_style.h"
+#include "ui/plot_marks.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -41,8 +43,9 @@ private:
 
     struct Chart {
         TFramePlot frame;
-        explicit Chart(int points = 11)
+        explicit Chart(int points = 11, TPlotTypeSeries kind = ptsLineSeries)
         {
+            frame.setPlotTypeSeries(kind);
             frame.setChartSettingsKey(QStringLiteral("Essai"));
             for (int x = 0; x < points; ++x)
                 frame.AddPoint(0, x, 5.0 * x);
@@ -194,7 +197,7 @@ private Q_SLOTS:
             TChartEditor editor(chart.frame, TChartEditor::pgSeries, 0);
             QCOMPARE(editor.windowTitle(), QStringLiteral("Editeur séries"));
             QWidget* tab = editor.seriesTab();
-            child<TColorButton>(tab, "bCouleur")->setColor(QColor(0, 160, 0));
+            child<TColorButton>(tab, "bCouleurSerie")->setColor(QColor(0, 160, 0));
             child<TFrameBordure>(tab, "fraLigne")->setPen({true, Qt::black, 3, Qt::SolidLine});
             child<QRadioButton>(tab, "rbDroite")->setChecked(true);
             child<QLineEdit>(tab, "edNom")->setText(QStringLiteral("Puissance AC"));
@@ -215,6 +218,133 @@ private Q_SLOTS:
         // Series without a look of their own keep the palette.
         again.frame.AddPoint(1, 0, 1);
         QCOMPARE(again.frame.GetSeries(1)->pen().color(), QColor(Qt::blue));
+    }
+
+    // The colour drawn at the middle of bar `index` of series 0, or at point `index` of a line.
+    static QColor drawnColour(Chart& chart, int index, bool bars)
+    {
+        chart.chart().resize(400, 300);
+        chart.chart().replot();
+        const QImage image = chart.chart().toPixmap().toImage();
+        QCPAbstractPlottable* series = chart.frame.GetSeries(0);
+        QPointF at = series->interface1D()->dataPixelPosition(index);
+        if (bars)
+            at.ry() = (at.y() + series->valueAxis()->coordToPixel(0.0)) / 2.0;
+        return image.pixelColor(at.toPoint());
+    }
+
+    // Each look chosen in the "Séries" tab shows on the chart at once, and again on the chart of
+    // the next page with the same settings, read from the QCustomPlot objects.
+    void seriesLooksApplyAtOnceAndAreKept()
+    {
+        struct Case {
+            const char* name;
+            TPlotTypeSeries kind;
+            std::function<void(QWidget* tab)> set;
+            std::function<void(Chart& chart)> check;
+        };
+        const std::vector<Case> cases{
+            {"bar pattern", ptsBarSeries,
+             [](QWidget* tab) {
+                 child<QComboBox>(tab, "cbMotif")->setCurrentIndex(Qt::DiagCrossPattern - 1);
+             },
+             [](Chart& chart) {
+                 QCOMPARE(chart.frame.GetSeries(0)->brush().style(), Qt::DiagCrossPattern);
+                 QCOMPARE(chart.frame.GetSeries(0)->brush().color(), QColor(Qt::red));
+             }},
+            {"gradient bars from left to right", ptsBarSeries,
+             [](QWidget* tab) {
+                 QComboBox* direction = child<QComboBox>(tab, "cbDirGrad");
+                 QVERIFY(!direction->isEnabled());
+                 child<QComboBox>(tab, "cbMotif")->setCurrentIndex(Qt::LinearGradientPattern - 1);
+                 QVERIFY(direction->isEnabled());
+                 direction->setCurrentIndex(gdLeftRight);
+             },
+             [](Chart& chart) {
+                 const QGradient* gradient = chart.frame.GetSeries(0)->brush().gradient();
+                 QVERIFY(gradient != nullptr && gradient->type() == QGradient::LinearGradient);
+                 const auto* linear = static_cast<const QLinearGradient*>(gradient);
+                 QCOMPARE(linear->start(), QPointF(0, 0));
+                 QCOMPARE(linear->finalStop(), QPointF(1, 0));
+                 QCOMPARE(gradient->stops().first().second, QColor(Qt::red));
+             }},
+            {"a colour per bar, half transparent", ptsBarSeries,
+             [](QWidget* tab) {
+                 child<QCheckBox>(tab, "cbCouleursDifferentes")->setChecked(true);
+                 child<QSpinBox>(tab, "seTransparence")->setValue(50);
+             },
+             [](Chart& chart) {
+                 QCOMPARE(chart.frame.GetSeries(0)->brush().color().alpha(), 128);
+                 // Blended with the white background: each bar a lighter shade of its own colour.
+                 for (int index = 1; index <= 3; ++index) {
+                     const QColor expected = PaletteColor(index);
+                     const QColor drawn = drawnColour(chart, index, true);
+                     QVERIFY2(std::abs(drawn.red() - (expected.red() + 255) / 2) <= 2 &&
+                                  std::abs(drawn.green() - (expected.green() + 255) / 2) <= 2 &&
+                                  std::abs(drawn.blue() - (expected.blue() + 255) / 2) <= 2,
+                              qPrintable(QStringLiteral("bar %1 drawn %2").arg(index).arg(drawn.name())));
+                 }
+             }},
+            {"a colour per point of a line", ptsLineSeries,
+             [](QWidget* tab) {
+                 child<QCheckBox>(tab, "cbCouleursDifferentes")->setChecked(true);
+                 child<QCheckBox>(tab, "cbPointVisible")->setChecked(true);
+                 child<QComboBox>(tab, "cbPointStyle")->setCurrentIndex(psDisc);
+                 child<QSpinBox>(tab, "sePointTaille")->setValue(12);
+             },
+             [](Chart& chart) {
+                 for (int index = 1; index <= 3; ++index)
+                     QCOMPARE(drawnColour(chart, index, false), PaletteColor(index));
+             }},
+            {"filled point markers with their own outline", ptsLineSeries,
+             [](QWidget* tab) {
+                 child<QCheckBox>(tab, "cbPointVisible")->setChecked(true);
+                 child<QComboBox>(tab, "cbPointStyle")->setCurrentIndex(psTriangleInverted);
+                 child<QCheckBox>(tab, "cbPointFond")->setChecked(true);
+                 child<TColorButton>(tab, "bPointFond")->setColor(QColor(0, 128, 0));
+                 child<TFrameBordure>(tab, "fraPointBordure")->setPen({true, Qt::black, 2, Qt::SolidLine});
+             },
+             [](Chart& chart) {
+                 const QCPScatterStyle points =
+                     qobject_cast<QCPGraph*>(chart.frame.GetSeries(0))->scatterStyle();
+                 QCOMPARE(points.shape(), QCPScatterStyle::ssTriangleInverted);
+                 QCOMPARE(points.brush().color(), QColor(0, 128, 0));
+                 QCOMPARE(points.pen().color(), QColor(Qt::black));
+                 QCOMPARE(points.pen().width(), 2);
+             }},
+            {"marks of labels and values in one decimal", ptsLineSeries,
+             [](QWidget* tab) {
+                 QCheckBox* visible = child<QCheckBox>(tab, "cbMarqueVisible");
+                 QVERIFY(!visible->isChecked()); // as the chart's "Label" switch
+                 visible->setChecked(true);
+                 child<QComboBox>(tab, "cbMarqueStyle")->setCurrentIndex(smLabelValue);
+                 child<QLineEdit>(tab, "edFormatValeurs")->setText(QStringLiteral("#,##0.0"));
+                 child<QCheckBox>(tab, "cbMarqueTransparent")->setChecked(false);
+             },
+             [](Chart& chart) {
+                 QCPAbstractPlottable* series = chart.frame.GetSeries(0);
+                 QVERIFY(chart.chart().findChild<TPlotMarks*>()->IsShown(*series));
+                 QVERIFY(!SeriesMarkStyle(*series)->transparent);
+                 chart.frame.AddPoint(0, 11, 1234, QStringLiteral("fin"));
+                 const QStringList texts = SeriesMarkTexts(*series, QLocale());
+                 QCOMPARE(texts.at(1), QStringLiteral("5,0"));
+                 QCOMPARE(texts.last(), QStringLiteral("fin 1\u202f234,0"));
+             }},
+        };
+        for (const Case& each : cases) {
+            init();
+            {
+                Chart chart(11, each.kind);
+                TChartEditor editor(chart.frame, TChartEditor::pgSeries, 0);
+                each.set(editor.seriesTab());
+                QVERIFY(editor.apply());
+                each.check(chart);
+            }
+            Chart again(11, each.kind);
+            each.check(again);
+            if (QTest::currentTestFailed())
+                QFAIL(each.name);
+        }
     }
 
     void switchingLineAndBarsKeepsThePointsAndReportsOddSwitchesOnly()

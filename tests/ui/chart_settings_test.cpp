@@ -44,10 +44,30 @@ private:
         bottom.visible = false;
         chart.axes[caBottom] = bottom;
 
-        chart.series[0] =
-            TSeriesStyle{QColor(255, 128, 0), {true, QColor(1, 1, 1), 4, Qt::DotLine}, true, 12, psTriangle};
-        chart.series[11] =
-            TSeriesStyle{QColor(0, 0, 0), {false, QColor(9, 9, 9), 1, Qt::SolidLine}, false, 4, psCircle};
+        TSeriesStyle& first = chart.series[0];
+        first.color = QColor(255, 128, 0);
+        first.line = {true, QColor(1, 1, 1), 4, Qt::DotLine};
+        first.pointsVisible = true;
+        first.pointSize = 12;
+        first.pointShape = psTriangle;
+        first.colorEach = true;
+        first.transparency = 40;
+        first.barPattern = Qt::LinearGradientPattern;
+        first.gradientDirection = gdFromCenter;
+        first.pointFill = QColor(0, 200, 0);
+        first.pointBorder = {true, QColor(7, 7, 7), 2, Qt::SolidLine};
+        TMarkStyle marks;
+        marks.visible = false;
+        marks.kind = smLabelValue;
+        marks.background = QColor(255, 255, 0);
+        marks.transparent = false;
+        marks.frame = {true, QColor(0, 0, 128), 2, Qt::SolidLine};
+        marks.valueFormat = QStringLiteral("0.000");
+        marks.percentFormat = QStringLiteral("0");
+        first.marks = marks;
+        TSeriesStyle& last = chart.series[11];
+        last.color = QColor(0, 0, 0);
+        last.line = {false, QColor(9, 9, 9), 1, Qt::SolidLine};
         return chart;
     }
 
@@ -108,6 +128,9 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("G/Serie_x/Couleur"), QStringLiteral("#ff0000"));
         settings.setValue(QStringLiteral("G/Serie_4/Couleur"), QStringLiteral("#00ff00"));
         settings.setValue(QStringLiteral("G/Serie_4/PointStyle"), 99);
+        settings.setValue(QStringLiteral("G/Serie_4/Motif"), 99);
+        settings.setValue(QStringLiteral("G/Serie_4/Transparence"), 150);
+        settings.setValue(QStringLiteral("G/Serie_4/MarqueStyle"), -1);
         settings.setValue(QStringLiteral("G/General/TitreAlignement"), 12345);
 
         const TChartSettings read = TChartSettings::Load(settings, QStringLiteral("G"));
@@ -118,6 +141,10 @@ private Q_SLOTS:
         QCOMPARE(read.series.size(), std::size_t(1));
         QCOMPARE(read.series.at(4).color, QColor(0, 255, 0));
         QCOMPARE(read.series.at(4).pointShape, psCircle);
+        QCOMPARE(read.series.at(4).barPattern, Qt::SolidPattern);
+        QCOMPARE(read.series.at(4).transparency, 0);
+        QCOMPARE(read.series.at(4).marks->kind, smValue);
+        QVERIFY(!read.series.at(4).marks->visible.has_value());
         QCOMPARE(read.general->titleAlignment, Qt::AlignHCenter);
     }
 };

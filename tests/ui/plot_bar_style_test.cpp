@@ -13,26 +13,53 @@ class PlotBarStyleTest : public QObject {
     static QLocale french() { return QLocale(QLocale::French, QLocale::France); }
 
 private Q_SLOTS:
+    // The point shown has X written "3" and the label "mars"; an empty format takes the default.
     void markTexts_data()
     {
         QTest::addColumn<int>("marks");
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("valueFormat");
+        QTest::addColumn<QString>("percentFormat");
         QTest::addColumn<QString>("text");
-        QTest::newRow("value") << int{smValue} << 1234.567 << 0.0 << QStringLiteral("1\u202f234,57");
-        QTest::newRow("none") << int{smNone} << 3.0 << 10.0 << QString();
-        QTest::newRow("share") << int{smPercent} << 25.0 << 200.0 << QStringLiteral("12,5 %");
+        const QString values = TMarkStyle().valueFormat;
+        const QString shares = TMarkStyle().percentFormat;
+        QTest::newRow("value") << int{smValue} << 1234.567 << 0.0 << values << shares
+                               << QStringLiteral("1\u202f234,57");
+        QTest::newRow("value, one decimal, no grouping")
+            << int{smValue} << 1234.567 << 0.0 << QStringLiteral("0.0") << shares << QStringLiteral("1234,6");
+        QTest::newRow("value, empty format")
+            << int{smValue} << 2.5 << 0.0 << QString() << shares << QStringLiteral("2,5");
+        QTest::newRow("none") << int{smNone} << 3.0 << 10.0 << values << shares << QString();
+        QTest::newRow("share") << int{smPercent} << 25.0 << 200.0 << values << shares
+                               << QStringLiteral("12,5 %");
+        QTest::newRow("share, whole percent")
+            << int{smPercent} << 25.0 << 200.0 << values << QStringLiteral("0") << QStringLiteral("13 %");
         QTest::newRow("share and total")
-            << int{smPercentTotal} << 25.0 << 200.0 << QStringLiteral("12,5 % de 200");
-        QTest::newRow("share of a zero total") << int{smPercent} << 0.0 << 0.0 << QStringLiteral("0 %");
+            << int{smPercentTotal} << 25.0 << 200.0 << values << shares << QStringLiteral("12,5 % de 200");
+        QTest::newRow("share of a zero total")
+            << int{smPercent} << 0.0 << 0.0 << values << shares << QStringLiteral("0 %");
+        QTest::newRow("label") << int{smLabel} << 7.0 << 0.0 << values << shares << QStringLiteral("mars");
+        QTest::newRow("label and value")
+            << int{smLabelValue} << 7.25 << 0.0 << values << shares << QStringLiteral("mars 7,25");
+        QTest::newRow("label and share")
+            << int{smLabelPercent} << 5.0 << 20.0 << values << shares << QStringLiteral("mars 25 %");
+        QTest::newRow("x") << int{smXValue} << 7.0 << 0.0 << values << shares << QStringLiteral("3");
+        QTest::newRow("x and y") << int{smXY} << 7.0 << 0.0 << values << shares << QStringLiteral("3 ; 7");
     }
     void markTexts()
     {
         QFETCH(int, marks);
         QFETCH(double, value);
         QFETCH(double, total);
+        QFETCH(QString, valueFormat);
+        QFETCH(QString, percentFormat);
         QFETCH(QString, text);
-        QCOMPARE(MarkText(static_cast<TSeriesMarks>(marks), value, total, french()), text);
+        TMarkStyle style;
+        style.kind = static_cast<TSeriesMarks>(marks);
+        style.valueFormat = valueFormat;
+        style.percentFormat = percentFormat;
+        QCOMPARE(MarkText(style, value, total, QStringLiteral("3"), QStringLiteral("mars"), french()), text);
     }
 
     void sharesLeaveGapsOut()
