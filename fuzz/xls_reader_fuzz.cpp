@@ -5,7 +5,8 @@
 // child but not the program. Under the sanitizers a fault of freexl is reported in that child;
 // the child then ends and the reader calls the workbook damaged. Such a fault is what the
 // child is there for, so the child is kept from recording it as a finding of the reader: its
-// sanitizer report still shows on standard error.
+// sanitizer report still shows on standard error, unsymbolized, since the reader waits for
+// the child and symbolizing takes seconds (replay a case with ASAN_OPTIONS=symbolize=1).
 #include "fuzz_input.h"
 #include "import/xls_workbook_reader.h"
 
@@ -22,6 +23,11 @@ const int ChildDeathCallbackRemoved =
     pthread_atfork(nullptr, nullptr, [] { __sanitizer_set_death_callback(nullptr); });
 
 } // namespace
+
+extern "C" const char* __asan_default_options()
+{
+    return "symbolize=0";
+}
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
