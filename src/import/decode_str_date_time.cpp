@@ -9,11 +9,22 @@
 
 // Case-insensitive, greedy, unanchored first-match search; "." does not match a line
 // break and "^" and "$" match only at the ends of the text. Compiled to machine code by
-// the JIT where the platform has one.
+// the JIT where the platform has one. A layout is typed by hand and compiled as it stands,
+// so a search is bounded: one that would backtrack without end (such as "(.*)*x") gives up
+// and counts as no match.
 class DatePattern {
 public:
+    // Steps of one search, far above what any date layout needs on a log cell (a few per
+    // character), and low enough that a search gives up within milliseconds.
+    static constexpr std::uint32_t MatchLimit = 100'000;
+    // Memory of the backtracking of one search [KiB].
+    static constexpr std::uint32_t HeapLimitKiB = 4'096;
+
     explicit DatePattern(const QString& pattern)
     {
+        m_context = pcre2_match_context_create(nullptr);
+        pcre2_set_match_limit(m_context, MatchLimit);
+        pcre2_set_heap_limit(m_context, HeapLimitKiB);
         int error = 0;
         PCRE2_SIZE offset = 0;
         m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()),
@@ -28,6 +39,7 @@ public:
     {
         pcre2_match_data_free(m_matchData);
         pcre2_code_free(m_code);
+        pcre2_match_context_free(m_context);
     }
     DatePattern(const DatePattern&) = delete;
     DatePattern& operator=(const DatePattern&) = delete;
@@ -38,7 +50,7 @@ public:
         if (!m_code)
             return false;
         const int found = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()),
-                                      static_cast<PCRE2_SIZE>(text.size()), 0, 0, m_matchData, nullptr);
+                                      static_cast<PCRE2_SIZE>(text.size()), 0, 0, m_matchData, m_context);
         m_text = text;
         m_groupCount = found > 0 ? found : 0;
         return found > 0;
@@ -60,6 +72,7 @@ public:
 private:
     pcre2_code* m_code = nullptr;
     pcre2_match_data* m_matchData = nullptr;
+    pcre2_match_context* m_context = nullptr;
     QStringView m_text;
     int m_groupCount = 0;
 };

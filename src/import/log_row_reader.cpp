@@ -368,10 +368,11 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
     const int result = w.loader->LoadFileData(w.fileLine(aLine), m_mapping, w.dateColumn, aData);
     if (!w.counter || result != TFileLoader::lrOk)
         return result;
-    // Counter logs give the date and time in five number cells.
+    // Counter logs give the date and time in five number cells; a part beyond what a date
+    // component holds (16 bits) makes no date.
     const auto part = [&aData](TFieldObs obs) {
         const std::optional<double> value = parseNumberAnySep(cellText(aData[obs]).remove(u' '));
-        if (!value)
+        if (!value || !(std::fabs(*value) <= std::numeric_limits<std::uint16_t>::max()))
             throw LineError{};
         return static_cast<int>(std::nearbyint(*value));
     };

@@ -141,3 +141,15 @@ TEST(DecodeStrDateTime, KeepsGroupNumbersOnceGiven)
 }
 
 } // namespace
+
+TEST(DecodeStrDateTime, ALayoutThatWouldBacktrackWithoutEndGivesUpAsNoMatch)
+{
+    // "(.*.*)*" tries every way of cutting the text before finding that "=" does not follow:
+    // unbounded, this search would not end in the lifetime of the import.
+    TDecodeStrDateTime decoder(QStringLiteral("DD(.*.*)*="));
+    std::uint16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    EXPECT_FALSE(decoder.DecodeStrDateTime(QStringLiteral("=01") + QString(60, u'x'), y, mo, d, h, mi, s));
+    // The decoder stays usable for the next line.
+    EXPECT_TRUE(decoder.DecodeStrDateTime(QStringLiteral("17 h ="), y, mo, d, h, mi, s));
+    EXPECT_EQ(d, 17);
+}
