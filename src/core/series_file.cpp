@@ -3,6 +3,8 @@
 #include "core/routines.h"
 #include "core/text_file.h"
 
+#include <algorithm>
+
 QStringList splitSeriesLine(const QString& line)
 {
     QStringList tokens;
@@ -30,6 +32,27 @@ QStringList splitSeriesLine(const QString& line)
 double seriesValue(const QString& token)
 {
     return StrToFloatAnySep(token);
+}
+
+SeriesPoints readSeriesPoints(const QStringList& lines, qsizetype first)
+{
+    SeriesPoints points;
+    try {
+        for (qsizetype line = std::max<qsizetype>(first, 0); line < lines.size(); ++line) {
+            const QStringList tokens = splitSeriesLine(lines[line]);
+            if (tokens.isEmpty())
+                continue;
+            SeriesPointLine point{seriesValue(tokens[0]), {}};
+            point.y.reserve(static_cast<std::size_t>(tokens.size() - 1));
+            for (qsizetype token = 1; token < tokens.size(); ++token)
+                point.y.push_back(seriesValue(tokens[token]));
+            points.lines.push_back(std::move(point));
+        }
+    }
+    catch (const ConversionError& error) {
+        points.error = error.message();
+    }
+    return points;
 }
 
 QString seriesFileLine(double x, double y, const QLocale& locale)

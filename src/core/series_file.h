@@ -19,6 +19,23 @@ QStringList splitSeriesLine(const QString& line);
 // (French message) when the token is not a number.
 double seriesValue(const QString& token);
 
+// One point line of a series file: the X value and the Y values after it, one per series.
+struct SeriesPointLine {
+    double x = 0.0;
+    std::vector<double> y;
+};
+
+// The point lines read from a series file, and the French message of the token that stopped
+// the reading (empty when every line was read).
+struct SeriesPoints {
+    std::vector<SeriesPointLine> lines;
+    QString error;
+};
+
+// Reads the point lines of `lines` from line `first` on; lines without a token are skipped.
+// Reading stops at the first line holding a token that is no number; the lines before it are kept.
+SeriesPoints readSeriesPoints(const QStringList& lines, qsizetype first = 0);
+
 // One written line: "x y" with 6 decimals each and the decimal separator of `locale`.
 QString seriesFileLine(double x, double y, const QLocale& locale = QLocale());
 

@@ -24,6 +24,9 @@ namespace {
 
 constexpr const char* FormatName = "helionyx-table";
 constexpr int FormatVersion = 1;
+// Space one row of "data" takes in the file at least [bytes]: its cell pointer (2) and the
+// lengths of its record and of its rowid (1 each), before its record itself.
+constexpr qint64 MinRowBytes = 4;
 
 QString displayName(const QString& path)
 {
@@ -426,8 +429,12 @@ TableContent readTableFile(const QString& path)
         failRead(path, QStringLiteral("version de format inconnue"));
     bool countOk = false;
     const qlonglong rowCount = readInfo(database, path, "row_count").toLongLong(&countOk);
-    if (!countOk || rowCount < 0 || rowCount > std::numeric_limits<std::uint32_t>::max())
+    // Every row takes at least MinRowBytes of the file, so a count the file cannot hold is
+    // refused before the columns are allocated for it.
+    if (!countOk || rowCount < 0 || rowCount > std::numeric_limits<std::uint32_t>::max() ||
+        rowCount > QFileInfo(path).size() / MinRowBytes)
         failRead(path, QStringLiteral("nombre de lignes incorrect"));
+    checkRowNumbers(database, path, static_cast<std::size_t>(rowCount));
 
     TableContent content;
     content.fields = readFieldDefs(database, path);
@@ -438,7 +445,6 @@ TableContent readTableFile(const QString& path)
         content.columns.back().resize(content.rowCount);
     }
 
-    checkRowNumbers(database, path, content.rowCount);
     // The rows are read in up to four blocks at once, each by its own connection; a block
     // starts on a multiple of 64 rows so that no two share a word of null bits.
     const std::size_t blockCount =

@@ -134,18 +134,16 @@ bool TdtmIndyPVGis::DoRequest(TPVGIS_Computation aComputation)
     return true;
 }
 
-bool TdtmIndyPVGis::readAnswer(const QByteArray& bytes)
+std::optional<QJsonObject> ParsePVGisAnswer(const QByteArray& bytes)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    m_answer = document.object();
-    m_answerBytes = bytes;
-    return true;
+        return std::nullopt;
+    return document.object();
 }
 
-bool TdtmIndyPVGis::monthly(const QJsonValue& rows, const QString& key, TIndy_DataMonth& values)
+std::optional<TIndy_DataMonth> PVGisMonthlyMeans(const QJsonValue& rows, const QString& key, QString& error)
 {
     TIndy_DataMonth sums{};
     std::array<int, 12> counts{};
@@ -159,17 +157,36 @@ bool TdtmIndyPVGis::monthly(const QJsonValue& rows, const QString& key, TIndy_Da
     }
     for (int month = 0; month < 12; ++month) {
         if (counts[month] == 0) {
-            setLastError(
-                QStringLiteral(
-                    "La réponse du service PVGIS est incomplète : il manque la valeur %1 du mois %2.")
-                    .arg(key)
-                    .arg(month + 1));
-            return false;
+            error = QStringLiteral(
+                        "La réponse du service PVGIS est incomplète : il manque la valeur %1 du mois %2.")
+                        .arg(key)
+                        .arg(month + 1);
+            return std::nullopt;
         }
     }
+    TIndy_DataMonth means{};
     for (int month = 0; month < 12; ++month)
-        values[month] = sums[month] / counts[month];
+        means[month] = sums[month] / counts[month];
+    return means;
+}
+
+bool TdtmIndyPVGis::readAnswer(const QByteArray& bytes)
+{
+    std::optional<QJsonObject> answer = ParsePVGisAnswer(bytes);
+    if (!answer)
+        return false;
+    m_answer = std::move(*answer);
+    m_answerBytes = bytes;
     return true;
+}
+
+std::optional<TIndy_DataMonth> TdtmIndyPVGis::monthly(const QJsonValue& rows, const QString& key)
+{
+    QString error;
+    std::optional<TIndy_DataMonth> means = PVGisMonthlyMeans(rows, key, error);
+    if (!means)
+        setLastError(error);
+    return means;
 }
 
 void TdtmIndyPVGis::remember() const
@@ -185,12 +202,12 @@ std::optional<double> TdtmIndyPVGis::GetProduction(bool aTracker, TIndy_DataMont
 {
     const QJsonValue rows = m_answer[QStringLiteral("outputs")][QStringLiteral("monthly")]
                                     [aTracker ? QStringLiteral("two_axis") : QStringLiteral("fixed")];
-    TIndy_DataMonth production{};
-    if (!monthly(rows, QStringLiteral("E_m"), production))
+    const std::optional<TIndy_DataMonth> production = monthly(rows, QStringLiteral("E_m"));
+    if (!production)
         return std::nullopt;
     double sum = 0.0;
     for (int month = 0; month < 12; ++month) {
-        aProd[month] = std::trunc(production[month]);
+        aProd[month] = std::trunc((*production)[month]);
         sum += aProd[month];
     }
     remember();
@@ -209,11 +226,11 @@ bool TdtmIndyPVGis::GetDailyTemperature(double aLatitude, double aLongitude, TIn
     FPVGisList.SetMR_Number_heating_days(true);
     if (!DoRequest(gisMRCalc))
         return false;
-    TIndy_DataMonth temperature{};
-    if (!monthly(m_answer[QStringLiteral("outputs")][QStringLiteral("monthly")], QStringLiteral("T2m"),
-                 temperature))
+    const std::optional<TIndy_DataMonth> temperature =
+        monthly(m_answer[QStringLiteral("outputs")][QStringLiteral("monthly")], QStringLiteral("T2m"));
+    if (!temperature)
         return false;
-    aTemp = temperature;
+    aTemp = *temperature;
     remember();
     return true;
 }

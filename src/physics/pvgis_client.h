@@ -14,6 +14,14 @@
 
 #include <optional>
 
+// The JSON object of an answer of the service; empty when the bytes are no JSON object.
+std::optional<QJsonObject> ParsePVGisAnswer(const QByteArray& bytes);
+
+// The mean of the values `key` of each month among the monthly rows `rows` of an answer (each
+// row an object with "month" 1 to 12); empty, with a French reason in `error`, when a month has
+// no numeric value.
+std::optional<TIndy_DataMonth> PVGisMonthlyMeans(const QJsonValue& rows, const QString& key, QString& error);
+
 class TdtmIndyPVGis : public TdtmIndyCustom {
 public:
     // The service's current public interface.
@@ -52,7 +60,7 @@ public:
 private:
     QString cacheFile(const QUrl& url) const;
     bool readAnswer(const QByteArray& bytes);
-    bool monthly(const QJsonValue& rows, const QString& key, TIndy_DataMonth& values);
+    std::optional<TIndy_DataMonth> monthly(const QJsonValue& rows, const QString& key);
     void remember() const;
 
     TPVGisStringList FPVGisList;

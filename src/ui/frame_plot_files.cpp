@@ -13,20 +13,12 @@
 
 QString TFramePlot::readSeriesLines(const QStringList& lines, qsizetype first, int base)
 {
-    try {
-        for (qsizetype line = first; line < lines.size(); ++line) {
-            const QStringList tokens = splitSeriesLine(lines[line]);
-            if (tokens.isEmpty())
-                continue;
-            const double x = seriesValue(tokens[0]);
-            for (int token = 1; token < tokens.size(); ++token)
-                AddPoint(base + token, x, seriesValue(tokens[token]));
-        }
+    const SeriesPoints points = readSeriesPoints(lines, first);
+    for (const SeriesPointLine& line : points.lines) {
+        for (std::size_t column = 0; column < line.y.size(); ++column)
+            AddPoint(base + 1 + static_cast<int>(column), line.x, line.y[column]);
     }
-    catch (const ConversionError& error) {
-        return error.message();
-    }
-    return QString();
+    return points.error;
 }
 
 void TFramePlot::LoadSeriesFiles(const QStringList& paths)

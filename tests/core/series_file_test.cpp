@@ -25,6 +25,27 @@ TEST(SeriesFile, ReadsEitherDecimalSeparatorAndRefusesText)
     EXPECT_THROW(seriesValue(QStringLiteral("\"a b\"")), ConversionError);
 }
 
+// The point lines from a chosen line on: blank lines skipped, reading stopped at the first line
+// holding text, the lines before it kept.
+TEST(SeriesFile, ReadsPointLinesUntilTheFirstText)
+{
+    const QStringList lines{QStringLiteral("1 10 100"), QStringLiteral("  "), QStringLiteral("2,5\t20"),
+                            QStringLiteral("3 30 x"), QStringLiteral("4 40")};
+    const SeriesPoints all = readSeriesPoints(lines);
+    ASSERT_EQ(all.lines.size(), 2U);
+    EXPECT_EQ(all.lines[0].x, 1.0);
+    EXPECT_EQ(all.lines[0].y, (std::vector<double>{10.0, 100.0}));
+    EXPECT_EQ(all.lines[1].x, 2.5);
+    EXPECT_EQ(all.lines[1].y, std::vector<double>{20.0});
+    EXPECT_EQ(all.error, QStringLiteral("« x » n'est pas une valeur numérique correcte"));
+
+    const SeriesPoints last = readSeriesPoints(lines, 4);
+    ASSERT_EQ(last.lines.size(), 1U);
+    EXPECT_EQ(last.lines[0].x, 4.0);
+    EXPECT_TRUE(last.error.isEmpty());
+    EXPECT_TRUE(readSeriesPoints(lines, 9).lines.empty());
+}
+
 TEST(SeriesFile, WritesTwoNumbersWithSixDecimalsInCrLfLines)
 {
     QTemporaryDir folder;

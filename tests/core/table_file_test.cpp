@@ -213,6 +213,40 @@ TEST_F(TableFileTest, DamagedEmptyAndForeignFilesAreUnreadable)
     }
 }
 
+// A file that announces more rows than it can hold is refused before memory is taken for them:
+// a few kilobytes must not make the reader allocate gigabytes.
+TEST_F(TableFileTest, RowCountsBeyondTheFileAreRefusedBeforeAllocating)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"count only", "UPDATE file_info SET value = 4000000000 WHERE key = 'row_count'"},
+        {"count and last row number", "UPDATE file_info SET value = 3000000000 WHERE key = 'row_count';"
+                                      "UPDATE data SET rowid = 3000000000 WHERE rowid = 2"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        MemoryTable table;
+        defineMeasurements(table);
+        table.createDataSet();
+        appendMeasurement(table, dateOf(2012, 1, 1), 1);
+        appendMeasurement(table, dateOf(2012, 1, 2), 2);
+        table.saveToFile(path());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        MemoryTable read;
+        try {
+            read.loadFromFile(path());
+            ADD_FAILURE() << "read";
+        }
+        catch (const TableError& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("nombre de lignes incorrect")))
+                << error.message().toStdString();
+        }
+    }
+}
+
 // A write that fails midway (file size limit reached, as on a full disk) raises an error and
 // leaves the former file whole and no temporary file behind.
 TEST_F(TableFileTest, WriteFailingMidwayKeepsTheFormerFile)

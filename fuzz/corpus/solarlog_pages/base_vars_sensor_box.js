@@ -1,0 +1,9 @@
+var AnlagenKWP=6000
+var SLTyp = "500"
+var AnzahlWR = 3
+var SollYearKWP=1200
+var sollMonth = new Array(2,4,8,10,12,14,14,12,9,7,5,3)
+var Intervall = 300
+WRInfo[0]=new Array("Sensor Box","SB1",0,0,"",1,null,null,0,null,0,1,0,0,0)
+WRInfo[1]=new Array("Est","SN30",3000,0,"A",1,null,null,0,null,0,0,0,0,0)
+WRInfo[2]=new Array("Ouest","SN31",3000,0,"A,B",2,null,null,0,null,0,0,1,0,0)

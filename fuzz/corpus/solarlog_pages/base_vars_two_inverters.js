@@ -1,0 +1,14 @@
+var AnlagenKWP=3000
+var SLTyp = "500"
+var HPStandort="Lyon"
+var HPAusricht="Sud 30°"
+var HPInbetrieb="01.06.2011"
+var HPModul="Poly 250"
+var HPWR="Onduleur 3000"
+var SollYearKWP=1100
+var sollMonth = new Array(3,5,8,10,12,13,13,11,9,7,5,4)
+var isTemp=false
+var Intervall = 300
+var AnzahlWR = 1
+var WRInfo = new Array(AnzahlWR)
+WRInfo[0]=new Array("WR 1, toit","SN1",3000,0,"S1",1,null,null,0,null,0,0,0,0,0)
