@@ -66,6 +66,19 @@ QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& l
     return texts;
 }
 
+std::vector<bool> MarksThatFit(const std::vector<QRectF>& boxes)
+{
+    std::vector<bool> drawn(boxes.size(), false);
+    const QRectF* last = nullptr;
+    for (std::size_t index = 0; index < boxes.size(); ++index) {
+        if (last != nullptr && last->intersects(boxes[index]))
+            continue;
+        drawn[index] = true;
+        last = &boxes[index];
+    }
+    return drawn;
+}
+
 TPlotMarks::TPlotMarks(QCustomPlot* chart) : QCPLayerable(chart)
 {
     // The marks have their own layer above the series, so no series covers them.
@@ -75,9 +88,10 @@ TPlotMarks::TPlotMarks(QCustomPlot* chart) : QCPLayerable(chart)
     setVisible(false);
 }
 
+// The whole chart: the mark of a point at the edge of the axes is written in full.
 QRect TPlotMarks::clipRect() const
 {
-    return mParentPlot->axisRect()->rect();
+    return mParentPlot->viewport();
 }
 
 void TPlotMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const
@@ -109,14 +123,24 @@ void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
     const double total = marks == smPercent || marks == smPercentTotal ? totalOf(*points) : 0.0;
     painter->setPen(series->pen().color());
     const QFontMetrics metrics(painter->font());
+    const QRectF axes = mParentPlot->axisRect()->rect();
+    QStringList texts;
+    std::vector<QRectF> boxes;
     for (int index = begin; index < end; ++index) {
         const double value = points->dataMainValue(index);
         if (std::isnan(value)) // a gap: nothing to mark
             continue;
         const QPointF at = points->dataPixelPosition(index);
+        if (!axes.adjusted(-1, -1, 1, 1).contains(at)) // a point outside the shown values
+            continue;
         const QString text = MarkText(marks, value, total, locale);
-        const QRectF box(at.x() - metrics.horizontalAdvance(text) / 2.0 - 2, at.y() - metrics.height() - 4,
-                         metrics.horizontalAdvance(text) + 4, metrics.height());
-        painter->drawText(box, Qt::AlignCenter, text);
+        texts << text;
+        boxes.emplace_back(at.x() - metrics.horizontalAdvance(text) / 2.0 - 2, at.y() - metrics.height() - 4,
+                           metrics.horizontalAdvance(text) + 4, metrics.height());
+    }
+    const std::vector<bool> drawn = MarksThatFit(boxes);
+    for (std::size_t index = 0; index < boxes.size(); ++index) {
+        if (drawn[index])
+            painter->drawText(boxes[index], Qt::AlignCenter, texts[static_cast<qsizetype>(index)]);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <qcustomplot.h>
 
+#include <vector>
+
 // What the marks of one series show: its values, nothing, each point's share of the series
 // total in percent, or that share with the total.
 enum TSeriesMarks { smValue, smNone, smPercent, smPercentTotal };
@@ -17,6 +19,11 @@ TSeriesMarks SeriesMarks(const QCPAbstractPlottable& series);
 QString MarkText(TSeriesMarks marks, double value, double total, const QLocale& locale);
 // The marks of every point of `series` in order, an empty text for a gap.
 QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& locale);
+
+// Which of the mark boxes `boxes` [px], in the order of their points, are drawn: a mark that
+// would overlap the last mark drawn is left out, so that close points do not write over each
+// other.
+std::vector<bool> MarksThatFit(const std::vector<QRectF>& boxes);
 
 class TPlotMarks : public QCPLayerable {
     Q_OBJECT
