@@ -1,7 +1,9 @@
-// The Observable page on one million records of the demonstration installation, two
-// quantities checked: from the change of period to "Toutes" to the drawn chart, from the click on
-// "Sup. Jour" to the drawn chart, then one redraw after a zoom or a pan.
+// The Observable page of the demonstration installation, two quantities checked: on one million
+// records, from the change of period to "Toutes" to the drawn chart and one redraw after a zoom
+// or a pan; on ten whole years of five-minute records, from the click on "Sup. Jour" to the
+// drawn chart.
 
+#include "core/date_time.h"
 #include "ui/check_list_combo.h"
 #include "ui/frame_observable.h"
 #include "ui/frame_plot.h"
@@ -15,12 +17,13 @@
 namespace {
 
 constexpr long long RecordCount = 1'000'000;
+constexpr int TenYears = 3653; // [days] 2000 to 2009, three leap years
 
-// The workspace of the demonstration installation cut to one million records, with
-// "AC Puissance" and "DC Puissance" checked on its Observable page, shown by days.
+// The workspace of the demonstration installation of `recordCount` records (0: no limit) over at
+// most `days` days, with "AC Puissance" and "DC Puissance" checked on its Observable page.
 class ObservableBench {
 public:
-    ObservableBench()
+    ObservableBench(long long recordCount, int days) : m_workspace(recordCount, days)
     {
         TCheckListCombo* list = page().observables();
         list->setChecked(list->indexOf(QStringLiteral("AC Puissance")), true);
@@ -31,12 +34,20 @@ public:
     QCustomPlot& chart() const { return *page().FramePlotObs()->TheGraph(); }
 
 private:
-    DemoWorkspace m_workspace{RecordCount};
+    DemoWorkspace m_workspace;
 };
 
+// One million records from 2000 (daylight records only: about eighteen years).
 ObservableBench& bench()
 {
-    static ObservableBench instance;
+    static ObservableBench instance(RecordCount, 20 * 366);
+    return instance;
+}
+
+// Every five-minute record of the ten years 2000 to 2009.
+ObservableBench& tenYears()
+{
+    static ObservableBench instance(0, TenYears);
     return instance;
 }
 
@@ -57,14 +68,15 @@ void BM_PeriodAllToDrawnChart(benchmark::State& state)
 }
 BENCHMARK(BM_PeriodAllToDrawnChart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// From the click on "Sup. Jour" (days laid over one another) to the drawn chart, on the last
-// year of the record (state.range(0) = dfYear) or on the whole record of about ten years (dfAll).
+// From the click on "Sup. Jour" (days laid over one another) to the drawn chart, on the whole
+// year 2005 (state.range(0) = dfYear) or on the whole record of ten years (dfAll).
 void BM_SupJourToDrawnChart(benchmark::State& state)
 {
-    ObservableBench& observable = bench();
+    ObservableBench& observable = tenYears();
     TSelectDate& select = *observable.page().SelectDate();
     QCheckBox& byDay = *observable.page().cbByDay();
     select.setDateFilter(static_cast<TDateFilter>(state.range(0)));
+    select.setDate(*TryEncodeDate(2005, 6, 15));
     QCoreApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,6 +1,7 @@
 // Drawing large series in the chart frame: adding two series of one million five-minute
-// records each through the pages' AddPoint and drawing them once, then one redraw after a zoom
-// or a pan, the cost the user feels while moving along the chart.
+// records each through the pages' AddPoint and drawing them once, then one repaint after a zoom
+// or a pan, the cost the user feels while moving along the chart: the chart's layers drawn again
+// and the widget painted, here into a pixmap.
 
 #include "ui/frame_plot.h"
 #include "widget_bench_support.h"
@@ -44,6 +45,15 @@ void fill(TFramePlot& frame)
     }
 }
 
+// Draws the chart's layers again and paints the chart widget into a pixmap, as a repaint of the
+// screen would; the pixmap's width [px].
+int repaint(TFramePlot& frame)
+{
+    QCustomPlot& chart = *frame.TheGraph();
+    chart.replot(QCustomPlot::rpImmediateRefresh);
+    return chart.grab().width();
+}
+
 void BM_AddTwoSeriesOfOneMillionPointsAndDraw(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -60,9 +70,9 @@ void BM_AddTwoSeriesOfOneMillionPointsAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_AddTwoSeriesOfOneMillionPointsAndDraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One redraw of both series after the X window moved: state.range(0) is the shown share of
+// One repaint of both series after the X window moved: state.range(0) is the shown share of
 // the record in percent (100: the whole record, as after "Restaure").
-void BM_ZoomOrPanRedraw(benchmark::State& state)
+void BM_ZoomOrPanRepaint(benchmark::State& state)
 {
     std::unique_ptr<TFramePlot> frame = shownFrame();
     fill(*frame);
@@ -73,10 +83,11 @@ void BM_ZoomOrPanRedraw(benchmark::State& state)
     for (auto _ : state) {
         start = start + span / 10.0 + span > FirstDay + PointCount * Step ? FirstDay : start + span / 10.0;
         x->setRange(start, start + span);
-        frame->TheGraph()->replot(QCustomPlot::rpImmediateRefresh);
+        benchmark::DoNotOptimize(repaint(*frame));
     }
+    state.counters["points"] = 2.0 * PointCount;
 }
-BENCHMARK(BM_ZoomOrPanRedraw)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomOrPanRepaint)->Arg(100)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

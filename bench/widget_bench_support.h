@@ -39,28 +39,29 @@ inline QApplication& application()
     return *app;
 }
 
-// Writes the demonstration installation of `records` five-minute records from 2000 into the
-// program folder `root` ("Data", "Module", "Import") and returns its data file.
-inline QString writeLongDemo(const QString& root, long long records)
+// Writes the demonstration installation of five-minute records from 1 January 2000 into the
+// program folder `root` ("Data", "Module", "Import") and returns its data file: `records`
+// records (0: no limit) over at most `days` days.
+inline QString writeLongDemo(const QString& root, long long records, int days = 20 * 366)
 {
     QDir(root).mkpath(QStringLiteral("Data"));
     QDir(root).mkpath(QStringLiteral("Module"));
     DemoInstallationOptions options;
     options.year = 2000;
-    options.days = 20 * 366;
+    options.days = days;
     options.maxRecords = records;
     return WriteDemoInstallation(root + QStringLiteral("/Data"), root + QStringLiteral("/Module"),
                                  root + QStringLiteral("/Import"), options);
 }
 
 // A shown workspace holding the demonstration installation of `recordCount` five-minute records
-// from 1 January 2000.
+// (0: no limit) over at most `days` days from 1 January 2000.
 class DemoWorkspace {
 public:
-    explicit DemoWorkspace(long long recordCount)
+    explicit DemoWorkspace(long long recordCount, int days = 20 * 366)
     {
         application();
-        const QString file = writeLongDemo(m_root.path(), recordCount);
+        const QString file = writeLongDemo(m_root.path(), recordCount, days);
         m_frame = std::make_unique<TFrameInstallation>(m_messages, m_progress,
                                                        m_root.filePath(QStringLiteral("Module")));
         m_frame->resize(1400, 800);

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,42 @@ constexpr double MillisecondsPerDay = 86'400'000.0;
 std::int64_t millisecondOfDay(TDateTime value)
 {
     return std::llround((value - std::floor(value)) * MillisecondsPerDay);
+}
+
+// The records `rows` with their time of day [ms], ordered by time of day, records of one time of
+// day in the order of `rows`. A stable counting sort over the distinct times of day: linear in
+// the records, which repeat a few hundred times of day (288 for five-minute records).
+std::vector<std::pair<std::int64_t, std::uint32_t>> RowsByTimeOfDay(std::span<const std::uint32_t> rows,
+                                                                    const ColumnValues& dates)
+{
+    std::vector<std::int64_t> times;                // distinct times of day [ms], in order of appearance
+    std::vector<std::uint32_t> counts;              // records of each distinct time
+    std::vector<std::uint32_t> timeOf(rows.size()); // index in `times` of each record's time
+    std::unordered_map<std::int64_t, std::uint32_t> slotOfTime;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int64_t time = millisecondOfDay(dates[rows[i]]);
+        const auto [slot, added] = slotOfTime.try_emplace(time, static_cast<std::uint32_t>(times.size()));
+        if (added) {
+            times.push_back(time);
+            counts.push_back(0);
+        }
+        timeOf[i] = slot->second;
+        ++counts[slot->second];
+    }
+    std::vector<std::uint32_t> byTime(times.size());
+    std::iota(byTime.begin(), byTime.end(), 0U);
+    std::sort(byTime.begin(), byTime.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return times[a] < times[b]; });
+    std::vector<std::size_t> next(times.size()); // where the next record of each time goes
+    std::size_t position = 0;
+    for (const std::uint32_t slot : byTime) {
+        next[slot] = position;
+        position += counts[slot];
+    }
+    std::vector<std::pair<std::int64_t, std::uint32_t>> sorted(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        sorted[next[timeOf[i]]++] = {times[timeOf[i]], rows[i]};
+    return sorted;
 }
 
 } // namespace
@@ -71,7 +110,9 @@ void TdtmData::ComputeEnergyByDay()
     if (!hasColumns(cdsEnergy))
         return;
     ResultTable result(cdsEnergy);
-    if (!OpenAnalyse()) {
+    // Read in place from the records of the period: the profile needs no copy of them.
+    const auto rows = cdsOnduleur.rows();
+    if (!cdsOnduleur.active() || rows.empty()) {
         result.storeInto(cdsEnergy);
         return;
     }
@@ -79,16 +120,8 @@ void TdtmData::ComputeEnergyByDay()
     const int energyColumn = result.column(QStringLiteral("Energie Cumul"));
     const int shareColumn = result.column(QStringLiteral("Energie Pourcent"));
 
-    const auto rows = cdsAnalyse.rows();
-    const ColumnValues dates(cdsAnalyse, QStringLiteral("Date"));
-    const ColumnValues energies(cdsAnalyse, QStringLiteral("AC Energie"));
-    // Records by time of day [ms], rows of one time of day in date order.
-    std::vector<std::pair<std::int64_t, std::uint32_t>> byTime;
-    byTime.reserve(rows.size());
-    for (const std::uint32_t row : rows)
-        byTime.emplace_back(millisecondOfDay(dates[row]), row);
-    std::stable_sort(byTime.begin(), byTime.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const ColumnValues energies(cdsOnduleur, QStringLiteral("AC Energie"));
+    const auto byTime = RowsByTimeOfDay(rows, ColumnValues(cdsOnduleur, QStringLiteral("Date")));
 
     const QDate currentDate = QDate::currentDate();
     const TDateTime today = *TryEncodeDate(currentDate.year(), currentDate.month(), currentDate.day());

@@ -29,6 +29,7 @@ class QPushButton;
 class QScrollBar;
 class TPlotChart;
 class TPlotMarks;
+struct SaveDialogAnswer;
 
 enum TPlotTypeSeries { ptsLineSeries, ptsBarSeries };
 
@@ -66,6 +67,10 @@ public:
     // Writes the chart as it is shown to a PNG, SVG or PDF file, by the extension of `path`;
     // false with a French message when the file cannot be written.
     bool SaveImage(const QString& path);
+    // Writes the chart for the answer of the image save dialog, after asking before an existing
+    // file of the name written is replaced (confirmSavePath); false when the user declines or
+    // the file cannot be written.
+    bool SaveImageAs(const SaveDialogAnswer& answer);
     // Undoes zoom and panning: back to the view before the first zoom or pan.
     void RestoreZoom();
     // Forgets zoom and panning without drawing: the next redraw fits the axes to the data.

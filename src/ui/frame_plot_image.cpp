@@ -90,10 +90,15 @@ bool TFramePlot::SaveImage(const QString& path)
     return written;
 }
 
+bool TFramePlot::SaveImageAs(const SaveDialogAnswer& answer)
+{
+    const QString path = confirmSavePath(this, answer);
+    return !path.isEmpty() && SaveImage(path);
+}
+
 void TFramePlot::saveChosenImage()
 {
-    const QString path =
-        askSavePath(this, QStringLiteral("Enregistrer l'image"), FApplicationPath, ImageFilters);
-    if (!path.isEmpty())
-        SaveImage(path);
+    if (const auto answer =
+            showSaveDialog(this, QStringLiteral("Enregistrer l'image"), FApplicationPath, ImageFilters))
+        SaveImageAs(*answer);
 }

@@ -127,6 +127,19 @@ QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& l
     return texts;
 }
 
+std::vector<bool> MarksThatFit(const std::vector<QRectF>& boxes)
+{
+    std::vector<bool> drawn(boxes.size(), false);
+    const QRectF* last = nullptr;
+    for (std::size_t index = 0; index < boxes.size(); ++index) {
+        if (last != nullptr && last->intersects(boxes[index]))
+            continue;
+        drawn[index] = true;
+        last = &boxes[index];
+    }
+    return drawn;
+}
+
 TPlotMarks::TPlotMarks(QCustomPlot* chart) : QCPLayerable(chart)
 {
     // The marks have their own layer above the series, so no series covers them.
@@ -161,9 +174,10 @@ QString TPlotMarks::PointLabel(const QCPAbstractPlottable& series, double key) c
     return m_labelOf ? m_labelOf(series, key) : QString();
 }
 
+// The whole chart: the mark of a point at the edge of the axes is written in full.
 QRect TPlotMarks::clipRect() const
 {
-    return mParentPlot->axisRect()->rect();
+    return mParentPlot->viewport();
 }
 
 void TPlotMarks::applyDefaultAntialiasingHint(QCPPainter* painter) const
@@ -197,6 +211,9 @@ void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
     const QPen frame = style.transparent ? QPen(Qt::NoPen) : penOf(style.frame);
     const QBrush background = style.transparent ? QBrush(Qt::NoBrush) : QBrush(style.background);
     const QFontMetrics metrics(painter->font());
+    const QRectF axes = mParentPlot->axisRect()->rect();
+    QStringList texts;
+    std::vector<QRectF> boxes;
     for (int index = begin; index < end; ++index) {
         const double value = points->dataMainValue(index);
         if (std::isnan(value)) // a gap: nothing to mark
@@ -207,12 +224,20 @@ void TPlotMarks::drawSeries(QCPPainter* painter, QCPAbstractPlottable* series)
         if (mark.isEmpty())
             continue;
         const QPointF at = points->dataPixelPosition(index);
+        if (!axes.adjusted(-1, -1, 1, 1).contains(at)) // a point outside the shown values
+            continue;
         const double width = metrics.horizontalAdvance(mark) + 4;
-        const QRectF box(at.x() - width / 2.0, at.y() - metrics.height() - 4, width, metrics.height());
+        texts << mark;
+        boxes.emplace_back(at.x() - width / 2.0, at.y() - metrics.height() - 4, width, metrics.height());
+    }
+    const std::vector<bool> drawn = MarksThatFit(boxes);
+    for (std::size_t index = 0; index < boxes.size(); ++index) {
+        if (!drawn[index])
+            continue;
         painter->setPen(frame);
         painter->setBrush(background);
-        painter->drawRect(box);
+        painter->drawRect(boxes[index]);
         painter->setPen(text);
-        painter->drawText(box, Qt::AlignCenter, mark);
+        painter->drawText(boxes[index], Qt::AlignCenter, texts[static_cast<qsizetype>(index)]);
     }
 }

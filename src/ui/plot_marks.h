@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <vector>
 
 // What the marks of `series` show, leaving the rest of its mark style as it is.
 void SetSeriesMarks(QCPAbstractPlottable& series, TSeriesMarks marks);
@@ -24,6 +25,11 @@ QString MarkText(const TMarkStyle& style, double value, double total, const QStr
                  const QString& label, const QLocale& locale);
 // The marks of every point of `series` in order, an empty text for a gap.
 QStringList SeriesMarkTexts(const QCPAbstractPlottable& series, const QLocale& locale);
+
+// Which of the mark boxes `boxes` [px], in the order of their points, are drawn: a mark that
+// would overlap the last mark drawn is left out, so that close points do not write over each
+// other.
+std::vector<bool> MarksThatFit(const std::vector<QRectF>& boxes);
 
 class TPlotMarks : public QCPLayerable {
     Q_OBJECT

@@ -118,12 +118,11 @@ TEST_F(EnergyComputations, HourlyProfileBinsRecordsOfEveryDayByTimeOfDay)
                   {3.0 / 255 * 100, 111.0 / 255 * 100, 100.0});
     expectNumbers(numbers(data.cdsEnergy, QStringLiteral("Production")), {Empty, Empty, Empty});
 
-    // The selection copy holds the period's records, unmoved; the data table is untouched.
-    expectNumbers(numbers(data.cdsAnalyse, QStringLiteral("Date")),
+    // The period's records are read in place and left in date order.
+    expectNumbers(numbers(data.cdsOnduleur, QStringLiteral("Date")),
                   {at(2012, 6, 1, 9, 50), at(2012, 6, 1, 10, 0), at(2012, 6, 1, 10, 5),
                    at(2012, 6, 1, 10, 20), at(2012, 6, 1, 11, 10), at(2012, 6, 2, 10, 5),
                    at(2012, 6, 2, 10, 20), at(2012, 6, 2, 11, 10)});
-    EXPECT_DOUBLE_EQ(numbers(data.cdsOnduleur, QStringLiteral("Date")).front(), at(2012, 6, 1, 9, 50));
 }
 
 TEST_F(EnergyComputations, HourlyProfileOfAnEmptyPeriodIsEmpty)

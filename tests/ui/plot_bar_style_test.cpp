@@ -62,6 +62,19 @@ private Q_SLOTS:
         QCOMPARE(MarkText(style, value, total, QStringLiteral("3"), QStringLiteral("mars"), french()), text);
     }
 
+    void marksThatWouldOverlapTheLastDrawnAreLeftOut()
+    {
+        const std::vector<QRectF> boxes{
+            {0, 0, 30, 10},   // drawn
+            {20, 0, 30, 10},  // overlaps the first: left out
+            {35, 0, 30, 10},  // overlaps the one left out only: drawn
+            {50, 20, 30, 10}, // beside the last drawn, lower: drawn
+            {70, 25, 30, 10}, // overlaps the last drawn: left out
+        };
+        QCOMPARE(MarksThatFit(boxes), (std::vector<bool>{true, false, true, true, false}));
+        QVERIFY(MarksThatFit({}).empty());
+    }
+
     void sharesLeaveGapsOut()
     {
         QCustomPlot chart;
