@@ -96,6 +96,14 @@ QVariant TExcelLoader::GetCell(const QString& ACol, int ARow)
     return FSheets[FActiveSheet - 1].cell(ARow, ColumnNumber(ACol));
 }
 
+TLogCell TExcelLoader::LogCell(int aColumn, int ARow) const
+{
+    if (FActiveSheet == 0)
+        return {};
+    QVariant value = FSheets[FActiveSheet - 1].cell(ARow, aColumn);
+    return value.isValid() ? TLogCell::ofValue(std::move(value)) : TLogCell();
+}
+
 void TExcelLoader::SetCell(const QString& ACol, int ARow, const QVariant& aValue)
 {
     const int column = ColumnNumber(ACol);
