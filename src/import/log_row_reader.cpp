@@ -671,23 +671,30 @@ std::optional<TLogRowReader::RowValues> TLogRowReader::ChooseRow(TDateTime aTime
 
 void TLogRowReader::Store(const RowValues& r)
 {
-    if (r.append)
-        m_table.append();
-    else
-        m_table.edit();
-    for (int obs = 0; obs < FieldObsCount; ++obs) {
-        const auto i = static_cast<std::size_t>(obs);
-        if (!r.written[i])
-            continue;
-        const int column = m_column[i];
-        if (!r.has[i])
-            m_table.setFieldValue(column, QVariant());
-        else if (isDoubleKind(m_table.column(column).kind()))
-            m_table.setFieldValue(column, r.value[i]);
-        else
-            m_table.setFieldValue(column, static_cast<int>(std::nearbyint(r.value[i])));
+    if (r.append) {
+        m_rowNumbers.assign(static_cast<std::size_t>(m_table.fieldCount()),
+                            std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t i = 0; i < static_cast<std::size_t>(FieldObsCount); ++i) {
+            if (r.written[i] && r.has[i])
+                m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
+        }
+        m_table.appendNumbers(m_rowNumbers);
     }
-    m_table.post();
+    else {
+        m_table.edit();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(FieldObsCount); ++i) {
+            if (!r.written[i])
+                continue;
+            const int column = m_column[i];
+            if (!r.has[i])
+                m_table.setFieldValue(column, QVariant());
+            else if (isDoubleKind(m_table.column(column).kind()))
+                m_table.setFieldValue(column, r.value[i]);
+            else
+                m_table.setFieldValue(column, static_cast<int>(std::nearbyint(r.value[i])));
+        }
+        m_table.post();
+    }
     m_pastEnd = false;
     ++m_rowsWritten;
 }

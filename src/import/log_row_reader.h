@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDecodeStrDateTime;
 struct TDayEnergy;
@@ -146,6 +147,7 @@ private:
     std::optional<TDateTime> m_lastTime;
     std::array<double, 9> m_lastCounter{};
     std::int64_t m_rowsWritten = 0;
+    std::vector<double> m_rowNumbers; // the row being appended, one value per table column
     CompiledLayout m_dateDecoder;
     CompiledLayout m_hourDecoder;
 };
