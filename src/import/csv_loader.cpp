@@ -128,10 +128,12 @@ std::optional<QStringView> TCSVLoader::Cell(int aColumn, int ARow) const
     return cells.cell(aColumn - 1);
 }
 
-TLogCell TCSVLoader::LogCell(int aColumn, int ARow) const
+void TCSVLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
 {
-    const auto cell = Cell(aColumn, ARow);
-    return cell ? TLogCell::ofText(*cell) : TLogCell();
+    if (const auto cell = Cell(aColumn, ARow))
+        aCell.setText(*cell);
+    else
+        aCell.clear();
 }
 
 QVariant TCSVLoader::GetCell(const QString& ACol, int ARow)

@@ -28,7 +28,7 @@ public:
     // for a line with fewer cells.
     QVariant GetCell(const QString& ACol, int ARow) override;
     // The cell's text viewed in its line.
-    TLogCell LogCell(int aColumn, int ARow) const override;
+    void FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const override;
     // Sets the text of a cell, adding empty cells up to its column; the line is written again
     // in the delimited form without double quotes. Nothing beyond the last line.
     void SetCell(const QString& ACol, int ARow, const QVariant& aValue) override;

@@ -96,12 +96,12 @@ QVariant TExcelLoader::GetCell(const QString& ACol, int ARow)
     return FSheets[FActiveSheet - 1].cell(ARow, ColumnNumber(ACol));
 }
 
-TLogCell TExcelLoader::LogCell(int aColumn, int ARow) const
+void TExcelLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
 {
     if (FActiveSheet == 0)
-        return {};
-    QVariant value = FSheets[FActiveSheet - 1].cell(ARow, aColumn);
-    return value.isValid() ? TLogCell::ofValue(std::move(value)) : TLogCell();
+        aCell.clear();
+    else
+        aCell.setValue(FSheets[FActiveSheet - 1].cell(ARow, aColumn));
 }
 
 void TExcelLoader::SetCell(const QString& ACol, int ARow, const QVariant& aValue)

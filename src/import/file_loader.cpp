@@ -27,16 +27,30 @@ int ColumnNumber(QStringView aCol)
 TLogCell TLogCell::ofText(QStringView aText)
 {
     TLogCell cell;
-    cell.m_text = aText;
-    cell.m_isText = true;
+    cell.setText(aText);
     return cell;
 }
 
 TLogCell TLogCell::ofValue(QVariant aValue)
 {
     TLogCell cell;
-    cell.m_value = std::move(aValue);
+    cell.setValue(std::move(aValue));
     return cell;
+}
+
+void TLogCell::setText(QStringView aText)
+{
+    if (!m_isText && m_value.isValid())
+        m_value.clear();
+    m_text = aText;
+    m_isText = true;
+}
+
+void TLogCell::setValue(QVariant aValue)
+{
+    m_text = {};
+    m_isText = false;
+    m_value = std::move(aValue);
 }
 
 QStringView TLogCell::text() const
@@ -51,14 +65,6 @@ QStringView TLogCell::text() const
 QString TLogCell::toString() const
 {
     return m_isText ? m_text.toString() : m_value.toString();
-}
-
-void TLogCell::clear()
-{
-    m_text = {};
-    m_isText = false;
-    if (m_value.isValid())
-        m_value.clear();
 }
 
 TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
@@ -98,7 +104,7 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
         if (aId < 1 || column == TLogColumns::BadColumn)
             return endLine(i, lrError);
         TLogCell& cell = aData[i];
-        cell = LogCell(column, aId);
+        FetchLogCell(column, aId, cell);
         if (aColumns.stop[i] && cell.isEmpty())
             return endLine(i + 1, lrEndOfData);
     }

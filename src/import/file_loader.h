@@ -22,6 +22,8 @@ public:
     TLogCell() = default;
     static TLogCell ofText(QStringView aText);
     static TLogCell ofValue(QVariant aValue);
+    void setText(QStringView aText);
+    void setValue(QVariant aValue);
 
     // Whether the cell exists.
     bool isValid() const { return m_isText || m_value.isValid(); }
@@ -34,7 +36,14 @@ public:
     const QVariant& value() const { return m_value; }
     // The type of the value (QMetaType::QString for a text cell); QMetaType::UnknownType for no cell.
     int typeId() const { return m_isText ? QMetaType::QString : m_value.typeId(); }
-    void clear();
+    void clear()
+    {
+        m_text = {};
+        if (m_isText)
+            m_isText = false;
+        else if (m_value.isValid())
+            m_value.clear();
+    }
 
 private:
     QStringView m_text;
@@ -87,8 +96,9 @@ public:
     // mapping's length. The stop column is the date column: its empty cell means the end of
     // the data. Returns a LoadResult.
     int LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aData) const;
-    // The cell at column `aColumn` (from 1) of row `ARow` (from 1); no cell when there is none.
-    virtual TLogCell LogCell(int aColumn, int ARow) const = 0;
+    // Sets `aCell` to the cell at column `aColumn` (from 1) of row `ARow` (from 1); no cell
+    // when there is none.
+    virtual void FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const = 0;
     // The value of a cell; an invalid QVariant when there is no such cell.
     virtual QVariant GetCell(const QString& ACol, int ARow) = 0;
     // Changes the value of a cell in memory.
