@@ -509,6 +509,14 @@ void MemoryTable::appendNumbers(std::span<const double> values)
     notify(TableChange::Data);
 }
 
+void MemoryTable::reserveRows(std::size_t rowCount)
+{
+    for (TableColumn& column : m_columns)
+        column.reserve(rowCount);
+    m_deleted.reserve(rowCount);
+    m_order.reserve(rowCount);
+}
+
 void MemoryTable::storeNumber(std::size_t field, std::uint32_t row, double value)
 {
     TableColumn& column = m_columns[field];

@@ -123,6 +123,9 @@ public:
     // TableError when the count differs from the columns, a text column is given a value, or
     // a value does not fit its column or goes to a read-only one.
     void appendNumbers(std::span<const double> values);
+    // Makes room for `rowCount` rows in all, so that appending up to that count moves no
+    // memory; a smaller count changes nothing.
+    void reserveRows(std::size_t rowCount);
     void insert();
     void edit();
     void post();

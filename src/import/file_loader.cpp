@@ -40,8 +40,7 @@ TLogCell TLogCell::ofValue(QVariant aValue)
 
 void TLogCell::setText(QStringView aText)
 {
-    if (!m_isText && m_value.isValid())
-        m_value.clear();
+    clear();
     m_text = aText;
     m_isText = true;
 }
@@ -51,6 +50,7 @@ void TLogCell::setValue(QVariant aValue)
     m_text = {};
     m_isText = false;
     m_value = std::move(aValue);
+    m_hasValue = true;
 }
 
 QStringView TLogCell::text() const

@@ -39,16 +39,18 @@ public:
     void clear()
     {
         m_text = {};
-        if (m_isText)
-            m_isText = false;
-        else if (m_value.isValid())
+        m_isText = false;
+        if (m_hasValue) {
             m_value.clear();
+            m_hasValue = false;
+        }
     }
 
 private:
     QStringView m_text;
     QVariant m_value;
     bool m_isText = false;
+    bool m_hasValue = false; // m_value may hold something
 };
 
 // The cells of a log line, one per quantity of the mapping.
