@@ -240,6 +240,16 @@ void TMyClientDataSet::afterInsert()
     }
 }
 
+void TMyClientDataSet::afterAppendNumbers(std::uint32_t row)
+{
+    // As after append: a number is taken, and a number given with the row stays.
+    if (!AutoInc || FAutoIndex < 0)
+        return;
+    ++FAutoValue;
+    if (column(FAutoIndex).isNull(row))
+        setStoredInteger(FAutoIndex, row, FAutoValue);
+}
+
 void TMyClientDataSet::beforeCancel()
 {
     if (AutoInc && FAutoIndex >= 0 && state() == TableState::Insert)

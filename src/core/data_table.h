@@ -98,6 +98,7 @@ protected:
     void beforeClose() override;
     void afterInsert() override;
     void beforeCancel() override;
+    void afterAppendNumbers(std::uint32_t row) override;
 
 private:
     void startNumbering();

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -127,6 +128,49 @@ MathTextValue parseMathText(const QString& text)
     return result;
 }
 
+namespace {
+
+// The plain decimal form "[-]digits[(.|,)digits]" of 15 digits at most, read as from_chars
+// reads it: the digits make an integer below 2^53 and the power of ten is exact up to 10^22,
+// so one division gives the correctly rounded value. Empty for any other form.
+std::optional<double> parsePlainDecimal(QStringView text)
+{
+    constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int MaxDigits = 15;
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    if (negative)
+        ++i;
+    std::int64_t digits = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digitCount > MaxDigits)
+                return std::nullopt;
+            digits = digits * 10 + (c - u'0');
+            if (separator)
+                ++fractionDigits;
+        }
+        else if ((c == u'.' || c == u',') && !separator) {
+            separator = true;
+        }
+        else {
+            return std::nullopt;
+        }
+    }
+    if (digitCount == 0)
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    return negative ? -value : value;
+}
+
+} // namespace
+
 std::optional<double> parseNumberAnySep(QStringView text)
 {
     text = text.trimmed();
@@ -136,11 +180,13 @@ std::optional<double> parseNumberAnySep(QStringView text)
         if (!text.isEmpty() && text.front() == u'-')
             return std::nullopt;
     }
+    if (const std::optional<double> plain = parsePlainDecimal(text))
+        return plain;
     // A number longer than this holds no more precision; it is read as no number.
     constexpr qsizetype MaxLength = 128;
     if (text.isEmpty() || text.size() > MaxLength)
         return std::nullopt;
-    std::array<char, MaxLength> bytes{};
+    std::array<char, MaxLength> bytes; // the first text.size() are written below
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         // Only the characters of a decimal number: from_chars would also read "inf" and "nan".

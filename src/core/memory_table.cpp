@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -436,6 +437,14 @@ void MemoryTable::cancel()
     notify(TableChange::Record);
 }
 
+void MemoryTable::removeLastPhysicalRow()
+{
+    --m_physicalCount;
+    for (TableColumn& column : m_columns)
+        column.resize(m_physicalCount);
+    m_deleted.pop_back();
+}
+
 std::uint32_t MemoryTable::appendPhysicalRow()
 {
     if (m_physicalCount >= std::numeric_limits<std::uint32_t>::max())
@@ -472,10 +481,89 @@ void MemoryTable::post()
     notify(TableChange::Data);
 }
 
+void MemoryTable::appendNumbers(std::span<const double> values)
+{
+    requireWritable();
+    checkBrowseMode();
+    if (values.size() != m_columns.size())
+        throw TableError(QStringLiteral("La ligne ajoutée n'a pas le nombre de colonnes de la table."));
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        if (!std::isnan(values[c]) && m_fields[c]->readOnly())
+            throw TableError(
+                QStringLiteral("La colonne « %1 » ne peut pas être modifiée.").arg(m_fields[c]->fieldName()));
+    }
+    const std::uint32_t row = appendPhysicalRow();
+    try {
+        for (std::size_t c = 0; c < values.size(); ++c)
+            storeNumber(c, row, values[c]);
+    }
+    catch (const TableError&) {
+        removeLastPhysicalRow();
+        throw;
+    }
+    afterAppendNumbers(row);
+    m_insertAtEnd = true;
+    m_insertBefore.reset();
+    placeInsertedRow(row);
+    m_changed = true;
+    notify(TableChange::Data);
+}
+
+void MemoryTable::reserveRows(std::size_t rowCount)
+{
+    for (TableColumn& column : m_columns)
+        column.reserve(rowCount);
+    m_deleted.reserve(rowCount);
+    m_order.reserve(rowCount);
+}
+
+void MemoryTable::storeNumber(std::size_t field, std::uint32_t row, double value)
+{
+    TableColumn& column = m_columns[field];
+    if (std::isnan(value)) {
+        column.setNull(row);
+        return;
+    }
+    switch (column.kind()) {
+    case FieldKind::DateTime:
+    case FieldKind::Float:
+        column.setDouble(row, value);
+        return;
+    case FieldKind::AutoInc:
+    case FieldKind::Integer: {
+        const double rounded = std::nearbyint(value);
+        if (!std::isfinite(rounded) || rounded < std::numeric_limits<std::int32_t>::min() ||
+            rounded > std::numeric_limits<std::int32_t>::max())
+            break;
+        column.setInteger(row, static_cast<std::int32_t>(rounded));
+        return;
+    }
+    case FieldKind::Boolean:
+        column.setInteger(row, value != 0.0 ? 1 : 0);
+        return;
+    case FieldKind::String:
+    case FieldKind::Memo:
+        break;
+    }
+    throw TableError(QStringLiteral("La valeur %1 ne convient pas à la colonne « %2 ».")
+                         .arg(value)
+                         .arg(m_structure[field].name));
+}
+
+void MemoryTable::setStoredInteger(int field, std::uint32_t row, std::int32_t value)
+{
+    m_columns.at(static_cast<std::size_t>(field)).setInteger(row, value);
+}
+
 void MemoryTable::postInsertion()
 {
     const std::uint32_t row = appendPhysicalRow();
     writePending(row);
+    placeInsertedRow(row);
+}
+
+void MemoryTable::placeInsertedRow(std::uint32_t row)
+{
     auto place = m_order.end();
     if (!m_insertAtEnd && m_insertBefore)
         place = std::find(m_order.begin(), m_order.end(), *m_insertBefore);

@@ -117,6 +117,15 @@ public:
 
     // --- Editing
     void append();
+    // Appends a row holding `values`, one per column (NaN: null; integer columns take the
+    // nearest integer, Boolean ones true for non-zero), and makes it current, as append, a
+    // setFieldValue of each column and post would, without a variant per value. Raises
+    // TableError when the count differs from the columns, a text column is given a value, or
+    // a value does not fit its column or goes to a read-only one.
+    void appendNumbers(std::span<const double> values);
+    // Makes room for `rowCount` rows in all, so that appending up to that count moves no
+    // memory; a smaller count changes nothing.
+    void reserveRows(std::size_t rowCount);
     void insert();
     void edit();
     void post();
@@ -196,6 +205,10 @@ protected:
     virtual void beforeClose() {}
     virtual void afterInsert() {}
     virtual void beforeCancel() {}
+    // The row `row` that appendNumbers just wrote, before it takes its place: a derived table
+    // stores the values it generates itself.
+    virtual void afterAppendNumbers(std::uint32_t /*row*/) {}
+    void setStoredInteger(int field, std::uint32_t row, std::int32_t value);
 
     // Writes a value into the pending row whatever the column's read-only switch.
     void storePendingValue(int field, const QVariant& value);
@@ -222,7 +235,12 @@ private:
     void changeOrder(const QString& indexName, const QString& fieldNames);
     std::vector<int> resolveColumns(const QString& fields) const;
     std::uint32_t appendPhysicalRow();
+    // Forgets the row appendPhysicalRow just added.
+    void removeLastPhysicalRow();
     void postInsertion();
+    // Gives the row just stored its place in the order and the indexes and makes it current.
+    void placeInsertedRow(std::uint32_t row);
+    void storeNumber(std::size_t field, std::uint32_t row, double value);
     void postEdit();
     // Makes `row` current after a post; `orderedPosition` is its place in the current order when known.
     void placeCursorOn(std::uint32_t row, std::optional<std::size_t> orderedPosition);

@@ -118,15 +118,22 @@ void TCSVLoader::CloseFile(const QString& aName, bool aSave)
     FFileName.clear();
 }
 
-std::optional<QStringView> TCSVLoader::Cell(const QString& ACol, int ARow) const
+std::optional<QStringView> TCSVLoader::Cell(int aColumn, int ARow) const
 {
     if (ARow < 1 || ARow > RowCount())
         return std::nullopt;
     const SplitCells& cells = FDataArray[ARow - 1];
-    const int column = ColumnNumber(ACol);
-    if (column < 1 || column > cells.count())
+    if (aColumn < 1 || aColumn > cells.count())
         return std::nullopt;
-    return cells.cell(column - 1);
+    return cells.cell(aColumn - 1);
+}
+
+void TCSVLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
+{
+    if (const auto cell = Cell(aColumn, ARow))
+        aCell.setText(*cell);
+    else
+        aCell.clear();
 }
 
 QVariant TCSVLoader::GetCell(const QString& ACol, int ARow)

@@ -27,6 +27,8 @@ public:
     // The text of a cell; an invalid QVariant beyond the last line, for an invalid column or
     // for a line with fewer cells.
     QVariant GetCell(const QString& ACol, int ARow) override;
+    // The cell's text viewed in its line.
+    void FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const override;
     // Sets the text of a cell, adding empty cells up to its column; the line is written again
     // in the delimited form without double quotes. Nothing beyond the last line.
     void SetCell(const QString& ACol, int ARow, const QVariant& aValue) override;
@@ -53,7 +55,11 @@ public:
 private:
     void SetLines(QStringList aLines);
     // The cell text, or nothing when the cell does not exist.
-    std::optional<QStringView> Cell(const QString& ACol, int ARow) const;
+    std::optional<QStringView> Cell(int aColumn, int ARow) const;
+    std::optional<QStringView> Cell(const QString& ACol, int ARow) const
+    {
+        return Cell(ColumnNumber(ACol), ARow);
+    }
 
     QStringList FCSVFile;
     QString FFileName;

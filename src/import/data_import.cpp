@@ -158,6 +158,14 @@ void TdtmDataImport::ReportSaveProgress()
     });
 }
 
+void TdtmDataImport::ReserveRows(std::int64_t aFirstFileRows, qsizetype aFilesLeft)
+{
+    // Beyond this the estimate is no longer trusted: the columns grow as rows come.
+    constexpr std::int64_t MaxReservedRows = 16'000'000;
+    const std::int64_t expected = std::min<std::int64_t>(MaxReservedRows, aFirstFileRows * aFilesLeft);
+    cdsOnduleur.reserveRows(cdsOnduleur.naturalRows().size() + static_cast<std::size_t>(expected));
+}
+
 void TdtmDataImport::CloseTable()
 {
     cdsOnduleur.ClearIndexDataSet();
@@ -256,6 +264,8 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                 break;
             }
             cdsOnduleur.MergeChangeLog();
+            if (i == skipped)
+                ReserveRows(reader.RowsWritten(), files.size() - i - 1);
             if (read) {
                 if (!passedOver)
                     ++filesImported;

@@ -186,9 +186,9 @@ void TDecodeStrDateTime::InitialiseDateFormat(const QString& aFormat)
     FRegExp = std::make_unique<DatePattern>(pattern);
 }
 
-bool TDecodeStrDateTime::DecodeStrDateTime(const QString& aStrDate, std::uint16_t& AYear,
-                                           std::uint16_t& AMonth, std::uint16_t& ADay, std::uint16_t& AHour,
-                                           std::uint16_t& AMinute, std::uint16_t& ASeconde)
+bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
+                                           std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
+                                           std::uint16_t& ASeconde)
 {
     AYear = AMonth = ADay = AHour = AMinute = ASeconde = 0;
     if (!FRegExp || !FRegExp->search(aStrDate))

@@ -36,9 +36,15 @@ public:
     // component of the layout converted; components absent from the layout stay 0.
     // Ranges are not checked (month 13 decodes); building the date finds such errors.
     // A decoder reuses its match data: one decoder serves one thread at a time.
-    bool DecodeStrDateTime(const QString& aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
+    bool DecodeStrDateTime(QStringView aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                            std::uint16_t& ASeconde);
+    bool DecodeStrDateTime(const QString& aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
+                           std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
+                           std::uint16_t& ASeconde)
+    {
+        return DecodeStrDateTime(QStringView(aStrDate), AYear, AMonth, ADay, AHour, AMinute, ASeconde);
+    }
     // The same for a cell value of a spreadsheet or table, taken as its text.
     bool DecodeStrDateTime(const QVariant& aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,

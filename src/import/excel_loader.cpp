@@ -96,6 +96,14 @@ QVariant TExcelLoader::GetCell(const QString& ACol, int ARow)
     return FSheets[FActiveSheet - 1].cell(ARow, ColumnNumber(ACol));
 }
 
+void TExcelLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
+{
+    if (FActiveSheet == 0)
+        aCell.clear();
+    else
+        aCell.setValue(FSheets[FActiveSheet - 1].cell(ARow, aColumn));
+}
+
 void TExcelLoader::SetCell(const QString& ACol, int ARow, const QVariant& aValue)
 {
     const int column = ColumnNumber(ACol);

@@ -24,6 +24,7 @@ public:
     // The value of a cell of the active sheet: a number, a text, a truth value or a date and
     // time (see WorkbookSheet); invalid when `ARow` is not positive or `ACol` is no column.
     QVariant GetCell(const QString& ACol, int ARow) override;
+    void FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const override;
     // Changes a cell of the active sheet in memory; ignored where GetCell gives nothing.
     void SetCell(const QString& ACol, int ARow, const QVariant& aValue) override;
 

@@ -24,36 +24,88 @@ int ColumnNumber(QStringView aCol)
     return second == 0 ? 0 : first * 26 + second;
 }
 
+TLogCell TLogCell::ofText(QStringView aText)
+{
+    TLogCell cell;
+    cell.setText(aText);
+    return cell;
+}
+
+TLogCell TLogCell::ofValue(QVariant aValue)
+{
+    TLogCell cell;
+    cell.setValue(std::move(aValue));
+    return cell;
+}
+
+void TLogCell::setText(QStringView aText)
+{
+    clear();
+    m_text = aText;
+    m_isText = true;
+}
+
+void TLogCell::setValue(QVariant aValue)
+{
+    m_text = {};
+    m_isText = false;
+    m_value = std::move(aValue);
+    m_hasValue = true;
+}
+
+QStringView TLogCell::text() const
+{
+    if (m_isText)
+        return m_text;
+    if (m_value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(m_value.constData());
+    return {};
+}
+
+QString TLogCell::toString() const
+{
+    return m_isText ? m_text.toString() : m_value.toString();
+}
+
+TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
+{
+    TLogColumns columns;
+    if (aMapping.empty())
+        return columns;
+    const QString stopColumn = aColStop.isNull() ? aMapping.front().left(1) : QString(aColStop);
+    for (const QString& value : aMapping) {
+        const bool noColumn =
+            value.isEmpty() || (value.size() == 1 && (value[0] == u'-' || value[0] == u'+'));
+        const int number = ColumnNumber(value);
+        columns.column.push_back(noColumn ? NoColumn : number == 0 ? BadColumn : number);
+        columns.stop.push_back(!noColumn && value == stopColumn);
+    }
+    return columns;
+}
+
 TFileLoader::TFileLoader(UserMessages* messages) : FMessages(messages) {}
 
-int TFileLoader::LoadFileData(int aId, std::span<const QString> aMapping, QChar aColStop, QVariantList& aData)
+int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aData) const
 {
-    if (static_cast<qsizetype>(aMapping.size()) != aData.size())
+    if (aColumns.column.size() != aData.size())
         return lrSizeMismatch;
-    if (aMapping.empty())
-        return lrOk;
-    const QString stopColumn = aColStop.isNull() ? aMapping.front().left(1) : QString(aColStop);
     // Cells of a line left early are empty.
     const auto endLine = [&aData](std::size_t aFrom, int aResult) {
-        for (qsizetype k = static_cast<qsizetype>(aFrom); k < aData.size(); ++k)
+        for (std::size_t k = aFrom; k < aData.size(); ++k)
             aData[k].clear();
         return aResult;
     };
-    for (std::size_t i = 0; i < aMapping.size(); ++i) {
-        const QString& column = aMapping[i];
-        // An empty value (a cleared cell of the grid) gives an empty cell.
-        const bool noColumn =
-            column.isEmpty() || (column.size() == 1 && (column[0] == u'-' || column[0] == u'+'));
-        if (noColumn) {
-            if (aData[static_cast<qsizetype>(i)].isValid())
-                aData[static_cast<qsizetype>(i)].clear();
+    for (std::size_t i = 0; i < aColumns.column.size(); ++i) {
+        const int column = aColumns.column[i];
+        if (column == TLogColumns::NoColumn) {
+            aData[i].clear();
             continue;
         }
-        if (aId < 1 || ColumnNumber(column) == 0)
+        if (aId < 1 || column == TLogColumns::BadColumn)
             return endLine(i, lrError);
-        QVariant& cell = aData[static_cast<qsizetype>(i)];
-        cell = GetCell(column, aId);
-        if (column == stopColumn && cell.toString().isEmpty())
+        TLogCell& cell = aData[i];
+        FetchLogCell(column, aId, cell);
+        if (aColumns.stop[i] && cell.isEmpty())
             return endLine(i + 1, lrEndOfData);
     }
     return lrOk;

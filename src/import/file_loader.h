@@ -10,8 +10,68 @@
 #include <QVariantList>
 
 #include <span>
+#include <vector>
 
 class UserMessages;
+
+// One cell of a log line: a text viewed in the reader's line (valid while the file stays open
+// and unchanged), or a value of its own (a workbook's number, text, truth value or date and
+// time, or a text made by the row reader). A default cell is no cell.
+class TLogCell {
+public:
+    TLogCell() = default;
+    static TLogCell ofText(QStringView aText);
+    static TLogCell ofValue(QVariant aValue);
+    void setText(QStringView aText);
+    void setValue(QVariant aValue);
+
+    // Whether the cell exists.
+    bool isValid() const { return m_isText || m_value.isValid(); }
+    // A text cell's text, or the text a value holds; empty for other values.
+    QStringView text() const;
+    // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
+    QString toString() const;
+    bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
+    // The value of a value cell; invalid for a text cell.
+    const QVariant& value() const { return m_value; }
+    // The type of the value (QMetaType::QString for a text cell); QMetaType::UnknownType for no cell.
+    int typeId() const { return m_isText ? QMetaType::QString : m_value.typeId(); }
+    void clear()
+    {
+        m_text = {};
+        m_isText = false;
+        if (m_hasValue) {
+            m_value.clear();
+            m_hasValue = false;
+        }
+    }
+
+private:
+    QStringView m_text;
+    QVariant m_value;
+    bool m_isText = false;
+    bool m_hasValue = false; // m_value may hold something
+};
+
+// The cells of a log line, one per quantity of the mapping.
+using TLogLine = std::vector<TLogCell>;
+
+// A mapping compiled for reading lines: the column of each quantity and the column whose empty
+// cell ends the data.
+struct TLogColumns {
+    // The column number (from 1) of each quantity; NoColumn for "-", "+" and an empty value
+    // (an empty cell), BadColumn for a value that names no column.
+    static constexpr int NoColumn = 0;
+    static constexpr int BadColumn = -1;
+    std::vector<int> column;
+    // Whether the quantity's value is the stop column.
+    std::vector<bool> stop;
+
+    // The mapping `aMapping` (a TMapping: one value per catalogue quantity, column letters, "-"
+    // absent, "+" computed) with the stop column `aColStop` (or, when NUL, the first character
+    // of the first mapping value).
+    static TLogColumns of(std::span<const QString> aMapping, QChar aColStop);
+};
 
 // The column number (from 1) of a column text; 0 when the text is empty or one of its first
 // two characters is not a letter A to Z.
@@ -34,12 +94,13 @@ public:
     // Forgets the file's content, after writing it to `aName` (or to the file itself when
     // `aName` is empty) when `aSave` is set and the reader can write.
     virtual void CloseFile(const QString& aName = QString(), bool aSave = false) = 0;
-    // Fetches the cells of row `aId` named by `aMapping` (a TMapping: one value per catalogue
-    // quantity, column letters, "-" absent, "+" computed) into `aData`, which must have the
-    // mapping's length. The stop column `aColStop` (or, when NUL, the first character of the
-    // first mapping value) is the date column: its empty cell means the end of the data.
-    // Returns a LoadResult.
-    virtual int LoadFileData(int aId, std::span<const QString> aMapping, QChar aColStop, QVariantList& aData);
+    // Fetches the cells of row `aId` named by `aColumns` into `aData`, which must have the
+    // mapping's length. The stop column is the date column: its empty cell means the end of
+    // the data. Returns a LoadResult.
+    int LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aData) const;
+    // Sets `aCell` to the cell at column `aColumn` (from 1) of row `ARow` (from 1); no cell
+    // when there is none.
+    virtual void FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const = 0;
     // The value of a cell; an invalid QVariant when there is no such cell.
     virtual QVariant GetCell(const QString& ACol, int ARow) = 0;
     // Changes the value of a cell in memory.

@@ -8,8 +8,6 @@
 #include "import/file_loader.h"
 #include "import/log_row_reader.h"
 
-#include <QVariantList>
-
 namespace {
 
 // Keeps the reason why a log cannot be opened instead of showing it.
@@ -23,11 +21,6 @@ public:
 bool isColumn(const QString& value)
 {
     return ColumnNumber(value) > 0;
-}
-
-QString cellText(const QVariant& cell)
-{
-    return cell.isValid() ? cell.toString() : QString();
 }
 
 } // namespace
@@ -60,12 +53,13 @@ TImportPreview PreviewLogFile(const TImportSettings& aSettings, const TMapping& 
     TDecodeStrDateTime dateDecoder(aSettings.DateFormat);
     TDecodeStrDateTime hourDecoder(aSettings.HourFormat);
     const double shift = aSettings.ShiftHour ? aSettings.ShiftHourVal / SecondsPerDay : 0.0;
-    QVariantList data(FieldObsCount);
+    const TLogColumns logColumns = TLogColumns::of(aMapping, stopColumn);
+    TLogLine data(FieldObsCount);
     const int first = aSettings.FirstLine + 1;
     for (int line = first; line < first + aMaxRows; ++line) {
         if (aSettings.LastLine != 0 && line > aSettings.LastLine)
             break;
-        if (loader->LoadFileData(line, aMapping, stopColumn, data) != TFileLoader::lrOk)
+        if (loader->LoadFileData(line, logColumns, data) != TFileLoader::lrOk)
             break;
         QList<TPreviewCell> row;
         const std::optional<TDateTime> time =
@@ -75,7 +69,7 @@ TImportPreview PreviewLogFile(const TImportSettings& aSettings, const TMapping& 
                                 true}
                  : TPreviewCell{QStringLiteral("illisible"), false});
         for (const TFieldObs obs : columns) {
-            const QString text = cellText(data[obs]);
+            const QString text = data[obs].toString();
             bool ok = true;
             if (obs == fobsDate || obs == fobsHeure)
                 ok = time.has_value();

@@ -43,16 +43,16 @@ double roundTo(double value, int decimals)
 
 } // namespace
 
-std::optional<double> LogCellNumber(const QVariant& cell)
+std::optional<double> LogCellNumber(const TLogCell& cell)
 {
     switch (cell.typeId()) {
     case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Bool:
-        return cell.toDouble();
+        return cell.value().toDouble();
     case QMetaType::QString:
-        return parseNumberAnySep(cell.toString());
+        return parseNumberAnySep(cell.text());
     default:
         return std::nullopt;
     }
@@ -70,11 +70,6 @@ QString shownText(const QString& text)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             c = u'?';
     return text.size() > MaxShown ? shown + QStringLiteral("...") : shown;
-}
-
-QString cellText(const QVariant& cell)
-{
-    return cell.isValid() ? cell.toString() : QString();
 }
 
 // The day of a time [days since 1899-12-30].
@@ -128,7 +123,6 @@ struct TLogRowReader::FileWalk {
     std::unique_ptr<TFileLoader> loader;
     QString fileName;
     bool counter = false;
-    QChar dateColumn;
     TDecodeStrDateTime* dateDecoder = nullptr;
     TDecodeStrDateTime* hourDecoder = nullptr;
     double currentFactor = 1.0;
@@ -141,8 +135,8 @@ struct TLogRowReader::FileWalk {
     int firstLine = 1;
     int lastLine = NoLimitLastLine;
     int step = 1;
-    QVariantList data;
-    QVariantList other; // a second line (the next one, or the one before)
+    TLogLine data;
+    TLogLine other; // a second line (the next one, or the one before)
 
     double currentDay = 0.0;
     bool waiting = true;
@@ -170,6 +164,11 @@ TLogRowReader::~TLogRowReader() = default;
 void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double aCoeffTemp)
 {
     m_mapping = aMapping;
+    const QString& dateValue = m_mapping[fobsDate];
+    const QString& hourValue = m_mapping[fobsHeure];
+    m_logColumns = TLogColumns::of(m_mapping, isCapitalLetter(dateValue)
+                                                  ? dateValue[0]
+                                                  : (hourValue.isEmpty() ? QChar() : hourValue[0]));
     for (std::size_t i = 0; i < m_mapping.size(); ++i) {
         const QString& value = m_mapping[i];
         m_kind[i] = value == u"-"   ? MappedKind::Absent
@@ -246,9 +245,6 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     w.fileName = aFileName;
     w.counter = aCounter;
     w.defaultDate = aDefaultDate;
-    const QString& dateValue = m_mapping[fobsDate];
-    const QString& hourValue = m_mapping[fobsHeure];
-    w.dateColumn = isCapitalLetter(dateValue) ? dateValue[0] : (hourValue.isEmpty() ? QChar() : hourValue[0]);
     w.dateDecoder = &Decoder(m_dateDecoder, m_settings.DateFormat);
     w.hourDecoder = &Decoder(m_hourDecoder, m_settings.HourFormat);
     w.currentFactor = CurrentFactor(m_settings.Current);
@@ -260,8 +256,8 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     // A read step below 1 would never move on.
     w.step = std::max(1, m_settings.SkipData);
     w.interval = m_settings.TimeStep * w.step / SecondsPerDay;
-    w.data = QVariantList(FieldObsCount);
-    w.other = QVariantList(FieldObsCount);
+    w.data = TLogLine(FieldObsCount);
+    w.other = TLogLine(FieldObsCount);
 
     w.loader = OpenLoader(aFileName);
     if (!w.loader)
@@ -361,41 +357,50 @@ void TLogRowReader::DetectNewestFirst(FileWalk& w) const
     w.reversedSum = first + last;
 }
 
-int TLogRowReader::Fetch(FileWalk& w, int aLine, QVariantList& aData) const
+int TLogRowReader::Fetch(FileWalk& w, int aLine, TLogLine& aData) const
 {
     if (w.reversedSum != 0 && (aLine < w.firstLine || aLine > w.lastLine))
         return TFileLoader::lrEndOfData;
-    const int result = w.loader->LoadFileData(w.fileLine(aLine), m_mapping, w.dateColumn, aData);
+    const int result = w.loader->LoadFileData(w.fileLine(aLine), m_logColumns, aData);
     if (!w.counter || result != TFileLoader::lrOk)
         return result;
     // Counter logs give the date and time in five number cells; a part beyond what a date
     // component holds (16 bits) makes no date.
     const auto part = [&aData](TFieldObs obs) {
-        const std::optional<double> value = parseNumberAnySep(cellText(aData[obs]).remove(u' '));
+        const std::optional<double> value = parseNumberAnySep(aData[obs].toString().remove(u' '));
         if (!value || !(std::fabs(*value) <= std::numeric_limits<std::uint16_t>::max()))
             throw LineError{};
         return static_cast<int>(std::nearbyint(*value));
     };
     const int day = part(fobsJour), month = part(fobsMois), year = part(fobsAnnee);
     const int hour = part(fobsHH), minute = part(fobsMM);
-    aData[fobsDate] = QString::asprintf("%.2d/%.2d/%.2d", day, month, year);
-    aData[fobsHeure] = QString::asprintf("%.2d:%.2d", hour, minute);
+    aData[fobsDate] = TLogCell::ofValue(QString::asprintf("%.2d/%.2d/%.2d", day, month, year));
+    aData[fobsHeure] = TLogCell::ofValue(QString::asprintf("%.2d:%.2d", hour, minute));
     return result;
 }
 
 std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecodeStrDateTime& aHourDecoder,
-                                       const QVariant& aDateCell, const QVariant& aTimeCell,
+                                       const TLogCell& aDateCell, const TLogCell& aTimeCell,
                                        TDateTime aDefaultDate)
 {
-    const QString dateText = cellText(aDateCell);
-    const QString timeText = cellText(aTimeCell);
+    // A cell's text: viewed in its line, or a workbook value written out.
+    QString dateWritten;
+    QString timeWritten;
+    const auto textOf = [](const TLogCell& cell, QString& written) -> QStringView {
+        if (cell.typeId() == QMetaType::QString || !cell.isValid())
+            return cell.text();
+        written = cell.toString();
+        return written;
+    };
+    const QStringView dateText = textOf(aDateCell, dateWritten);
+    const QStringView timeText = textOf(aTimeCell, timeWritten);
     std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     TDateTime time = 0.0;
     if (dateText.isEmpty()) {
         time = aDefaultDate;
     }
     else if (aDateCell.typeId() == QMetaType::QDateTime) {
-        time = fromQDateTime(aDateCell.toDateTime());
+        time = fromQDateTime(aDateCell.value().toDateTime());
         if (!timeText.isEmpty())
             time = dayOf(time);
     }
@@ -416,7 +421,7 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     if (timeText.isEmpty())
         return time;
     if (aTimeCell.typeId() == QMetaType::QDateTime) {
-        const TDateTime value = fromQDateTime(aTimeCell.toDateTime());
+        const TDateTime value = fromQDateTime(aTimeCell.value().toDateTime());
         return time + value - dayOf(value);
     }
     if (aHourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
@@ -427,7 +432,7 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     }
     // A workbook number that the time layout does not read: a fraction of a day.
     if (aTimeCell.typeId() == QMetaType::Double)
-        return time + aTimeCell.toDouble();
+        return time + aTimeCell.value().toDouble();
     // A time given as a fraction of a day.
     const std::optional<double> fraction = parseNumberAnySep(timeText);
     if (!fraction)
@@ -435,15 +440,15 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     return time + *fraction;
 }
 
-TDateTime TLogRowReader::LineTime(FileWalk& w, const QVariantList& aData, bool aReport) const
+TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
 {
     const std::optional<TDateTime> time =
         DecodeLogTime(*w.dateDecoder, *w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
     if (time)
         return *time + w.shift;
     if (aReport) {
-        const QString dateText = cellText(aData[fobsDate]);
-        const QString timeText = cellText(aData[fobsHeure]);
+        const QString dateText = aData[fobsDate].toString();
+        const QString timeText = aData[fobsHeure].toString();
         QString message = QStringLiteral("Erreur du décodage de la date/heure.\n");
         if (!dateText.isEmpty())
             message +=
@@ -667,23 +672,30 @@ std::optional<TLogRowReader::RowValues> TLogRowReader::ChooseRow(TDateTime aTime
 
 void TLogRowReader::Store(const RowValues& r)
 {
-    if (r.append)
-        m_table.append();
-    else
-        m_table.edit();
-    for (int obs = 0; obs < FieldObsCount; ++obs) {
-        const auto i = static_cast<std::size_t>(obs);
-        if (!r.written[i])
-            continue;
-        const int column = m_column[i];
-        if (!r.has[i])
-            m_table.setFieldValue(column, QVariant());
-        else if (isDoubleKind(m_table.column(column).kind()))
-            m_table.setFieldValue(column, r.value[i]);
-        else
-            m_table.setFieldValue(column, static_cast<int>(std::nearbyint(r.value[i])));
+    if (r.append) {
+        m_rowNumbers.assign(static_cast<std::size_t>(m_table.fieldCount()),
+                            std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t i = 0; i < static_cast<std::size_t>(FieldObsCount); ++i) {
+            if (r.written[i] && r.has[i])
+                m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
+        }
+        m_table.appendNumbers(m_rowNumbers);
     }
-    m_table.post();
+    else {
+        m_table.edit();
+        for (std::size_t i = 0; i < static_cast<std::size_t>(FieldObsCount); ++i) {
+            if (!r.written[i])
+                continue;
+            const int column = m_column[i];
+            if (!r.has[i])
+                m_table.setFieldValue(column, QVariant());
+            else if (isDoubleKind(m_table.column(column).kind()))
+                m_table.setFieldValue(column, r.value[i]);
+            else
+                m_table.setFieldValue(column, static_cast<int>(std::nearbyint(r.value[i])));
+        }
+        m_table.post();
+    }
     m_pastEnd = false;
     ++m_rowsWritten;
 }

@@ -8,17 +8,17 @@
 
 #include "core/date_time.h"
 #include "core/field_catalogue.h"
+#include "import/file_loader.h"
 
 #include <QString>
-#include <QVariantList>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TDecodeStrDateTime;
-class TFileLoader;
 struct TDayEnergy;
 class TMyClientDataSet;
 class UserMessages;
@@ -33,12 +33,12 @@ std::unique_ptr<TFileLoader> OpenLogFile(const TImportSettings& aSettings, const
 // and time cell (read by `aHourDecoder`, else as a fraction of a day); a line without date
 // gets `aDefaultDate`. Empty when the cells do not decode into a valid date and time.
 std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecodeStrDateTime& aHourDecoder,
-                                       const QVariant& aDateCell, const QVariant& aTimeCell,
+                                       const TLogCell& aDateCell, const TLogCell& aTimeCell,
                                        TDateTime aDefaultDate);
 
-// The number of a log cell: a workbook number as it is; a text with its first "," read as ".";
+// The number of a log cell: a workbook number as it is; a text read by parseNumberAnySep;
 // empty for anything else.
-std::optional<double> LogCellNumber(const QVariant& cell);
+std::optional<double> LogCellNumber(const TLogCell& cell);
 
 // What the mapping of an import gives (decided by the engine from the mapping and the tracker
 // and phase counts).
@@ -86,10 +86,10 @@ private:
         std::unique_ptr<TDecodeStrDateTime> decoder;
     };
     static TDecodeStrDateTime& Decoder(CompiledLayout& aDecoder, const QString& aFormat);
-    int Fetch(FileWalk& w, int aLine, QVariantList& aData) const;
+    int Fetch(FileWalk& w, int aLine, TLogLine& aData) const;
     // The time of a line; a line that does not decode raises LineError, after the decoding
     // message when `aReport` is set.
-    TDateTime LineTime(FileWalk& w, const QVariantList& aData, bool aReport = true) const;
+    TDateTime LineTime(FileWalk& w, const TLogLine& aData, bool aReport = true) const;
     // Moves the first line to the first one whose date can be read (header lines of a varying
     // count); left where it was when none of the next lines can be read.
     void SkipHeaderLines(FileWalk& w) const;
@@ -133,6 +133,7 @@ private:
     TMyClientDataSet& m_table;
     UserMessages& m_messages;
     TMapping m_mapping;
+    TLogColumns m_logColumns; // the mapping's columns, the date column stopping the data
     // What the mapping gives for each quantity: "-", "+", or a column (an empty value included).
     enum class MappedKind : std::uint8_t { Absent, Computed, Column };
     std::array<MappedKind, FieldObsCount> m_kind{};
@@ -146,6 +147,7 @@ private:
     std::optional<TDateTime> m_lastTime;
     std::array<double, 9> m_lastCounter{};
     std::int64_t m_rowsWritten = 0;
+    std::vector<double> m_rowNumbers; // the row being appended, one value per table column
     CompiledLayout m_dateDecoder;
     CompiledLayout m_hourDecoder;
 };

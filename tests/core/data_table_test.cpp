@@ -15,6 +15,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+
 #include <unistd.h>
 
 namespace {
@@ -327,6 +332,66 @@ TEST(Indexes, OrderFollowsEditsAndCaseOption)
     EXPECT_EQ(order(), QStringLiteral("BCabz"));
     table.setIndexFieldNames(QString());
     EXPECT_EQ(order(), QStringLiteral("bzaCB"));
+}
+
+TEST(Editing, AppendNumbersGivesTheRowsThatAppendSetAndPostGive)
+{
+    // One table filled through the record interface, one by appendNumbers: same rows, same
+    // numbering, same order on the date index, same current row after each append.
+    const auto defineTable = [](TMyClientDataSet& table) {
+        defineMeasurements(table);
+        table.addFieldDef(QStringLiteral("Etat"), FieldKind::Integer);
+        table.addFieldDef(QStringLiteral("Ok"), FieldKind::Boolean);
+        table.addFieldDef(QStringLiteral("Note"), FieldKind::String, 8);
+        table.createDataSet();
+        table.AddIndexOnField(QStringLiteral("Date"), true);
+    };
+    TMyClientDataSet byRecord;
+    TMyClientDataSet byNumbers;
+    defineTable(byRecord);
+    defineTable(byNumbers);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    //                                      Date                 Puissance  Etat   Ok
+    const std::vector<std::array<double, 4>> rows{{dateOf(2012, 3, 5, 10), 1234.5, 2.5, 1.0},
+                                                  {dateOf(2012, 3, 5, 11), nan, -3.4, 0.0},
+                                                  {dateOf(2012, 3, 5, 9), 0.0, nan, nan},
+                                                  {dateOf(2012, 3, 5, 12), 7.25, 4.0, 2.0}};
+    for (const auto& [date, power, state, ok] : rows) {
+        byRecord.append();
+        byRecord.setFieldValue(1, date);
+        byRecord.setFieldValue(2, std::isnan(power) ? QVariant() : QVariant(power));
+        byRecord.setFieldValue(3, std::isnan(state) ? QVariant()
+                                                    : QVariant(static_cast<int>(std::nearbyint(state))));
+        byRecord.setFieldValue(4, std::isnan(ok) ? QVariant() : QVariant(ok != 0.0));
+        byRecord.post();
+        const std::array<double, 6> values{nan, date, power, state, ok, nan};
+        byNumbers.appendNumbers(values);
+        EXPECT_EQ(byNumbers.recNo(), byRecord.recNo());
+    }
+    for (const TMyClientDataSet* table : {&byRecord, &byNumbers})
+        EXPECT_EQ(table->changeCount(), rows.size());
+    EXPECT_TRUE(byNumbers.contentChanged());
+    for (byRecord.first(), byNumbers.first(); !byRecord.eof(); byRecord.next(), byNumbers.next()) {
+        ASSERT_FALSE(byNumbers.eof());
+        for (int c = 0; c < byRecord.fieldCount(); ++c)
+            EXPECT_EQ(byNumbers.fieldValue(c), byRecord.fieldValue(c))
+                << "colonne " << c << ", ligne " << byRecord.recNo();
+    }
+    EXPECT_TRUE(byNumbers.eof());
+    EXPECT_EQ(ids(byNumbers), ids(byRecord));
+
+    // Refused rows leave the table as it was: a wrong count, a text, an integer out of range,
+    // a read-only column.
+    const std::array<double, 6> text{nan, dateOf(2012, 3, 6), 1.0, 1.0, 1.0, 5.0};
+    const std::array<double, 6> tooLarge{nan, dateOf(2012, 3, 6), 1.0, 3e9, 1.0, nan};
+    EXPECT_THROW(byNumbers.appendNumbers(std::span(text).first(5)), TableError);
+    for (const auto& refused : {text, tooLarge})
+        EXPECT_THROW(byNumbers.appendNumbers(refused), TableError);
+    byNumbers.field(3).setReadOnly(true);
+    EXPECT_THROW(byNumbers.appendNumbers(tooLarge), TableError);
+    byNumbers.field(3).setReadOnly(false);
+    EXPECT_EQ(byNumbers.recordCount(), rows.size());
+    EXPECT_EQ(byNumbers.naturalRows().size(), rows.size());
 }
 
 // --- Bookmarks, filter and notifications

@@ -1,8 +1,13 @@
 #include "core/float_text.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,6 +124,29 @@ TEST(ParseNumberAnySep, ReadsOneRuleForLogsModelsAndConfigurationFiles)
             EXPECT_EQ(parseNumberAnySep(QString::fromUtf8(c.text)), c.value) << "\"" << c.text << "\"";
     }
     QLocale::setDefault(saved);
+}
+
+TEST(ParseNumberAnySep, GivesTheCorrectlyRoundedValueOfEveryDecimal)
+{
+    // Decimals of 1 to 18 digits, the separator anywhere, either sign: the value is the one
+    // from_chars gives for the same digits (the correctly rounded double).
+    QRandomGenerator random(12);
+    for (int n = 0; n < 20000; ++n) {
+        const int digitCount = 1 + static_cast<int>(random.bounded(18));
+        std::string digits;
+        for (int d = 0; d < digitCount; ++d)
+            digits += static_cast<char>('0' + random.bounded(10));
+        const auto point = static_cast<std::size_t>(random.bounded(digitCount + 1));
+        const std::string sign = random.bounded(2) == 0 ? "" : "-";
+        const std::string dotted = sign + digits.substr(0, point) + "." + digits.substr(point);
+        double expected = 0.0;
+        std::from_chars(dotted.data(), dotted.data() + dotted.size(), expected);
+        std::string comma = dotted;
+        comma[sign.size() + point] = ',';
+        for (const std::string& text : {dotted, comma})
+            EXPECT_EQ(parseNumberAnySep(QString::fromStdString(text)), expected) << text;
+    }
+    EXPECT_TRUE(std::signbit(*parseNumberAnySep(u"-0,0")));
 }
 
 } // namespace

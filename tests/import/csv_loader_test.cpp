@@ -163,10 +163,10 @@ TEST(CSVLoader, SurvivesBinaryGarbageForeignSeparatorsAndVeryLongLines)
     writeBytes(garbagePath, garbage);
     TCSVLoader loader;
     ASSERT_TRUE(loader.OpenFile(garbagePath, QStringLiteral(";")));
-    const std::vector<QString> mapping{"-", "A", "B", "ZZ", "+"};
-    QVariantList data(mapping.size());
+    const TLogColumns columns = TLogColumns::of(std::vector<QString>{"-", "A", "B", "ZZ", "+"}, u'A');
+    TLogLine data(columns.column.size());
     for (int row = 1; row <= loader.RowCount() + 1; ++row) {
-        const int result = loader.LoadFileData(row, mapping, u'A', data);
+        const int result = loader.LoadFileData(row, columns, data);
         EXPECT_TRUE(result == TFileLoader::lrOk || result == TFileLoader::lrEndOfData);
     }
 
@@ -194,28 +194,39 @@ TEST(CSVLoader, LoadFileDataFetchesTheMappedCellsOfALine)
     TCSVLoader& loader = *loaded;
     //                       ID   Date Heure Pac  computed
     const std::vector<QString> mapping{"-", "A", "B", "C", "+"};
-    QVariantList data(mapping.size(), QStringLiteral("former"));
-    EXPECT_EQ(loader.LoadFileData(1, mapping, u'A', data), TFileLoader::lrOk);
-    EXPECT_EQ(data, QVariantList({QVariant(), QStringLiteral("05/03/2012"), QStringLiteral("10:00"),
-                                  QStringLiteral("1234,5"), QVariant()}));
+    const TLogColumns columns = TLogColumns::of(mapping, u'A');
+    TLogLine data(mapping.size(), TLogCell::ofValue(QStringLiteral("former")));
+    const auto texts = [&data] {
+        QStringList shown;
+        for (const TLogCell& cell : data)
+            shown.append(cell.isValid() ? cell.toString() : QStringLiteral("<none>"));
+        return shown;
+    };
+    EXPECT_EQ(loader.LoadFileData(1, columns, data), TFileLoader::lrOk);
+    EXPECT_EQ(texts(), QStringList({"<none>", "05/03/2012", "10:00", "1234,5", "<none>"}));
 
     // An empty date cell ends the data, even though a later line holds data.
-    EXPECT_EQ(loader.LoadFileData(2, mapping, u'A', data), TFileLoader::lrEndOfData);
-    EXPECT_EQ(loader.LoadFileData(4, mapping, u'A', data), TFileLoader::lrEndOfData);
-    EXPECT_EQ(loader.LoadFileData(3, mapping, u'A', data), TFileLoader::lrOk);
+    EXPECT_EQ(loader.LoadFileData(2, columns, data), TFileLoader::lrEndOfData);
+    EXPECT_EQ(texts(), QStringList({"<none>", "", "<none>", "<none>", "<none>"}));
+    EXPECT_EQ(loader.LoadFileData(4, columns, data), TFileLoader::lrEndOfData);
+    EXPECT_EQ(loader.LoadFileData(3, columns, data), TFileLoader::lrOk);
     // With a NUL stop column the first character of the first mapping value is the stop column.
-    QVariantList two(2);
-    EXPECT_EQ(loader.LoadFileData(2, std::vector<QString>{"A", "C"}, QChar(), two), TFileLoader::lrEndOfData);
-    EXPECT_EQ(loader.LoadFileData(2, std::vector<QString>{"C", "A"}, QChar(), two), TFileLoader::lrOk);
-
-    QVariantList shorter(2);
-    EXPECT_EQ(loader.LoadFileData(1, mapping, u'A', shorter), TFileLoader::lrSizeMismatch);
-    QVariantList five(5);
-    EXPECT_EQ(loader.LoadFileData(1, std::vector<QString>{"-", "A", "?", "C", "-"}, u'A', five),
-              TFileLoader::lrError);
-    EXPECT_EQ(loader.LoadFileData(0, mapping, u'A', five), TFileLoader::lrError);
-    EXPECT_EQ(loader.LoadFileData(1, std::vector<QString>{"-", "-", "-", "-", "-"}, u'A', five),
+    TLogLine two(2);
+    EXPECT_EQ(loader.LoadFileData(2, TLogColumns::of(std::vector<QString>{"A", "C"}, QChar()), two),
+              TFileLoader::lrEndOfData);
+    EXPECT_EQ(loader.LoadFileData(2, TLogColumns::of(std::vector<QString>{"C", "A"}, QChar()), two),
               TFileLoader::lrOk);
+
+    TLogLine shorter(2);
+    EXPECT_EQ(loader.LoadFileData(1, columns, shorter), TFileLoader::lrSizeMismatch);
+    TLogLine five(5);
+    EXPECT_EQ(
+        loader.LoadFileData(1, TLogColumns::of(std::vector<QString>{"-", "A", "?", "C", "-"}, u'A'), five),
+        TFileLoader::lrError);
+    EXPECT_EQ(loader.LoadFileData(0, columns, five), TFileLoader::lrError);
+    EXPECT_EQ(
+        loader.LoadFileData(1, TLogColumns::of(std::vector<QString>{"-", "-", "-", "-", "-"}, u'A'), five),
+        TFileLoader::lrOk);
 }
 
 TEST(CSVLoader, SetCellRewritesTheLineAndCloseFileSavesIt)

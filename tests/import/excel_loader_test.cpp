@@ -216,12 +216,13 @@ TEST(ExcelLoader, ReadsAnXlsWorkbookAndChoosesItsSheetByNumber)
 
     // The import's fetch of a line works on workbooks as on text.
     const std::vector<QString> mapping{"-", "A", "-", "C"};
-    QVariantList data(mapping.size());
-    EXPECT_EQ(loader.LoadFileData(2, mapping, u'A', data), TFileLoader::lrOk);
-    EXPECT_EQ(data[3], QVariant(100.0));
-    EXPECT_EQ(loader.LoadFileData(62, mapping, u'A', data), TFileLoader::lrEndOfData);
+    const TLogColumns columns = TLogColumns::of(mapping, u'A');
+    TLogLine data(mapping.size());
+    EXPECT_EQ(loader.LoadFileData(2, columns, data), TFileLoader::lrOk);
+    EXPECT_EQ(data[3].value(), QVariant(100.0));
+    EXPECT_EQ(loader.LoadFileData(62, columns, data), TFileLoader::lrEndOfData);
     loader.SetCell("A", 3, QVariant());
-    EXPECT_EQ(loader.LoadFileData(3, mapping, u'A', data), TFileLoader::lrEndOfData);
+    EXPECT_EQ(loader.LoadFileData(3, columns, data), TFileLoader::lrEndOfData);
     loader.CloseFile();
     EXPECT_EQ(loader.ActiveSheet(), 0);
     EXPECT_FALSE(loader.GetCell("A", 1).isValid());
