@@ -4,8 +4,9 @@
 // hours, days, months or years chosen from the shown range, labels in the user's locale
 // (hours alone within two days, day and month within four months, month and year beyond).
 // Values below 1 are times of day alone (charts that lay every day over the same 24 hours).
+// The user's tick choices (a fixed step in days, a date format, ...) replace the automatic ones.
 
-#include <qcustomplot.h>
+#include "ui/chart_ticker.h"
 
 class TDateAxisTicker : public QCPAxisTicker {
 public:
@@ -14,10 +15,15 @@ public:
     // `value` written in full, as the chart's coordinate labels show it.
     static QString coordinateText(double value, const QLocale& locale);
 
+    const TTickOptions& options() const { return m_options; }
+    void setOptions(const TTickOptions& options) { m_options = options; }
+
 protected:
     double getTickStep(const QCPRange& range) override;
+    int getSubTickCount(double tickStep) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 
 private:
     double m_span = 1.0;
+    TTickOptions m_options;
 };
