@@ -162,7 +162,8 @@ void TChartAxesTab::load()
     m_axisLine->setPen(m_loaded.axisLine);
     m_grid->setPen(m_loaded.grid);
     const bool dates = isDateAxis(axis);
-    m_increment->setText(m_loaded.increment > 0.0 ? QLocale().toString(m_loaded.increment, 'g', 15) : QString());
+    m_increment->setText(m_loaded.increment > 0.0 ? QLocale().toString(m_loaded.increment, 'g', 15)
+                                                  : QString());
     m_incrementUnit->setText(dates ? QStringLiteral("jours") : QString());
     m_multiline->setChecked(m_loaded.multiline);
     m_decimals->setValue(m_loaded.decimals);

@@ -79,8 +79,9 @@ TChartGeneralTab::TChartGeneralTab(TFramePlot& frame, QWidget* parent)
       m_titleMargin(spinBox(MaxTitleMargin, "seTitreMarge", this)),
       m_titleFrame(named(new TFrameBordure(QStringLiteral("Bordure : "), this), "fraTitreBordure")),
       m_titleText(named(new QPlainTextEdit(this), "edTitre")),
-      m_titleAlignment(choiceList({QStringLiteral("Gauche"), QStringLiteral("Centre"), QStringLiteral("Droite")},
-                                  "cbTitreStyle", this)),
+      m_titleAlignment(
+          choiceList({QStringLiteral("Gauche"), QStringLiteral("Centre"), QStringLiteral("Droite")},
+                     "cbTitreStyle", this)),
       m_titleColor(colorButton("bTitreCouleur", this)), m_fontStyle(new QLabel(this)),
       m_cursor(choiceList({QStringLiteral("Défaut"), QStringLiteral("Aucun"), QStringLiteral("Flèche"),
                            QStringLiteral("Croix"), QStringLiteral("Barre")},
@@ -90,18 +91,18 @@ TChartGeneralTab::TChartGeneralTab(TFramePlot& frame, QWidget* parent)
       m_legendInverted(checkBox(QStringLiteral("Inversé"), "cbLegendeInverse", this)),
       m_legendTransparent(checkBox(QStringLiteral("Transparent"), "cbLegendeTransparent", this)),
       m_legendColor(colorButton("bLegendeCouleur", this)),
-      m_legendPosition(choiceList({QStringLiteral("Gauche"), QStringLiteral("Droite"), QStringLiteral("Haut"),
-                                   QStringLiteral("Bas")},
-                                  "cbLegendePosition", this)),
+      m_legendPosition(choiceList(
+          {QStringLiteral("Gauche"), QStringLiteral("Droite"), QStringLiteral("Haut"), QStringLiteral("Bas")},
+          "cbLegendePosition", this)),
       m_legendFrame(named(new TFrameBordure(QStringLiteral("Bordure : "), this), "fraLegendeBordure")),
       m_backgroundColor(colorButton("bVoletCouleur", this)),
       m_gradientVisible(checkBox(QStringLiteral("Visible"), "cbDegradeVisible", this)),
       m_gradientStart(colorButton("bDegradeDebut", this)), m_gradientEnd(colorButton("bDegradeFin", this)),
-      m_gradientDirection(choiceList({QStringLiteral("Haut -> bas"), QStringLiteral("Bas -> haut"),
-                                      QStringLiteral("Gauche -> droite"), QStringLiteral("Droite -> gauche"),
-                                      QStringLiteral("Diagonale descendante"),
-                                      QStringLiteral("Diagonale montante"), QStringLiteral("Depuis le centre")},
-                                     "cbDegradeDirection", this)),
+      m_gradientDirection(choiceList(
+          {QStringLiteral("Haut -> bas"), QStringLiteral("Bas -> haut"), QStringLiteral("Gauche -> droite"),
+           QStringLiteral("Droite -> gauche"), QStringLiteral("Diagonale descendante"),
+           QStringLiteral("Diagonale montante"), QStringLiteral("Depuis le centre")},
+          "cbDegradeDirection", this)),
       m_pictureInside(checkBox(QStringLiteral("Intérieur"), "cbImageInterieur", this)),
       m_pictureMode(choiceList({QStringLiteral("Normal"), QStringLiteral("Etiré"), QStringLiteral("Ajusté"),
                                 QStringLiteral("Rempli")},
@@ -283,8 +284,8 @@ TGeneralStyle TChartGeneralTab::shownStyle() const
     style.legendPosition = static_cast<TLegendPosition>(m_legendPosition->currentIndex());
     style.legendFrame = m_legendFrame->pen();
     style.backgroundColor = m_backgroundColor->color();
-    style.margins = QMargins(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(),
-                             m_margins[3]->value());
+    style.margins =
+        QMargins(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(), m_margins[3]->value());
     style.gradientVisible = m_gradientVisible->isChecked();
     style.gradientStart = m_gradientStart->color();
     style.gradientEnd = m_gradientEnd->color();

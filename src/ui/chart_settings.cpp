@@ -80,14 +80,16 @@ void loadGeneralFrameAndBackground(const QSettings& settings, TGeneralStyle& gen
 {
     const TGeneralStyle fallback;
     general.titleFrame = loadPen(settings, QStringLiteral("TitreBordure"), fallback.titleFrame);
-    general.titleTransparent = readBool(settings, QStringLiteral("TitreTransparent"), fallback.titleTransparent);
+    general.titleTransparent =
+        readBool(settings, QStringLiteral("TitreTransparent"), fallback.titleTransparent);
     general.titleBackColor = readColor(settings, QStringLiteral("TitreFond"), fallback.titleBackColor);
-    general.titleFrameFitted = readBool(settings, QStringLiteral("TitreAjusterCadre"), fallback.titleFrameFitted);
+    general.titleFrameFitted =
+        readBool(settings, QStringLiteral("TitreAjusterCadre"), fallback.titleFrameFitted);
     general.titleMargin = readInt(settings, QStringLiteral("TitreMarge"), fallback.titleMargin, 0, 100);
     general.cursor = static_cast<TChartCursor>(
         readInt(settings, QStringLiteral("Curseur"), fallback.cursor, 0, ChartCursorCount - 1));
-    general.legendPosition = static_cast<TLegendPosition>(
-        readInt(settings, QStringLiteral("LegendePosition"), fallback.legendPosition, 0, LegendPositionCount - 1));
+    general.legendPosition = static_cast<TLegendPosition>(readInt(
+        settings, QStringLiteral("LegendePosition"), fallback.legendPosition, 0, LegendPositionCount - 1));
     general.legendBeside = readBool(settings, QStringLiteral("LegendeAjusterGraphe"), fallback.legendBeside);
     general.legendInverted = readBool(settings, QStringLiteral("LegendeInverse"), fallback.legendInverted);
     general.margins = QMargins(readInt(settings, QStringLiteral("MargeGauche"), 0, 0, 200),
@@ -97,8 +99,9 @@ void loadGeneralFrameAndBackground(const QSettings& settings, TGeneralStyle& gen
     general.gradientVisible = readBool(settings, QStringLiteral("DegradeVisible"), fallback.gradientVisible);
     general.gradientStart = readColor(settings, QStringLiteral("DegradeDebut"), fallback.gradientStart);
     general.gradientEnd = readColor(settings, QStringLiteral("DegradeFin"), fallback.gradientEnd);
-    general.gradientDirection = static_cast<TGradientDirection>(readInt(
-        settings, QStringLiteral("DegradeDirection"), fallback.gradientDirection, 0, GradientDirectionCount - 1));
+    general.gradientDirection =
+        static_cast<TGradientDirection>(readInt(settings, QStringLiteral("DegradeDirection"),
+                                                fallback.gradientDirection, 0, GradientDirectionCount - 1));
     general.picturePath = settings.value(QStringLiteral("Image")).toString();
     general.pictureInside = readBool(settings, QStringLiteral("ImageInterieur"), fallback.pictureInside);
     general.pictureMode = static_cast<TPictureMode>(
@@ -182,8 +185,10 @@ void loadAxisTicks(const QSettings& settings, TAxisStyle& axis)
     axis.ticks = loadPen(settings, QStringLiteral("Graduations"), fallback.ticks);
     axis.minorTicks = loadPen(settings, QStringLiteral("MarquesMineures"), fallback.minorTicks);
     axis.minorGrid = loadPen(settings, QStringLiteral("GrilleMineure"), fallback.minorGrid);
-    axis.minorTickLength = readInt(settings, QStringLiteral("MineuresLongueur"), fallback.minorTickLength, 0, 10);
-    axis.minorTickCount = readInt(settings, QStringLiteral("MineuresNombre"), fallback.minorTickCount, -1, 10);
+    axis.minorTickLength =
+        readInt(settings, QStringLiteral("MineuresLongueur"), fallback.minorTickLength, 0, 10);
+    axis.minorTickCount =
+        readInt(settings, QStringLiteral("MineuresNombre"), fallback.minorTickCount, -1, 10);
 }
 
 void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)

@@ -31,7 +31,15 @@ constexpr int ChartCursorCount = 5;
 enum TLegendPosition { lpLeft, lpRight, lpTop, lpBottom };
 constexpr int LegendPositionCount = 4;
 // The direction of the background gradient, from its start colour to its end colour.
-enum TGradientDirection { gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft, gdDiagonalDown, gdDiagonalUp, gdRadial };
+enum TGradientDirection {
+    gdTopBottom,
+    gdBottomTop,
+    gdLeftRight,
+    gdRightLeft,
+    gdDiagonalDown,
+    gdDiagonalUp,
+    gdRadial
+};
 constexpr int GradientDirectionCount = 7;
 // How the background picture fills its area: as it is from the top left corner, stretched,
 // scaled inside it, or scaled to cover it.
@@ -58,21 +66,21 @@ struct TGeneralStyle {
 
     // Title frame, mouse cursor, legend place, margins, background gradient and picture.
     TPenStyle titleFrame = {false, Qt::black, 1, Qt::SolidLine};
-    bool titleTransparent = true;   // else the title's box is filled with `titleBackColor`
+    bool titleTransparent = true; // else the title's box is filled with `titleBackColor`
     QColor titleBackColor = Qt::white;
-    bool titleFrameFitted = true;   // the box around the text, else across the whole chart
-    int titleMargin = 2;            // [pixels] above and below the title, 0 to 100
+    bool titleFrameFitted = true; // the box around the text, else across the whole chart
+    int titleMargin = 2;          // [pixels] above and below the title, 0 to 100
     TChartCursor cursor = ccDefault;
     TLegendPosition legendPosition = lpRight;
-    bool legendBeside = false;      // beside the axes, which make room for it; else over them
-    bool legendInverted = false;    // the last series first
-    QMargins margins;               // [pixels] around the chart, 0 to 200 each
-    bool gradientVisible = false;   // the panel filled with a gradient instead of `backgroundColor`
+    bool legendBeside = false;    // beside the axes, which make room for it; else over them
+    bool legendInverted = false;  // the last series first
+    QMargins margins;             // [pixels] around the chart, 0 to 200 each
+    bool gradientVisible = false; // the panel filled with a gradient instead of `backgroundColor`
     QColor gradientStart = Qt::white;
     QColor gradientEnd = QColor(192, 192, 192);
     TGradientDirection gradientDirection = gdTopBottom;
-    QString picturePath;            // picture file of the background; empty: none
-    bool pictureInside = false;     // behind the axes only, else behind the whole panel
+    QString picturePath;        // picture file of the background; empty: none
+    bool pictureInside = false; // behind the axes only, else behind the whole panel
     TPictureMode pictureMode = pmStretch;
 
     bool operator==(const TGeneralStyle&) const = default;
@@ -95,12 +103,12 @@ struct TAxisStyle {
     TPenStyle grid = {false, QColor(200, 200, 200), 1, Qt::DotLine};
 
     // Ticks and their labels.
-    double increment = 0.0;  // between two ticks [axis units; days on a date axis]; 0: automatic
-    bool multiline = false;  // labels broken into lines at their blanks
-    int decimals = -1;       // of the labels of a value axis, 0 to 15; -1: automatic
-    QString dateFormat;      // of the labels of a date axis (Qt date-time format); empty: automatic
-    TPenStyle ticks;         // the tick marks
-    TPenStyle minorTicks;    // the minor tick marks between two ticks
+    double increment = 0.0; // between two ticks [axis units; days on a date axis]; 0: automatic
+    bool multiline = false; // labels broken into lines at their blanks
+    int decimals = -1;      // of the labels of a value axis, 0 to 15; -1: automatic
+    QString dateFormat;     // of the labels of a date axis (Qt date-time format); empty: automatic
+    TPenStyle ticks;        // the tick marks
+    TPenStyle minorTicks;   // the minor tick marks between two ticks
     TPenStyle minorGrid = {false, QColor(220, 220, 220), 1, Qt::DotLine};
     int minorTickLength = 2; // [pixels], 0 to 10
     int minorTickCount = -1; // minor ticks between two ticks, 0 to 10; -1: automatic

@@ -47,7 +47,7 @@ std::pair<int, int> cellOf(const QCPLayoutGrid& grid, const QCPLayoutElement* el
 {
     for (int row = 0; row < grid.rowCount(); ++row) {
         for (int column = 0; column < grid.columnCount(); ++column) {
-            if (grid.element(row, column) == element)
+            if (grid.elementAt(grid.rowColToIndex(row, column)) == element)
                 return {row, column};
         }
     }
@@ -177,7 +177,7 @@ QBrush panelBrush(const TGeneralStyle& style)
         return QBrush(style.backgroundColor);
     // Gradient ends in fractions of the filled area: (0, 0) its top left, (1, 1) its bottom right.
     static constexpr QLineF Directions[GradientDirectionCount] = {
-        QLineF(0, 0, 0, 1), QLineF(0, 1, 0, 0), QLineF(0, 0, 1, 0), QLineF(1, 0, 0, 0),
+        QLineF(0, 0, 0, 1), QLineF(0, 1, 0, 0), QLineF(0, 0, 1, 0),        QLineF(1, 0, 0, 0),
         QLineF(0, 0, 1, 1), QLineF(0, 1, 1, 0), QLineF(0.5, 0.5, 0.5, 0.5)};
     const QLineF ends = Directions[style.gradientDirection];
     std::unique_ptr<QGradient> gradient;
@@ -241,7 +241,8 @@ void placeLegend(QCustomPlot& chart, TLegendPosition position, bool beside)
         holder->take(legend);
         // The grid that held it beside the axes goes with it when it holds nothing else.
         const QList<QCPLayoutElement*> others = holder->elements(false);
-        if (holder != inset && holder != plot && std::count(others.begin(), others.end(), nullptr) == others.size())
+        if (holder != inset && holder != plot &&
+            std::count(others.begin(), others.end(), nullptr) == others.size())
             plot->remove(holder);
         plot->simplify();
     }
