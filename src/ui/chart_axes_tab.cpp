@@ -126,8 +126,11 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     layout->addWidget(axes);
     layout->addWidget(pages, 1);
 
-    connect(group, &QButtonGroup::idClicked, this,
-            [this](int axis) { setCurrentAxis(static_cast<TChartAxis>(axis)); });
+    // Toggled rather than clicked, so that the keyboard and assistive tools switch axes too.
+    connect(group, &QButtonGroup::idToggled, this, [this](int axis, bool checked) {
+        if (checked && axis != m_axis)
+            setCurrentAxis(static_cast<TChartAxis>(axis));
+    });
     connect(m_automatic, &QCheckBox::toggled, this, [this](bool automatic) {
         m_minimum->setEnabled(!automatic);
         m_maximum->setEnabled(!automatic);

@@ -2,7 +2,6 @@
 
 #include "ui/chart_ticker.h"
 #include "ui/chart_title.h"
-#include "ui/date_axis_ticker.h"
 
 #include <QDir>
 
@@ -62,11 +61,8 @@ TTickOptions tickOptionsOf(const TAxisStyle& style)
 // The tick choices the axis' ticker follows, none for a ticker that follows none.
 const TTickOptions* tickOptionsOf(const QCPAxis& axis)
 {
-    if (const auto* dates = dynamic_cast<const TDateAxisTicker*>(axis.ticker().data()))
-        return &dates->options();
-    if (const auto* values = dynamic_cast<const TValueAxisTicker*>(axis.ticker().data()))
-        return &values->options();
-    return nullptr;
+    const auto* ticker = dynamic_cast<const TChartTicker*>(axis.ticker().data());
+    return ticker != nullptr ? &ticker->options() : nullptr;
 }
 
 } // namespace
@@ -239,10 +235,8 @@ void placeLegend(QCustomPlot& chart, TLegendPosition position, bool beside)
     QCPLayoutInset* inset = chart.axisRect()->insetLayout();
     if (QCPLayout* holder = legend->layout()) {
         holder->take(legend);
-        // The grid that held it beside the axes goes with it when it holds nothing else.
-        const QList<QCPLayoutElement*> others = holder->elements(false);
-        if (holder != inset && holder != plot &&
-            std::count(others.begin(), others.end(), nullptr) == others.size())
+        // The grid that held it beside the axes goes with it.
+        if (holder != inset && holder != plot)
             plot->remove(holder);
         plot->simplify();
     }
@@ -266,6 +260,11 @@ void placeLegend(QCustomPlot& chart, TLegendPosition position, bool beside)
         plot->setColumnStretchFactor(column, 0.001);
     }
     holder->addElement(0, 0, legend);
+    if (position == lpLeft || position == lpRight) {
+        // Beside the axes the legend keeps its own height, at the top of its column.
+        holder->addElement(1, 0, new QCPLayoutElement(&chart));
+        holder->setRowStretchFactor(0, 0.001);
+    }
 }
 
 TAxisStyle readAxisStyle(const QCPAxis& axis)
@@ -344,18 +343,14 @@ void applyTickOptions(QCPAxis& axis, const TAxisStyle& style)
 {
     const TTickOptions options = tickOptionsOf(style);
     QSharedPointer<QCPAxisTicker> ticker = axis.ticker();
-    if (const auto dates = ticker.dynamicCast<TDateAxisTicker>()) {
-        dates->setOptions(options);
-        return;
-    }
-    if (const auto values = ticker.dynamicCast<TValueAxisTicker>()) {
-        values->setOptions(options);
+    if (const auto chosen = ticker.dynamicCast<TChartTicker>()) {
+        chosen->setOptions(options);
         return;
     }
     // Text, logarithmic and other special tickers keep their own steps and labels.
     if (options == TTickOptions() || typeid(*ticker) != typeid(QCPAxisTicker))
         return;
-    const auto values = QSharedPointer<TValueAxisTicker>::create();
+    const auto values = QSharedPointer<TChartTicker>::create();
     values->setTickCount(ticker->tickCount());
     values->setTickOrigin(ticker->tickOrigin());
     values->setTickStepStrategy(ticker->tickStepStrategy());

@@ -16,18 +16,18 @@ QString tickLabelText(const TTickOptions& options, const QString& label)
     return label.simplified().replace(u' ', u'\n');
 }
 
-double TValueAxisTicker::getTickStep(const QCPRange& range)
+double TChartTicker::getTickStep(const QCPRange& range)
 {
     const double step = fixedTickStep(m_options, range);
     return step > 0.0 ? step : QCPAxisTicker::getTickStep(range);
 }
 
-int TValueAxisTicker::getSubTickCount(double tickStep)
+int TChartTicker::getSubTickCount(double tickStep)
 {
     return m_options.subTickCount >= 0 ? m_options.subTickCount : QCPAxisTicker::getSubTickCount(tickStep);
 }
 
-QString TValueAxisTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
+QString TChartTicker::getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision)
 {
     return tickLabelText(m_options, QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision));
 }

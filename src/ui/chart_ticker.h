@@ -1,8 +1,8 @@
 #pragma once
 
 // The tick choices the user makes for an axis in the chart editor (a fixed step, the number of
-// minor ticks, labels on several lines, a date format), and the ticker of value axes that
-// follows them. The date axis ticker (date_axis_ticker.h) follows the same choices.
+// minor ticks, labels on several lines, a date format), and the ticker that follows them: the
+// ticker of value axes, and the base of the date axis ticker (date_axis_ticker.h).
 
 #include <qcustomplot.h>
 
@@ -24,7 +24,7 @@ double fixedTickStep(const TTickOptions& options, const QCPRange& range);
 // `label` as the options show it: broken into lines at its blanks when multi-line.
 QString tickLabelText(const TTickOptions& options, const QString& label);
 
-class TValueAxisTicker : public QCPAxisTicker {
+class TChartTicker : public QCPAxisTicker {
 public:
     const TTickOptions& options() const { return m_options; }
     void setOptions(const TTickOptions& options) { m_options = options; }

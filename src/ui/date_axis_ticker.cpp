@@ -36,7 +36,7 @@ QString TDateAxisTicker::coordinateText(double value, const QLocale& locale)
 double TDateAxisTicker::getTickStep(const QCPRange& range)
 {
     m_span = range.size();
-    if (const double fixed = fixedTickStep(m_options, range); fixed > 0.0)
+    if (const double fixed = fixedTickStep(options(), range); fixed > 0.0)
         return fixed;
     const double wanted = m_span / (tickCount() + 1e-10);
     for (const double step : Steps) {
@@ -46,15 +46,10 @@ double TDateAxisTicker::getTickStep(const QCPRange& range)
     return cleanMantissa(wanted / 365.25) * 365.25;
 }
 
-int TDateAxisTicker::getSubTickCount(double tickStep)
-{
-    return m_options.subTickCount >= 0 ? m_options.subTickCount : QCPAxisTicker::getSubTickCount(tickStep);
-}
-
 QString TDateAxisTicker::getTickLabel(double tick, const QLocale& locale, QChar, int)
 {
-    const QString label = m_options.dateFormat.isEmpty()
+    const QString label = options().dateFormat.isEmpty()
                               ? labelOf(tick, m_span, locale)
-                              : locale.toString(toQDateTime(tick), m_options.dateFormat);
-    return tickLabelText(m_options, label);
+                              : locale.toString(toQDateTime(tick), options().dateFormat);
+    return tickLabelText(options(), label);
 }

@@ -8,22 +8,17 @@
 
 #include "ui/chart_ticker.h"
 
-class TDateAxisTicker : public QCPAxisTicker {
+class TDateAxisTicker : public TChartTicker {
 public:
     // `value` written as a label of a range `span` wide [days].
     static QString labelOf(double value, double span, const QLocale& locale);
     // `value` written in full, as the chart's coordinate labels show it.
     static QString coordinateText(double value, const QLocale& locale);
 
-    const TTickOptions& options() const { return m_options; }
-    void setOptions(const TTickOptions& options) { m_options = options; }
-
 protected:
     double getTickStep(const QCPRange& range) override;
-    int getSubTickCount(double tickStep) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override;
 
 private:
     double m_span = 1.0;
-    TTickOptions m_options;
 };

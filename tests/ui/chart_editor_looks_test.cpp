@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(warnings.texts.size(), 4);
         QVERIFY(warnings.texts.last().contains(QStringLiteral("plus de 2")));
         QVERIFY(!chart.frame.ChartSettings().axes[caLeft].has_value());
-        QVERIFY(!chart.chart().yAxis->ticker().dynamicCast<TValueAxisTicker>());
+        QVERIFY(!chart.chart().yAxis->ticker().dynamicCast<TChartTicker>());
         // Over a fixed range of 0 to 1 the same step draws 1,000 ticks.
         child<QCheckBox>(editor.axesTab(), "cbAutomatique")->setChecked(false);
         child<QLineEdit>(editor.axesTab(), "edMin")->setText(QStringLiteral("0"));
