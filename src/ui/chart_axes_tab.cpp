@@ -1,6 +1,8 @@
 #include "ui/chart_axes_tab.h"
 
+#include "core/float_text.h"
 #include "ui/chart_style.h"
+#include "ui/chart_ticker.h"
 #include "ui/chart_value_text.h"
 #include "ui/frame_plot.h"
 #include "ui/pen_frame.h"
@@ -8,13 +10,17 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +34,15 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
+// A spin box from -1, shown "Auto", to `highest`.
+QSpinBox* autoSpinBox(int highest, const char* name, QWidget* parent)
+{
+    auto* box = named(new QSpinBox(parent), name);
+    box->setRange(-1, highest);
+    box->setSpecialValueText(QStringLiteral("Auto"));
+    return box;
+}
+
 } // namespace
 
 TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
@@ -36,10 +51,18 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
       m_automatic(named(new QCheckBox(QStringLiteral("Automatique"), this), "cbAutomatique")),
       m_minimum(named(new QLineEdit(this), "edMin")), m_maximum(named(new QLineEdit(this), "edMax")),
       m_logarithmic(named(new QCheckBox(QStringLiteral("Logarithmique"), this), "cbLogarithmique")),
+      m_increment(named(new QLineEdit(this), "edIncrement")), m_incrementUnit(new QLabel(this)),
       m_labelsVisible(named(new QCheckBox(QStringLiteral("Visible"), this), "cbLibellesVisible")),
       m_labelAngle(named(new QSpinBox(this), "seLibellesAngle")),
+      m_multiline(named(new QCheckBox(QStringLiteral("Multiligne"), this), "cbMultiligne")),
+      m_decimals(autoSpinBox(15, "seDecimales", this)), m_dateFormat(named(new QLineEdit(this), "edFormat")),
       m_axisLine(named(new TFrameBordure(QStringLiteral("Dessin Axe "), this), "fraDessinAxe")),
-      m_grid(named(new TFrameBordure(QStringLiteral("Dessin Grille "), this), "fraDessinGrille"))
+      m_grid(named(new TFrameBordure(QStringLiteral("Dessin Grille "), this), "fraDessinGrille")),
+      m_ticks(named(new TFrameBordure(QStringLiteral("Graduations "), this), "fraGraduations")),
+      m_minorTicks(named(new TFrameBordure(QStringLiteral("Marques mineures "), this), "fraMarquesMineures")),
+      m_minorGrid(named(new TFrameBordure(QStringLiteral("Grille mineure "), this), "fraGrilleMineure")),
+      m_minorLength(named(new QSpinBox(this), "seMineuresLongueur")),
+      m_minorCount(autoSpinBox(10, "seMineuresNombre", this))
 {
     auto* axes = new QGroupBox(QStringLiteral("Axes : "), this);
     auto* axesLayout = new QVBoxLayout(axes);
@@ -61,6 +84,11 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     scaleForm->addRow(m_automatic);
     scaleForm->addRow(QStringLiteral("Minimum :"), m_minimum);
     scaleForm->addRow(QStringLiteral("Maximum :"), m_maximum);
+    m_increment->setPlaceholderText(QStringLiteral("Automatique"));
+    auto* increment = new QHBoxLayout;
+    increment->addWidget(m_increment, 1);
+    increment->addWidget(m_incrementUnit);
+    scaleForm->addRow(QStringLiteral("Incrément :"), increment);
     scaleForm->addRow(m_logarithmic);
     pages->addTab(scale, QStringLiteral("Titre, Echelle"));
 
@@ -70,20 +98,39 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     m_labelAngle->setSingleStep(90);
     labelsForm->addRow(m_labelsVisible);
     labelsForm->addRow(QStringLiteral("Angle :"), m_labelAngle);
+    labelsForm->addRow(m_multiline);
+    labelsForm->addRow(QStringLiteral("Décimales :"), m_decimals);
+    m_dateFormat->setPlaceholderText(QStringLiteral("Automatique (ex. dd/MM/yyyy HH:mm)"));
+    labelsForm->addRow(QStringLiteral("Format :"), m_dateFormat);
     pages->addTab(labels, QStringLiteral("Libellés"));
 
     auto* lines = new QWidget(pages);
     auto* linesLayout = new QHBoxLayout(lines);
     linesLayout->addWidget(m_axisLine);
     linesLayout->addWidget(m_grid);
+    linesLayout->addWidget(m_ticks);
     pages->addTab(lines, QStringLiteral("Graduations"));
+
+    auto* minor = new QWidget(pages);
+    auto* minorLayout = new QGridLayout(minor);
+    auto* minorForm = new QFormLayout;
+    m_minorLength->setRange(0, 10);
+    minorForm->addRow(QStringLiteral("Longueur :"), m_minorLength);
+    minorForm->addRow(QStringLiteral("Nombre :"), m_minorCount);
+    minorLayout->addWidget(m_minorTicks, 0, 0);
+    minorLayout->addWidget(m_minorGrid, 0, 1);
+    minorLayout->addLayout(minorForm, 1, 0, 1, 2);
+    pages->addTab(minor, QStringLiteral("Mineures"));
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(axes);
     layout->addWidget(pages, 1);
 
-    connect(group, &QButtonGroup::idClicked, this,
-            [this](int axis) { setCurrentAxis(static_cast<TChartAxis>(axis)); });
+    // Toggled rather than clicked, so that the keyboard and assistive tools switch axes too.
+    connect(group, &QButtonGroup::idToggled, this, [this](int axis, bool checked) {
+        if (checked && axis != m_axis)
+            setCurrentAxis(static_cast<TChartAxis>(axis));
+    });
     connect(m_automatic, &QCheckBox::toggled, this, [this](bool automatic) {
         m_minimum->setEnabled(!automatic);
         m_maximum->setEnabled(!automatic);
@@ -117,6 +164,45 @@ void TChartAxesTab::load()
     m_labelAngle->setValue(m_loaded.labelAngle);
     m_axisLine->setPen(m_loaded.axisLine);
     m_grid->setPen(m_loaded.grid);
+    const bool dates = isDateAxis(axis);
+    m_increment->setText(m_loaded.increment > 0.0 ? QLocale().toString(m_loaded.increment, 'g', 15)
+                                                  : QString());
+    m_incrementUnit->setText(dates ? QStringLiteral("jours") : QString());
+    m_multiline->setChecked(m_loaded.multiline);
+    m_decimals->setValue(m_loaded.decimals);
+    m_decimals->setEnabled(!dates);
+    m_dateFormat->setText(m_loaded.dateFormat);
+    m_dateFormat->setEnabled(dates);
+    m_ticks->setPen(m_loaded.ticks);
+    m_minorTicks->setPen(m_loaded.minorTicks);
+    m_minorGrid->setPen(m_loaded.minorGrid);
+    m_minorLength->setValue(m_loaded.minorTickLength);
+    m_minorCount->setValue(m_loaded.minorTickCount);
+}
+
+void TChartAxesTab::refuse(const QString& message)
+{
+    QMessageBox::warning(this, QStringLiteral("Editeur Axes"), message);
+}
+
+std::optional<double> TChartAxesTab::shownIncrement(const QCPRange& range)
+{
+    const QString text = m_increment->text().trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    const std::optional<double> step = parseNumberAnySep(text);
+    if (!step || !std::isfinite(*step) || *step <= 0.0) {
+        refuse(QStringLiteral("L'incrément doit être un nombre positif (laissez-le vide pour un incrément "
+                              "automatique)."));
+        return std::nullopt;
+    }
+    if (range.size() / *step > MaxFixedTicks) {
+        refuse(QStringLiteral("L'incrément %1 donnerait plus de %2 graduations sur l'axe : choisissez un "
+                              "incrément plus grand.")
+                   .arg(QLocale().toString(*step, 'g', 15), QLocale().toString(MaxFixedTicks, 'f', 0)));
+        return std::nullopt;
+    }
+    return step;
 }
 
 std::optional<TAxisStyle> TChartAxesTab::shownStyle()
@@ -131,9 +217,8 @@ std::optional<TAxisStyle> TChartAxesTab::shownStyle()
         const std::optional<double> minimum = readChartValue(axis, m_minimum->text());
         const std::optional<double> maximum = readChartValue(axis, m_maximum->text());
         if (!minimum || !maximum || *minimum >= *maximum) {
-            QMessageBox::warning(this, QStringLiteral("Editeur Axes"),
-                                 QStringLiteral("Le minimum et le maximum de l'axe doivent être des valeurs, "
-                                                "le minimum inférieur au maximum."));
+            refuse(QStringLiteral("Le minimum et le maximum de l'axe doivent être des valeurs, "
+                                  "le minimum inférieur au maximum."));
             return std::nullopt;
         }
         style.minimum = *minimum;
@@ -142,8 +227,21 @@ std::optional<TAxisStyle> TChartAxesTab::shownStyle()
     style.logarithmic = m_logarithmic->isChecked();
     style.labelsVisible = m_labelsVisible->isChecked();
     style.labelAngle = m_labelAngle->value();
+    const std::optional<double> increment =
+        shownIncrement(style.automatic ? axis.range() : QCPRange(style.minimum, style.maximum));
+    if (!increment)
+        return std::nullopt;
+    style.increment = *increment;
     style.axisLine = m_axisLine->pen();
     style.grid = m_grid->pen();
+    style.multiline = m_multiline->isChecked();
+    style.decimals = m_decimals->value();
+    style.dateFormat = m_dateFormat->text().trimmed();
+    style.ticks = m_ticks->pen();
+    style.minorTicks = m_minorTicks->pen();
+    style.minorGrid = m_minorGrid->pen();
+    style.minorTickLength = m_minorLength->value();
+    style.minorTickCount = m_minorCount->value();
     return style;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 // The "Axes" tab of the chart editor: one axis at a time (left, right, top or bottom), its
-// title, scale, labels, line and grid.
+// title, scale and tick step, labels and their format, line, ticks, grid and minor ticks.
 
 #include "ui/chart_settings.h"
 
 #include <QWidget>
 
+class QCPRange;
+
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -30,6 +33,10 @@ public:
 
 private:
     std::optional<TAxisStyle> shownStyle();
+    // The tick step typed, 0 when automatic; empty, with a message, when it is refused for an
+    // axis spanning `range`.
+    std::optional<double> shownIncrement(const QCPRange& range);
+    void refuse(const QString& message);
 
     TFramePlot& m_frame;
     TChartAxis m_axis = caLeft;
@@ -42,8 +49,18 @@ private:
     QLineEdit* m_minimum;
     QLineEdit* m_maximum;
     QCheckBox* m_logarithmic;
+    QLineEdit* m_increment;
+    QLabel* m_incrementUnit;
     QCheckBox* m_labelsVisible;
     QSpinBox* m_labelAngle;
+    QCheckBox* m_multiline;
+    QSpinBox* m_decimals;
+    QLineEdit* m_dateFormat;
     TFrameBordure* m_axisLine;
     TFrameBordure* m_grid;
+    TFrameBordure* m_ticks;
+    TFrameBordure* m_minorTicks;
+    TFrameBordure* m_minorGrid;
+    QSpinBox* m_minorLength;
+    QSpinBox* m_minorCount;
 };

@@ -52,6 +52,62 @@ TPenStyle loadPen(const QSettings& settings, const QString& prefix, const TPenSt
     return pen;
 }
 
+void saveGeneralFrameAndBackground(QSettings& settings, const TGeneralStyle& general)
+{
+    savePen(settings, QStringLiteral("TitreBordure"), general.titleFrame);
+    settings.setValue(QStringLiteral("TitreTransparent"), general.titleTransparent);
+    settings.setValue(QStringLiteral("TitreFond"), general.titleBackColor.name());
+    settings.setValue(QStringLiteral("TitreAjusterCadre"), general.titleFrameFitted);
+    settings.setValue(QStringLiteral("TitreMarge"), general.titleMargin);
+    settings.setValue(QStringLiteral("Curseur"), static_cast<int>(general.cursor));
+    settings.setValue(QStringLiteral("LegendePosition"), static_cast<int>(general.legendPosition));
+    settings.setValue(QStringLiteral("LegendeAjusterGraphe"), general.legendBeside);
+    settings.setValue(QStringLiteral("LegendeInverse"), general.legendInverted);
+    settings.setValue(QStringLiteral("MargeGauche"), general.margins.left());
+    settings.setValue(QStringLiteral("MargeHaut"), general.margins.top());
+    settings.setValue(QStringLiteral("MargeDroite"), general.margins.right());
+    settings.setValue(QStringLiteral("MargeBas"), general.margins.bottom());
+    settings.setValue(QStringLiteral("DegradeVisible"), general.gradientVisible);
+    settings.setValue(QStringLiteral("DegradeDebut"), general.gradientStart.name());
+    settings.setValue(QStringLiteral("DegradeFin"), general.gradientEnd.name());
+    settings.setValue(QStringLiteral("DegradeDirection"), static_cast<int>(general.gradientDirection));
+    settings.setValue(QStringLiteral("Image"), general.picturePath);
+    settings.setValue(QStringLiteral("ImageInterieur"), general.pictureInside);
+    settings.setValue(QStringLiteral("ImageStyle"), static_cast<int>(general.pictureMode));
+}
+
+void loadGeneralFrameAndBackground(const QSettings& settings, TGeneralStyle& general)
+{
+    const TGeneralStyle fallback;
+    general.titleFrame = loadPen(settings, QStringLiteral("TitreBordure"), fallback.titleFrame);
+    general.titleTransparent =
+        readBool(settings, QStringLiteral("TitreTransparent"), fallback.titleTransparent);
+    general.titleBackColor = readColor(settings, QStringLiteral("TitreFond"), fallback.titleBackColor);
+    general.titleFrameFitted =
+        readBool(settings, QStringLiteral("TitreAjusterCadre"), fallback.titleFrameFitted);
+    general.titleMargin = readInt(settings, QStringLiteral("TitreMarge"), fallback.titleMargin, 0, 100);
+    general.cursor = static_cast<TChartCursor>(
+        readInt(settings, QStringLiteral("Curseur"), fallback.cursor, 0, ChartCursorCount - 1));
+    general.legendPosition = static_cast<TLegendPosition>(readInt(
+        settings, QStringLiteral("LegendePosition"), fallback.legendPosition, 0, LegendPositionCount - 1));
+    general.legendBeside = readBool(settings, QStringLiteral("LegendeAjusterGraphe"), fallback.legendBeside);
+    general.legendInverted = readBool(settings, QStringLiteral("LegendeInverse"), fallback.legendInverted);
+    general.margins = QMargins(readInt(settings, QStringLiteral("MargeGauche"), 0, 0, 200),
+                               readInt(settings, QStringLiteral("MargeHaut"), 0, 0, 200),
+                               readInt(settings, QStringLiteral("MargeDroite"), 0, 0, 200),
+                               readInt(settings, QStringLiteral("MargeBas"), 0, 0, 200));
+    general.gradientVisible = readBool(settings, QStringLiteral("DegradeVisible"), fallback.gradientVisible);
+    general.gradientStart = readColor(settings, QStringLiteral("DegradeDebut"), fallback.gradientStart);
+    general.gradientEnd = readColor(settings, QStringLiteral("DegradeFin"), fallback.gradientEnd);
+    general.gradientDirection =
+        static_cast<TGradientDirection>(readInt(settings, QStringLiteral("DegradeDirection"),
+                                                fallback.gradientDirection, 0, GradientDirectionCount - 1));
+    general.picturePath = settings.value(QStringLiteral("Image")).toString();
+    general.pictureInside = readBool(settings, QStringLiteral("ImageInterieur"), fallback.pictureInside);
+    general.pictureMode = static_cast<TPictureMode>(
+        readInt(settings, QStringLiteral("ImageStyle"), fallback.pictureMode, 0, PictureModeCount - 1));
+}
+
 void saveGeneral(QSettings& settings, const TGeneralStyle& general)
 {
     settings.beginGroup(QStringLiteral("General"));
@@ -71,6 +127,7 @@ void saveGeneral(QSettings& settings, const TGeneralStyle& general)
     settings.setValue(QStringLiteral("VoletCouleur"), general.backgroundColor.name());
     settings.setValue(QStringLiteral("FondVisible"), general.wallVisible);
     settings.setValue(QStringLiteral("FondCouleur"), general.wallColor.name());
+    saveGeneralFrameAndBackground(settings, general);
     settings.endGroup();
 }
 
@@ -98,8 +155,40 @@ TGeneralStyle loadGeneral(QSettings& settings)
     general.backgroundColor = readColor(settings, QStringLiteral("VoletCouleur"), fallback.backgroundColor);
     general.wallVisible = readBool(settings, QStringLiteral("FondVisible"), fallback.wallVisible);
     general.wallColor = readColor(settings, QStringLiteral("FondCouleur"), fallback.wallColor);
+    loadGeneralFrameAndBackground(settings, general);
     settings.endGroup();
     return general;
+}
+
+void saveAxisTicks(QSettings& settings, const TAxisStyle& axis)
+{
+    settings.setValue(QStringLiteral("Increment"), QString::number(axis.increment, 'g', 17));
+    settings.setValue(QStringLiteral("Multiligne"), axis.multiline);
+    settings.setValue(QStringLiteral("Decimales"), axis.decimals);
+    settings.setValue(QStringLiteral("FormatDate"), axis.dateFormat);
+    savePen(settings, QStringLiteral("Graduations"), axis.ticks);
+    savePen(settings, QStringLiteral("MarquesMineures"), axis.minorTicks);
+    savePen(settings, QStringLiteral("GrilleMineure"), axis.minorGrid);
+    settings.setValue(QStringLiteral("MineuresLongueur"), axis.minorTickLength);
+    settings.setValue(QStringLiteral("MineuresNombre"), axis.minorTickCount);
+}
+
+void loadAxisTicks(const QSettings& settings, TAxisStyle& axis)
+{
+    const TAxisStyle fallback;
+    axis.increment = readDouble(settings, QStringLiteral("Increment"), fallback.increment);
+    if (!(axis.increment >= 0.0))
+        axis.increment = fallback.increment;
+    axis.multiline = readBool(settings, QStringLiteral("Multiligne"), fallback.multiline);
+    axis.decimals = readInt(settings, QStringLiteral("Decimales"), fallback.decimals, -1, 15);
+    axis.dateFormat = settings.value(QStringLiteral("FormatDate")).toString();
+    axis.ticks = loadPen(settings, QStringLiteral("Graduations"), fallback.ticks);
+    axis.minorTicks = loadPen(settings, QStringLiteral("MarquesMineures"), fallback.minorTicks);
+    axis.minorGrid = loadPen(settings, QStringLiteral("GrilleMineure"), fallback.minorGrid);
+    axis.minorTickLength =
+        readInt(settings, QStringLiteral("MineuresLongueur"), fallback.minorTickLength, 0, 10);
+    axis.minorTickCount =
+        readInt(settings, QStringLiteral("MineuresNombre"), fallback.minorTickCount, -1, 10);
 }
 
 void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)
@@ -116,6 +205,7 @@ void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)
     settings.setValue(QStringLiteral("LibellesAngle"), axis.labelAngle);
     savePen(settings, QStringLiteral("Axe"), axis.axisLine);
     savePen(settings, QStringLiteral("Grille"), axis.grid);
+    saveAxisTicks(settings, axis);
     settings.endGroup();
 }
 
@@ -137,6 +227,7 @@ TAxisStyle loadAxis(QSettings& settings, const QString& group)
     axis.labelAngle = readInt(settings, QStringLiteral("LibellesAngle"), fallback.labelAngle, 0, 360);
     axis.axisLine = loadPen(settings, QStringLiteral("Axe"), fallback.axisLine);
     axis.grid = loadPen(settings, QStringLiteral("Grille"), fallback.grid);
+    loadAxisTicks(settings, axis);
     settings.endGroup();
     return axis;
 }

@@ -5,6 +5,7 @@
 // Only what the user applied is recorded; for the rest a chart shows its page's own choices.
 
 #include <QColor>
+#include <QMargins>
 #include <QStringList>
 
 #include <array>
@@ -22,6 +23,28 @@ struct TPenStyle {
 
     bool operator==(const TPenStyle&) const = default;
 };
+
+// The mouse cursor over the chart.
+enum TChartCursor { ccDefault, ccNone, ccArrow, ccCross, ccBar };
+constexpr int ChartCursorCount = 5;
+// The side of the chart the legend keeps to.
+enum TLegendPosition { lpLeft, lpRight, lpTop, lpBottom };
+constexpr int LegendPositionCount = 4;
+// The direction of the background gradient, from its start colour to its end colour.
+enum TGradientDirection {
+    gdTopBottom,
+    gdBottomTop,
+    gdLeftRight,
+    gdRightLeft,
+    gdDiagonalDown,
+    gdDiagonalUp,
+    gdRadial
+};
+constexpr int GradientDirectionCount = 7;
+// How the background picture fills its area: as it is from the top left corner, stretched,
+// scaled inside it, or scaled to cover it.
+enum TPictureMode { pmNormal, pmStretch, pmFit, pmFill };
+constexpr int PictureModeCount = 4;
 
 // Title, legend and background of a chart.
 struct TGeneralStyle {
@@ -41,6 +64,25 @@ struct TGeneralStyle {
     bool wallVisible = false;           // the area inside the axes filled with `wallColor`
     QColor wallColor = Qt::white;
 
+    // Title frame, mouse cursor, legend place, margins, background gradient and picture.
+    TPenStyle titleFrame = {false, Qt::black, 1, Qt::SolidLine};
+    bool titleTransparent = true; // else the title's box is filled with `titleBackColor`
+    QColor titleBackColor = Qt::white;
+    bool titleFrameFitted = true; // the box around the text, else across the whole chart
+    int titleMargin = 2;          // [pixels] above and below the title, 0 to 100
+    TChartCursor cursor = ccDefault;
+    TLegendPosition legendPosition = lpRight;
+    bool legendBeside = false;    // beside the axes, which make room for it; else over them
+    bool legendInverted = false;  // the last series first
+    QMargins margins;             // [pixels] around the chart, 0 to 200 each
+    bool gradientVisible = false; // the panel filled with a gradient instead of `backgroundColor`
+    QColor gradientStart = Qt::white;
+    QColor gradientEnd = QColor(192, 192, 192);
+    TGradientDirection gradientDirection = gdTopBottom;
+    QString picturePath;        // picture file of the background; empty: none
+    bool pictureInside = false; // behind the axes only, else behind the whole panel
+    TPictureMode pictureMode = pmStretch;
+
     bool operator==(const TGeneralStyle&) const = default;
 };
 
@@ -59,6 +101,17 @@ struct TAxisStyle {
     int labelAngle = 0; // [degrees], 0 to 360
     TPenStyle axisLine;
     TPenStyle grid = {false, QColor(200, 200, 200), 1, Qt::DotLine};
+
+    // Ticks and their labels.
+    double increment = 0.0; // between two ticks [axis units; days on a date axis]; 0: automatic
+    bool multiline = false; // labels broken into lines at their blanks
+    int decimals = -1;      // of the labels of a value axis, 0 to 15; -1: automatic
+    QString dateFormat;     // of the labels of a date axis (Qt date-time format); empty: automatic
+    TPenStyle ticks;        // the tick marks
+    TPenStyle minorTicks;   // the minor tick marks between two ticks
+    TPenStyle minorGrid = {false, QColor(220, 220, 220), 1, Qt::DotLine};
+    int minorTickLength = 2; // [pixels], 0 to 10
+    int minorTickCount = -1; // minor ticks between two ticks, 0 to 10; -1: automatic
 
     bool operator==(const TAxisStyle&) const = default;
 };

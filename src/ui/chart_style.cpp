@@ -1,7 +1,15 @@
 #include "ui/chart_style.h"
 
+#include "ui/chart_ticker.h"
+#include "ui/chart_title.h"
 #include "ui/plot_bar_style.h"
 #include "ui/plot_marks.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -22,6 +30,46 @@ TPointShape pointShapeOf(QCPScatterStyle::ScatterShape shape)
             return static_cast<TPointShape>(index);
     }
     return psCircle;
+}
+
+constexpr Qt::CursorShape Cursors[ChartCursorCount] = {Qt::ArrowCursor, Qt::BlankCursor, Qt::ArrowCursor,
+                                                       Qt::CrossCursor, Qt::IBeamCursor};
+
+constexpr Qt::Alignment LegendAlignments[LegendPositionCount] = {
+    Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignTop | Qt::AlignHCenter,
+    Qt::AlignBottom | Qt::AlignHCenter};
+
+constexpr int QCustomPlotPrecision = 6; // QCustomPlot's own number precision of labels
+
+TLegendPosition positionOfAlignment(Qt::Alignment alignment)
+{
+    if ((alignment & Qt::AlignHCenter) != 0)
+        return (alignment & Qt::AlignBottom) != 0 ? lpBottom : lpTop;
+    return (alignment & Qt::AlignLeft) != 0 ? lpLeft : lpRight;
+}
+
+// The cell of `grid` that holds `element`, (-1, -1) when none does.
+std::pair<int, int> cellOf(const QCPLayoutGrid& grid, const QCPLayoutElement* element)
+{
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            if (grid.elementAt(grid.rowColToIndex(row, column)) == element)
+                return {row, column};
+        }
+    }
+    return {-1, -1};
+}
+
+TTickOptions tickOptionsOf(const TAxisStyle& style)
+{
+    return TTickOptions{style.increment, style.minorTickCount, style.multiline, style.dateFormat};
+}
+
+// The tick choices the axis' ticker follows, none for a ticker that follows none.
+const TTickOptions* tickOptionsOf(const QCPAxis& axis)
+{
+    const auto* ticker = dynamic_cast<const TChartTicker*>(axis.ticker().data());
+    return ticker != nullptr ? &ticker->options() : nullptr;
 }
 
 } // namespace
@@ -80,6 +128,15 @@ TGeneralStyle readGeneralStyle(const QCustomPlot& chart, const QCPTextElement* t
     if (!style.legendTransparent)
         style.legendColor = chart.legend->brush().color();
     style.legendFrame = penStyleOf(chart.legend->borderPen());
+    if (const auto* box = dynamic_cast<const TChartTitle*>(title)) {
+        style.titleFrame = penStyleOf(box->framePen());
+        style.titleTransparent = box->fill().style() == Qt::NoBrush;
+        if (!style.titleTransparent)
+            style.titleBackColor = box->fill().color();
+        style.titleFrameFitted = box->frameFitted();
+        style.titleMargin = box->margins().top();
+    }
+    std::tie(style.legendPosition, style.legendBeside) = legendPlace(chart);
     return style;
 }
 
@@ -99,8 +156,122 @@ void applyGeneralStyle(QCustomPlot& chart, QCPTextElement* title, const TGeneral
     chart.legend->setVisible(style.legendVisible);
     chart.legend->setBrush(style.legendTransparent ? QBrush(Qt::NoBrush) : QBrush(style.legendColor));
     chart.legend->setBorderPen(penOf(style.legendFrame));
-    chart.setBackground(QBrush(style.backgroundColor));
+    chart.setBackground(panelBrush(style));
     chart.axisRect()->setBackground(style.wallVisible ? QBrush(style.wallColor) : QBrush(Qt::NoBrush));
+    if (auto* box = dynamic_cast<TChartTitle*>(title)) {
+        box->setFramePen(penOf(style.titleFrame));
+        box->setFill(style.titleTransparent ? QBrush(Qt::NoBrush) : QBrush(style.titleBackColor));
+        box->setFrameFitted(style.titleFrameFitted);
+    }
+    if (title != nullptr) {
+        const QMargins margins = title->margins();
+        title->setMargins(QMargins(margins.left(), style.titleMargin, margins.right(), style.titleMargin));
+    }
+    placeLegend(chart, style.legendPosition, style.legendBeside);
+    if (style.cursor == ccDefault)
+        chart.unsetCursor();
+    else
+        chart.setCursor(Cursors[style.cursor]);
+}
+
+QBrush panelBrush(const TGeneralStyle& style)
+{
+    if (!style.gradientVisible)
+        return QBrush(style.backgroundColor);
+    // Gradient ends in fractions of the filled area: (0, 0) its top left, (1, 1) its bottom right.
+    static constexpr QLineF Directions[GradientDirectionCount] = {
+        QLineF(0, 0, 0, 1), QLineF(0, 1, 0, 0), QLineF(0, 0, 1, 0),        QLineF(1, 0, 0, 0),
+        QLineF(0, 0, 1, 1), QLineF(0, 1, 1, 0), QLineF(0.5, 0.5, 0.5, 0.5)};
+    const QLineF ends = Directions[style.gradientDirection];
+    std::unique_ptr<QGradient> gradient;
+    if (style.gradientDirection == gdRadial)
+        gradient = std::make_unique<QRadialGradient>(ends.p1(), 0.71);
+    else
+        gradient = std::make_unique<QLinearGradient>(ends.p1(), ends.p2());
+    gradient->setCoordinateMode(QGradient::ObjectMode);
+    gradient->setColorAt(0.0, style.gradientStart);
+    gradient->setColorAt(1.0, style.gradientEnd);
+    return QBrush(*gradient);
+}
+
+QString unreadablePictureMessage(const QString& path)
+{
+    return QStringLiteral("L'image « %1 » ne peut pas être lue : le fond du graphe reste tel qu'il était.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void applyBackgroundPicture(QCustomPlot& chart, const QPixmap& picture, bool inside, TPictureMode mode)
+{
+    const bool scaled = mode != pmNormal;
+    const Qt::AspectRatioMode aspect = mode == pmFit    ? Qt::KeepAspectRatio
+                                       : mode == pmFill ? Qt::KeepAspectRatioByExpanding
+                                                        : Qt::IgnoreAspectRatio;
+    QCPAxisRect* axes = chart.axisRect();
+    chart.setBackground(inside ? QPixmap() : picture, scaled, aspect);
+    axes->setBackground(inside ? picture : QPixmap(), scaled, aspect);
+}
+
+std::pair<int, int> axisRectCell(const QCustomPlot& chart)
+{
+    return cellOf(*chart.plotLayout(), chart.axisRect());
+}
+
+std::pair<TLegendPosition, bool> legendPlace(const QCustomPlot& chart)
+{
+    QCPLayoutInset* inset = chart.axisRect()->insetLayout();
+    const QCPLayout* holder = chart.legend->layout();
+    if (holder == inset || holder == nullptr) {
+        const int index = inset->elements(false).indexOf(chart.legend);
+        return {index < 0 ? lpRight : positionOfAlignment(inset->insetAlignment(index)), false};
+    }
+    // Beside the axes, alone or in a grid of its own.
+    const QCPLayoutElement* cell = holder == chart.plotLayout() ? chart.legend : holder;
+    const auto [row, column] = cellOf(*chart.plotLayout(), cell);
+    const auto [axesRow, axesColumn] = axisRectCell(chart);
+    if (row != axesRow)
+        return {row < axesRow ? lpTop : lpBottom, true};
+    return {column < axesColumn ? lpLeft : lpRight, true};
+}
+
+void placeLegend(QCustomPlot& chart, TLegendPosition position, bool beside)
+{
+    if (legendPlace(chart) == std::pair(position, beside))
+        return;
+    QCPLegend* legend = chart.legend;
+    QCPLayoutGrid* plot = chart.plotLayout();
+    QCPLayoutInset* inset = chart.axisRect()->insetLayout();
+    if (QCPLayout* holder = legend->layout()) {
+        holder->take(legend);
+        // The grid that held it beside the axes goes with it.
+        if (holder != inset && holder != plot)
+            plot->remove(holder);
+        plot->simplify();
+    }
+    if (!beside) {
+        inset->addElement(legend, LegendAlignments[position]);
+        return;
+    }
+    auto* holder = new QCPLayoutGrid;
+    holder->setMargins(QMargins(5, 5, 5, 5));
+    auto [row, column] = axisRectCell(chart);
+    if (position == lpTop || position == lpBottom) {
+        row += position == lpBottom ? 1 : 0;
+        plot->insertRow(row);
+        plot->addElement(row, column, holder);
+        plot->setRowStretchFactor(row, 0.001);
+    }
+    else {
+        column += position == lpRight ? 1 : 0;
+        plot->insertColumn(column);
+        plot->addElement(row, column, holder);
+        plot->setColumnStretchFactor(column, 0.001);
+    }
+    holder->addElement(0, 0, legend);
+    if (position == lpLeft || position == lpRight) {
+        // Beside the axes the legend keeps its own height, at the top of its column.
+        holder->addElement(1, 0, new QCPLayoutElement(&chart));
+        holder->setRowStretchFactor(0, 0.001);
+    }
 }
 
 TAxisStyle readAxisStyle(const QCPAxis& axis)
@@ -117,6 +288,20 @@ TAxisStyle readAxisStyle(const QCPAxis& axis)
     style.axisLine = penStyleOf(axis.basePen());
     style.grid = penStyleOf(axis.grid()->pen());
     style.grid.visible = axis.grid()->visible();
+    style.ticks = penStyleOf(axis.tickPen());
+    style.ticks.visible = axis.ticks();
+    style.minorTicks = penStyleOf(axis.subTickPen());
+    style.minorTicks.visible = axis.subTicks();
+    style.minorGrid = penStyleOf(axis.grid()->subGridPen());
+    style.minorGrid.visible = axis.grid()->subGridVisible();
+    style.minorTickLength = std::clamp(axis.subTickLengthIn(), 0, 10);
+    style.decimals = axis.numberFormat().startsWith(u'f') ? axis.numberPrecision() : -1;
+    if (const TTickOptions* options = tickOptionsOf(axis)) {
+        style.increment = options->step;
+        style.minorTickCount = options->subTickCount;
+        style.multiline = options->multiline;
+        style.dateFormat = options->dateFormat;
+    }
     return style;
 }
 
@@ -137,14 +322,47 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style)
     axis.setTickLabelRotation(std::clamp(angle, -90, 90));
     axis.setTickLabels(style.labelsVisible);
     axis.setBasePen(penOf(style.axisLine));
-    axis.setTickPen(penOf(style.axisLine));
-    axis.setSubTickPen(penOf(style.axisLine));
-    TPenStyle grid = style.grid;
-    grid.visible = true;
-    axis.grid()->setPen(penOf(grid));
+    // Tick marks and grid lines are switched on and off apart from their pens.
+    const auto shownPen = [](TPenStyle pen) {
+        pen.visible = true;
+        return penOf(pen);
+    };
+    axis.setTicks(style.ticks.visible);
+    axis.setTickPen(shownPen(style.ticks));
+    axis.setSubTicks(style.minorTicks.visible);
+    axis.setSubTickPen(shownPen(style.minorTicks));
+    axis.setSubTickLength(style.minorTickLength, 0);
+    axis.grid()->setPen(shownPen(style.grid));
     axis.grid()->setVisible(style.grid.visible);
+    axis.grid()->setSubGridPen(shownPen(style.minorGrid));
+    axis.grid()->setSubGridVisible(style.minorGrid.visible);
+    if (style.decimals >= 0)
+        axis.setNumberFormat(QStringLiteral("f"));
+    else
+        axis.setNumberFormat(QStringLiteral("gbd"));
+    axis.setNumberPrecision(style.decimals >= 0 ? style.decimals : QCustomPlotPrecision);
+    applyTickOptions(axis, style);
     if (!style.automatic)
         axis.setRange(style.minimum, style.maximum);
+}
+
+void applyTickOptions(QCPAxis& axis, const TAxisStyle& style)
+{
+    const TTickOptions options = tickOptionsOf(style);
+    QSharedPointer<QCPAxisTicker> ticker = axis.ticker();
+    if (const auto chosen = ticker.dynamicCast<TChartTicker>()) {
+        chosen->setOptions(options);
+        return;
+    }
+    // Text, logarithmic and other special tickers keep their own steps and labels.
+    if (options == TTickOptions() || typeid(*ticker) != typeid(QCPAxisTicker))
+        return;
+    const auto values = QSharedPointer<TChartTicker>::create();
+    values->setTickCount(ticker->tickCount());
+    values->setTickOrigin(ticker->tickOrigin());
+    values->setTickStepStrategy(ticker->tickStepStrategy());
+    values->setOptions(options);
+    axis.setTicker(values);
 }
 
 TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series)

@@ -36,6 +36,8 @@ QString TDateAxisTicker::coordinateText(double value, const QLocale& locale)
 double TDateAxisTicker::getTickStep(const QCPRange& range)
 {
     m_span = range.size();
+    if (const double fixed = fixedTickStep(options(), range); fixed > 0.0)
+        return fixed;
     const double wanted = m_span / (tickCount() + 1e-10);
     for (const double step : Steps) {
         if (step >= wanted)
@@ -46,5 +48,8 @@ double TDateAxisTicker::getTickStep(const QCPRange& range)
 
 QString TDateAxisTicker::getTickLabel(double tick, const QLocale& locale, QChar, int)
 {
-    return labelOf(tick, m_span, locale);
+    const QString label = options().dateFormat.isEmpty()
+                              ? labelOf(tick, m_span, locale)
+                              : locale.toString(toQDateTime(tick), options().dateFormat);
+    return tickLabelText(options(), label);
 }

@@ -4,10 +4,11 @@
 // hours, days, months or years chosen from the shown range, labels in the user's locale
 // (hours alone within two days, day and month within four months, month and year beyond).
 // Values below 1 are times of day alone (charts that lay every day over the same 24 hours).
+// The user's tick choices (a fixed step in days, a date format, ...) replace the automatic ones.
 
-#include <qcustomplot.h>
+#include "ui/chart_ticker.h"
 
-class TDateAxisTicker : public QCPAxisTicker {
+class TDateAxisTicker : public TChartTicker {
 public:
     // `value` written as a label of a range `span` wide [days].
     static QString labelOf(double value, double span, const QLocale& locale);

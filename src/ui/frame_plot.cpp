@@ -2,6 +2,7 @@
 
 #include "core/app_folders.h"
 #include "ui/chart_style.h"
+#include "ui/chart_title.h"
 #include "ui/plot_chart.h"
 #include "ui/plot_marks.h"
 
@@ -127,6 +128,8 @@ void TFramePlot::UpdateChart()
     }
     showScalesOfUsedAxes();
     applyPointLabels();
+    applyUserTicks();
+    orderLegend();
     m_chart->replot();
     CalcScrollBarPos(false);
 }
@@ -220,8 +223,9 @@ void TFramePlot::showTitle()
         layout->insertRow(0);
         QFont font = m_chart->font();
         font.setBold(true);
-        m_title = new QCPTextElement(m_chart, text, font);
-        layout->addElement(0, 0, m_title);
+        m_title = new TChartTitle(m_chart, text, font);
+        // Over the axes, whatever stands beside them.
+        layout->addElement(0, axisRectCell(*m_chart).second, m_title);
     }
     else {
         m_title->setText(text);

@@ -209,6 +209,12 @@ private:
     void applyAxis(TChartAxis which, const TAxisStyle& style);
     // Shows the user's title, else the page's, with the title look.
     void showTitle();
+    // Shows the background picture of `style`; false when its file cannot be read.
+    bool showBackgroundPicture(const TGeneralStyle& style);
+    // Gives the axes the user's tick choices again, in case the page changed their tickers.
+    void applyUserTicks();
+    // Lists the series in the legend in their numbers' order, or the other way round.
+    void orderLegend();
     // The title the axis `which` shows: the user's, else the page's `name`.
     QString shownAxisName(TChartAxis which, const QString& name) const;
     // Gives `series` a new plottable of `kind` on the axes, coloured `color`.

@@ -25,8 +25,12 @@ void TFramePlot::setChartSettingsKey(const QString& key)
     m_settingsKey = key;
     QSettings settings(AppFolders::forRunningProgram().settingsFile(), QSettings::IniFormat);
     m_chartSettings = TChartSettings::Load(settings, settingsGroup(key));
-    if (m_chartSettings.general)
+    if (m_chartSettings.general) {
         showTitle();
+        applyLeftMargin();
+        // A picture gone since it was chosen leaves the background plain.
+        showBackgroundPicture(*m_chartSettings.general);
+    }
     for (int axis = 0; axis < ChartAxisCount; ++axis) {
         if (const auto& style = m_chartSettings.axes[static_cast<std::size_t>(axis)])
             applyAxis(static_cast<TChartAxis>(axis), *style);
@@ -60,10 +64,62 @@ bool TFramePlot::AxisAutomatic(TChartAxis which) const
 
 void TFramePlot::ApplyGeneralStyle(const TGeneralStyle& style)
 {
-    m_chartSettings.general = style;
+    TGeneralStyle shown = style;
+    if (!showBackgroundPicture(shown)) {
+        showError(unreadablePictureMessage(style.picturePath));
+        // The chart keeps the background it had.
+        const TGeneralStyle before = m_chartSettings.general.value_or(TGeneralStyle());
+        shown.picturePath = before.picturePath;
+        shown.pictureInside = before.pictureInside;
+        shown.pictureMode = before.pictureMode;
+        showBackgroundPicture(shown);
+    }
+    m_chartSettings.general = shown;
     saveChartSettings();
     showTitle();
+    applyLeftMargin();
     UpdateChart();
+}
+
+bool TFramePlot::showBackgroundPicture(const TGeneralStyle& style)
+{
+    QPixmap picture;
+    if (!style.picturePath.isEmpty() && !picture.load(style.picturePath))
+        return false;
+    applyBackgroundPicture(*m_chart, picture, style.pictureInside, style.pictureMode);
+    return true;
+}
+
+void TFramePlot::applyUserTicks()
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const auto& style = m_chartSettings.axes[static_cast<std::size_t>(axis)])
+            applyTickOptions(*chartAxis(*m_chart, static_cast<TChartAxis>(axis)), *style);
+    }
+}
+
+void TFramePlot::orderLegend()
+{
+    const bool inverted = m_chartSettings.general && m_chartSettings.general->legendInverted;
+    QCPLegend* legend = m_chart->legend;
+    QList<QCPAbstractLegendItem*> items;
+    for (int index = 0; index < legend->itemCount(); ++index)
+        items.append(legend->item(index));
+    const auto numberOf = [this](QCPAbstractLegendItem* item) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
+        return entry != nullptr ? seriesNumber(entry->plottable()) : -1;
+    };
+    const auto before = [&](QCPAbstractLegendItem* first, QCPAbstractLegendItem* second) {
+        return inverted ? numberOf(first) > numberOf(second) : numberOf(first) < numberOf(second);
+    };
+    if (std::is_sorted(items.begin(), items.end(), before))
+        return;
+    std::stable_sort(items.begin(), items.end(), before);
+    for (QCPAbstractLegendItem* item : items)
+        legend->take(item);
+    legend->simplify();
+    for (QCPAbstractLegendItem* item : items)
+        legend->addItem(item);
 }
 
 void TFramePlot::applyAxis(TChartAxis which, const TAxisStyle& style)
@@ -195,10 +251,6 @@ QCPAbstractPlottable* TFramePlot::SwitchSeriesKind(int aSerie)
     if (FCurrentSeries == old)
         FCurrentSeries = series.plottable;
     m_chart->removePlottable(old);
-    // The legend lists the series in their numbers' order.
-    m_chart->legend->clearItems();
-    for (const Series& each : m_series)
-        each.plottable->addToLegend();
     UpdateChart();
     return series.plottable;
 }

@@ -45,7 +45,9 @@ QString checkBoxCaption(const QString& title)
 
 void TFramePlot::applyLeftMargin()
 {
-    m_chart->plotLayout()->setMargins(QMargins(FCheckBoxVisible ? CheckBoxColumn : 0, 0, 0, 0));
+    // The user's margins come besides the column of the series check boxes.
+    const QMargins user = m_chartSettings.general ? m_chartSettings.general->margins : QMargins();
+    m_chart->plotLayout()->setMargins(user + QMargins(FCheckBoxVisible ? CheckBoxColumn : 0, 0, 0, 0));
 }
 
 QCPAbstractPlottable* TFramePlot::GetSeries(int aSerie)

@@ -1,4 +1,4 @@
-#include "modal_answerer.h"
+#include "chart_editor_fixture.h"
 #include "plot_reading.h"
 #include "workspace_fixture.h"
 
@@ -40,49 +40,6 @@ class ChartEditorTest : public QObject {
 
 private:
     QTemporaryDir m_home;
-
-    struct Chart {
-        TFramePlot frame;
-        explicit Chart(int points = 11, TPlotTypeSeries kind = ptsLineSeries)
-        {
-            frame.setPlotTypeSeries(kind);
-            frame.setChartSettingsKey(QStringLiteral("Essai"));
-            for (int x = 0; x < points; ++x)
-                frame.AddPoint(0, x, 5.0 * x);
-            frame.UpdateChart();
-        }
-        QCustomPlot& chart() { return *frame.TheGraph(); }
-    };
-
-    template <class Widget>
-    static Widget* child(QWidget* parent, const char* name)
-    {
-        auto* widget = parent->findChild<Widget*>(QString::fromLatin1(name));
-        if (widget == nullptr)
-            qFatal("no %s", name);
-        return widget;
-    }
-
-    // Opens the editor with the frame's button `buttonName`, lets `change` change it, then presses
-    // `finish`.
-    static void edit(TFramePlot& frame, const char* buttonName,
-                     const std::function<void(TChartEditor&)>& change,
-                     QDialogButtonBox::StandardButton finish = QDialogButtonBox::Ok)
-    {
-        bool seen = false;
-        ModalAnswerer answerer([&](QWidget* modal) {
-            auto* editor = qobject_cast<TChartEditor*>(modal);
-            if (editor == nullptr || seen)
-                return;
-            seen = true;
-            change(*editor);
-            editor->findChild<QDialogButtonBox*>()->button(finish)->click();
-        });
-        QPushButton* open = child<QPushButton>(&frame, buttonName);
-        QVERIFY(open->isEnabled());
-        open->click();
-        QVERIFY(seen);
-    }
 
 private Q_SLOTS:
     void initTestCase()

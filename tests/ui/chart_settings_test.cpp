@@ -27,6 +27,23 @@ private:
         general.backgroundColor = QColor(7, 8, 9);
         general.wallVisible = true;
         general.wallColor = QColor(250, 240, 230);
+        general.titleFrame = {true, QColor(11, 12, 13), 2, Qt::SolidLine};
+        general.titleTransparent = false;
+        general.titleBackColor = QColor(14, 15, 16);
+        general.titleFrameFitted = false;
+        general.titleMargin = 17;
+        general.cursor = ccCross;
+        general.legendPosition = lpBottom;
+        general.legendBeside = true;
+        general.legendInverted = true;
+        general.margins = QMargins(1, 2, 3, 4);
+        general.gradientVisible = true;
+        general.gradientStart = QColor(21, 22, 23);
+        general.gradientEnd = QColor(24, 25, 26);
+        general.gradientDirection = gdRadial;
+        general.picturePath = QStringLiteral("/images/fond d'écran.png");
+        general.pictureInside = true;
+        general.pictureMode = pmFill;
         chart.general = general;
 
         TAxisStyle right;
@@ -39,6 +56,15 @@ private:
         right.labelAngle = 90;
         right.axisLine = {true, QColor(0, 0, 255), 2, Qt::SolidLine};
         right.grid = {true, QColor(0, 128, 0), 1, Qt::DashDotLine};
+        right.increment = 0.1;
+        right.multiline = true;
+        right.decimals = 3;
+        right.dateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
+        right.ticks = {false, QColor(31, 32, 33), 2, Qt::SolidLine};
+        right.minorTicks = {true, QColor(34, 35, 36), 1, Qt::DotLine};
+        right.minorGrid = {true, QColor(37, 38, 39), 1, Qt::DashLine};
+        right.minorTickLength = 7;
+        right.minorTickCount = 0;
         chart.axes[caRight] = right;
         TAxisStyle bottom;
         bottom.visible = false;
@@ -132,6 +158,12 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("G/Serie_4/Transparence"), 150);
         settings.setValue(QStringLiteral("G/Serie_4/MarqueStyle"), -1);
         settings.setValue(QStringLiteral("G/General/TitreAlignement"), 12345);
+        settings.setValue(QStringLiteral("G/General/LegendePosition"), 9);
+        settings.setValue(QStringLiteral("G/General/MargeGauche"), -5);
+        settings.setValue(QStringLiteral("G/General/DegradeDirection"), -1);
+        settings.setValue(QStringLiteral("G/Axe_Gauche/Increment"), QStringLiteral("-3"));
+        settings.setValue(QStringLiteral("G/Axe_Gauche/Decimales"), 99);
+        settings.setValue(QStringLiteral("G/Axe_Bas/Increment"), QStringLiteral("nan"));
 
         const TChartSettings read = TChartSettings::Load(settings, QStringLiteral("G"));
         QVERIFY(read.axes[caLeft]->automatic); // minimum above maximum
@@ -146,6 +178,12 @@ private Q_SLOTS:
         QCOMPARE(read.series.at(4).marks->kind, smValue);
         QVERIFY(!read.series.at(4).marks->visible.has_value());
         QCOMPARE(read.general->titleAlignment, Qt::AlignHCenter);
+        QCOMPARE(read.general->legendPosition, lpRight);
+        QCOMPARE(read.general->margins, QMargins());
+        QCOMPARE(read.general->gradientDirection, gdTopBottom);
+        QCOMPARE(read.axes[caLeft]->increment, 0.0); // automatic
+        QCOMPARE(read.axes[caLeft]->decimals, -1);
+        QCOMPARE(read.axes[caBottom]->increment, 0.0);
     }
 };
 

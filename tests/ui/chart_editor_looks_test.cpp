@@ -1,0 +1,338 @@
+#include "chart_editor_fixture.h"
+
+#include "ui/chart_axes_tab.h"
+#include "ui/chart_general_tab.h"
+#include "ui/chart_ticker.h"
+#include "ui/chart_title.h"
+#include "ui/color_button.h"
+#include "ui/date_axis_ticker.h"
+#include "ui/pen_frame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+using Change = std::function<void(TChartEditor&)>;
+using Check = std::function<void(TFramePlot&)>;
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Check)
+
+namespace {
+
+// Lays the chart out at 800 x 500 pixels, as a window would show it.
+QCustomPlot& laidOut(TFramePlot& frame)
+{
+    QCustomPlot& chart = *frame.TheGraph();
+    chart.setViewport(QRect(0, 0, 800, 500));
+    chart.replot();
+    return chart;
+}
+
+// The chart drawn into a picture of 200 x 200 pixels.
+QImage drawn(TFramePlot& frame)
+{
+    return frame.TheGraph()->toPixmap(200, 200).toImage();
+}
+
+// The ticks of the left axis.
+QList<double> ticksOf(TFramePlot& frame)
+{
+    return laidOut(frame).yAxis->tickVector();
+}
+
+} // namespace
+
+// The looks of the tabs "Général" and "Axes" of the chart editor: each applies to the chart at
+// once, is kept in the settings file of a temporary program folder and comes back on the next
+// chart with the same settings key.
+class ChartEditorLooksTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    QString picturePath() const { return m_home.filePath(QStringLiteral("fond.png")); }
+
+    // Applies `change` through the editor opened with `button`, then checks the chart, and a
+    // chart created afterwards prepared by `prepare` as its page would.
+    static void applyAndRecreate(
+        const char* button, const Change& change, const Check& check,
+        const Check& prepare = [](TFramePlot&) {})
+    {
+        {
+            Chart chart;
+            prepare(chart.frame);
+            edit(chart.frame, button, change);
+            check(chart.frame);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        Chart again;
+        prepare(again.frame);
+        again.frame.UpdateChart();
+        check(again.frame);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        qputenv("HELIONYX_HOME", m_home.path().toLocal8Bit());
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(picturePath()));
+    }
+
+    void init() { QFile::remove(m_home.filePath(QStringLiteral("Helionyx.ini"))); }
+
+    void generalLooksApplyAndComeBack_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Check>("check");
+        const QString picture = picturePath();
+
+        QTest::newRow("legend left, beside the axes") << Change([](TChartEditor& editor) {
+            child<QCheckBox>(editor.generalTab(), "cbLegendeVisible")->setChecked(true);
+            child<QComboBox>(editor.generalTab(), "cbLegendePosition")->setCurrentIndex(0);
+            child<QCheckBox>(editor.generalTab(), "cbLegendeAjuster")->setChecked(true);
+        }) << Check([](TFramePlot& frame) {
+            QCustomPlot& chart = laidOut(frame);
+            QVERIFY(chart.legend->layout() != chart.axisRect()->insetLayout());
+            QVERIFY(chart.legend->outerRect().right() <= chart.axisRect()->outerRect().left());
+        });
+        QTest::newRow("legend at the bottom, over the axes") << Change([](TChartEditor& editor) {
+            child<QCheckBox>(editor.generalTab(), "cbLegendeVisible")->setChecked(true);
+            child<QComboBox>(editor.generalTab(), "cbLegendePosition")->setCurrentIndex(3);
+        }) << Check([](TFramePlot& frame) {
+            QCustomPlot& chart = laidOut(frame);
+            const QRect axes = chart.axisRect()->rect();
+            const QRect legend = chart.legend->outerRect();
+            QVERIFY(axes.contains(legend));
+            QVERIFY(axes.bottom() - legend.bottom() < 15);
+            QVERIFY(std::abs(axes.center().x() - legend.center().x()) <= 2);
+        });
+        QTest::newRow("legend inverted, for series added later too") << Change([](TChartEditor& editor) {
+            child<QCheckBox>(editor.generalTab(), "cbLegendeInverse")->setChecked(true);
+        }) << Check([](TFramePlot& frame) {
+            frame.AddPoint(2, 0, 1);
+            frame.UpdateChart();
+            QCPLegend& legend = *frame.TheGraph()->legend;
+            QCOMPARE(legend.itemCount(), 3);
+            QCOMPARE(legend.itemWithPlottable(frame.GetSeries(2)), legend.item(0));
+            QCOMPARE(legend.itemWithPlottable(frame.GetSeries(0)), legend.item(2));
+        });
+        QTest::newRow("margins around the chart") << Change([](TChartEditor& editor) {
+            child<QSpinBox>(editor.generalTab(), "seMargeGauche")->setValue(30);
+            child<QSpinBox>(editor.generalTab(), "seMargeHaut")->setValue(20);
+            child<QSpinBox>(editor.generalTab(), "seMargeBas")->setValue(10);
+        }) << Check([](TFramePlot& frame) {
+            const TFramePlot plain; // the room of the series check boxes alone
+            const QMargins margins = frame.TheGraph()->plotLayout()->margins();
+            QCOMPARE(margins, plain.TheGraph()->plotLayout()->margins() + QMargins(30, 20, 0, 10));
+        });
+        QTest::newRow("gradient from red at the top to blue at the bottom")
+            << Change([](TChartEditor& editor) {
+                   child<QCheckBox>(editor.generalTab(), "cbDegradeVisible")->setChecked(true);
+                   child<TColorButton>(editor.generalTab(), "bDegradeDebut")->setColor(Qt::red);
+                   child<TColorButton>(editor.generalTab(), "bDegradeFin")->setColor(Qt::blue);
+                   child<QComboBox>(editor.generalTab(), "cbDegradeDirection")->setCurrentIndex(0);
+               })
+            << Check([](TFramePlot& frame) {
+                   const QImage image = drawn(frame);
+                   QVERIFY(image.pixelColor(1, 1).red() > 200 && image.pixelColor(1, 1).blue() < 50);
+                   QVERIFY(image.pixelColor(1, 198).blue() > 200 && image.pixelColor(1, 198).red() < 50);
+               });
+        QTest::newRow("picture stretched behind the axes") << Change([picture](TChartEditor& editor) {
+            QVERIFY(editor.generalTab()->setPicture(picture));
+            child<QCheckBox>(editor.generalTab(), "cbImageInterieur")->setChecked(true);
+            child<QComboBox>(editor.generalTab(), "cbImageStyle")->setCurrentIndex(1);
+        }) << Check([](TFramePlot& frame) {
+            const QCustomPlot& chart = *frame.TheGraph();
+            QCOMPARE(chart.axisRect()->background().size(), QSize(4, 3));
+            QVERIFY(chart.axisRect()->backgroundScaled());
+            QCOMPARE(chart.axisRect()->backgroundScaledMode(), Qt::IgnoreAspectRatio);
+            QVERIFY(chart.background().isNull());
+        });
+        QTest::newRow("title in a filled red frame, cross cursor") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.generalTab();
+            child<QPlainTextEdit>(tab, "edTitre")->setPlainText(QStringLiteral("Production"));
+            child<TFrameBordure>(tab, "fraTitreBordure")->setPen({true, Qt::red, 2, Qt::SolidLine});
+            child<QCheckBox>(tab, "cbTitreTransparent")->setChecked(false);
+            child<TColorButton>(tab, "bTitreFond")->setColor(Qt::yellow);
+            child<QSpinBox>(tab, "seTitreMarge")->setValue(12);
+            child<QComboBox>(tab, "cbCurseur")->setCurrentIndex(3);
+        }) << Check([](TFramePlot& frame) {
+            const auto* title = dynamic_cast<TChartTitle*>(frame.TitleElement());
+            QVERIFY(title != nullptr);
+            QCOMPARE(title->framePen().color(), QColor(Qt::red));
+            QCOMPARE(title->framePen().width(), 2);
+            QCOMPARE(title->fill().color(), QColor(Qt::yellow));
+            QCOMPARE(title->margins().top(), 12);
+            QCOMPARE(frame.TheGraph()->cursor().shape(), Qt::CrossCursor);
+            // The box is drawn around the title's text.
+            laidOut(frame);
+            const QImage image = frame.TheGraph()->toPixmap(800, 500).toImage();
+            const QRect box = title->boxRect(QFontMetrics(title->font()));
+            QCOMPARE(image.pixelColor(box.center().x(), box.top() + 1), QColor(Qt::red));
+        });
+    }
+
+    void generalLooksApplyAndComeBack()
+    {
+        QFETCH(Change, change);
+        QFETCH(Check, check);
+        applyAndRecreate("bGeneral", change, check);
+    }
+
+    // A picture that cannot be read is refused with a message, and the chart keeps the picture it
+    // had; a picture gone by the next start leaves a plain background.
+    void unreadablePictureKeepsTheBackground()
+    {
+        const QString garbage = m_home.filePath(QStringLiteral("pas une image.png"));
+        QFile file(garbage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ceci n'est pas une image");
+        file.close();
+        const QString copy = m_home.filePath(QStringLiteral("copie.png"));
+        QVERIFY(QFile::copy(picturePath(), copy));
+
+        Chart chart;
+        edit(chart.frame, "bGeneral",
+             [&copy](TChartEditor& editor) { QVERIFY(editor.generalTab()->setPicture(copy)); });
+        QCOMPARE(chart.chart().background().size(), QSize(4, 3));
+        {
+            ModalAnswerer warnings = ModalAnswerer::pressing(QMessageBox::Ok);
+            TChartEditor editor(chart.frame, TChartEditor::pgGeneral, -1);
+            QVERIFY(!editor.generalTab()->setPicture(garbage));
+            QVERIFY(!editor.generalTab()->setPicture(m_home.filePath(QStringLiteral("absente.png"))));
+            QCOMPARE(warnings.texts.size(), 2);
+            QVERIFY(warnings.texts.first().contains(QStringLiteral("ne peut pas être lue")));
+            QCOMPARE(child<QPushButton>(editor.generalTab(), "bImage")->text(),
+                     QStringLiteral("Supprimer image"));
+            QVERIFY(editor.apply());
+            QCOMPARE(chart.chart().background().size(), QSize(4, 3));
+
+            // The file spoilt between its choice and the application.
+            TGeneralStyle spoilt = *chart.frame.ChartSettings().general;
+            spoilt.picturePath = garbage;
+            chart.frame.ApplyGeneralStyle(spoilt);
+            QCOMPARE(warnings.texts.size(), 3);
+            QCOMPARE(chart.frame.ChartSettings().general->picturePath, copy);
+            QCOMPARE(chart.chart().background().size(), QSize(4, 3));
+        }
+        QVERIFY(QFile::remove(copy));
+        Chart again;
+        QVERIFY(again.chart().background().isNull());
+    }
+
+    void axisLooksApplyAndComeBack_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Check>("check");
+        QTest::addColumn<Check>("prepare");
+        const Check nothing = [](TFramePlot&) {};
+
+        QTest::newRow("fixed step of 7.5") << Change([](TChartEditor& editor) {
+            child<QLineEdit>(editor.axesTab(), "edIncrement")->setText(QStringLiteral("7,5"));
+        }) << Check([](TFramePlot& frame) {
+            const QList<double> ticks = ticksOf(frame);
+            QVERIFY(ticks.size() >= 5);
+            for (qsizetype index = 1; index < ticks.size(); ++index)
+                QCOMPARE(ticks[index] - ticks[index - 1], 7.5);
+        }) << nothing;
+        QTest::newRow("two decimals") << Change([](TChartEditor& editor) {
+            child<QSpinBox>(editor.axesTab(), "seDecimales")->setValue(2);
+        }) << Check([](TFramePlot& frame) {
+            QCustomPlot& chart = laidOut(frame);
+            QCOMPARE(chart.yAxis->numberFormat(), QStringLiteral("f"));
+            QCOMPARE(chart.yAxis->numberPrecision(), 2);
+            const QRegularExpression twoDecimals(QStringLiteral("^-?\\d+[.,]\\d\\d$"));
+            for (const QString& label : chart.yAxis->tickVectorLabels())
+                QVERIFY2(twoDecimals.match(label).hasMatch(), qPrintable(label));
+        }) << nothing;
+        QTest::newRow("four minor ticks with their grid") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<TFrameBordure>(tab, "fraMarquesMineures")->setPen({true, Qt::blue, 1, Qt::SolidLine});
+            child<TFrameBordure>(tab, "fraGrilleMineure")->setPen({true, Qt::gray, 1, Qt::DotLine});
+            child<QSpinBox>(tab, "seMineuresNombre")->setValue(4);
+            child<QSpinBox>(tab, "seMineuresLongueur")->setValue(6);
+        }) << Check([](TFramePlot& frame) {
+            QCustomPlot& chart = laidOut(frame);
+            QCPAxis& axis = *chart.yAxis;
+            QVERIFY(axis.subTicks());
+            QCOMPARE(axis.subTickLengthIn(), 6);
+            QCOMPARE(axis.subTickPen().color(), QColor(Qt::blue));
+            QVERIFY(axis.grid()->subGridVisible());
+            QVector<double> ticks;
+            QVector<double> minor;
+            axis.ticker()->generate(axis.range(), QLocale(), u'g', 6, ticks, &minor, nullptr);
+            QVERIFY(ticks.size() >= 2);
+            const auto between = std::count_if(minor.begin(), minor.end(), [&ticks](double each) {
+                return each > ticks[0] && each < ticks[1];
+            });
+            QCOMPARE(between, 4);
+        }) << nothing;
+        // A date axis whose ticker the page sets after the looks were read.
+        QTest::newRow("date axis, one day apart, dates on two lines") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QRadioButton>(tab, "rbBas")->click();
+            child<QLineEdit>(tab, "edIncrement")->setText(QStringLiteral("1"));
+            child<QLineEdit>(tab, "edFormat")->setText(QStringLiteral("dd/MM/yyyy HH:mm"));
+            child<QCheckBox>(tab, "cbMultiligne")->setChecked(true);
+        }) << Check([](TFramePlot& frame) {
+            QCustomPlot& chart = laidOut(frame);
+            const QList<double> ticks = chart.xAxis->tickVector();
+            QVERIFY(ticks.size() >= 5);
+            QCOMPARE(ticks[1] - ticks[0], 1.0);
+            const QStringList labels = chart.xAxis->tickVectorLabels();
+            QCOMPARE(labels.first(), QStringLiteral("%1\n00:00")
+                                         .arg(QDate(1899, 12, 30)
+                                                  .addDays(qRound(ticks.first()))
+                                                  .toString(QStringLiteral("dd/MM/yyyy"))));
+        }) << Check([](TFramePlot& frame) {
+            frame.TheGraph()->xAxis->setTicker(QSharedPointer<TDateAxisTicker>::create());
+            frame.ClearSeries(true);
+            for (int day = 0; day < 10; ++day)
+                frame.AddPoint(0, 45000.0 + day, day);
+        });
+    }
+
+    void axisLooksApplyAndComeBack()
+    {
+        QFETCH(Change, change);
+        QFETCH(Check, check);
+        QFETCH(Check, prepare);
+        applyAndRecreate("bAxes", change, check, prepare);
+    }
+
+    // The left axis spans 0 to 50.
+    void badIncrementsAreRefused()
+    {
+        Chart chart;
+        ModalAnswerer warnings = ModalAnswerer::pressing(QMessageBox::Ok);
+        TChartEditor editor(chart.frame, TChartEditor::pgAxes, -1);
+        for (const char* increment : {"0", "-2", "abc", "0,001"}) {
+            child<QLineEdit>(editor.axesTab(), "edIncrement")->setText(QString::fromLatin1(increment));
+            QVERIFY2(!editor.apply(), increment);
+        }
+        QCOMPARE(warnings.texts.size(), 4);
+        QVERIFY(warnings.texts.last().contains(QStringLiteral("plus de 2")));
+        QVERIFY(!chart.frame.ChartSettings().axes[caLeft].has_value());
+        QVERIFY(!chart.chart().yAxis->ticker().dynamicCast<TChartTicker>());
+        // Over a fixed range of 0 to 1 the same step draws 1,000 ticks.
+        child<QCheckBox>(editor.axesTab(), "cbAutomatique")->setChecked(false);
+        child<QLineEdit>(editor.axesTab(), "edMin")->setText(QStringLiteral("0"));
+        child<QLineEdit>(editor.axesTab(), "edMax")->setText(QStringLiteral("1"));
+        QVERIFY(editor.apply());
+        QCOMPARE(chart.frame.ChartSettings().axes[caLeft]->increment, 0.001);
+    }
+};
+
+QTEST_MAIN(ChartEditorLooksTest)
+#include "chart_editor_looks_test.moc"
