@@ -98,11 +98,7 @@ TChartGeneralTab::TChartGeneralTab(TFramePlot& frame, QWidget* parent)
       m_backgroundColor(colorButton("bVoletCouleur", this)),
       m_gradientVisible(checkBox(QStringLiteral("Visible"), "cbDegradeVisible", this)),
       m_gradientStart(colorButton("bDegradeDebut", this)), m_gradientEnd(colorButton("bDegradeFin", this)),
-      m_gradientDirection(choiceList(
-          {QStringLiteral("Haut -> bas"), QStringLiteral("Bas -> haut"), QStringLiteral("Gauche -> droite"),
-           QStringLiteral("Droite -> gauche"), QStringLiteral("Diagonale descendante"),
-           QStringLiteral("Diagonale montante"), QStringLiteral("Depuis le centre")},
-          "cbDegradeDirection", this)),
+      m_gradientDirection(choiceList(GradientDirectionNames(), "cbDegradeDirection", this)),
       m_pictureInside(checkBox(QStringLiteral("Intérieur"), "cbImageInterieur", this)),
       m_pictureMode(choiceList({QStringLiteral("Normal"), QStringLiteral("Etiré"), QStringLiteral("Ajusté"),
                                 QStringLiteral("Rempli")},

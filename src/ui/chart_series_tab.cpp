@@ -118,10 +118,7 @@ QWidget* TChartSeriesTab::createLinePage(QWidget* parent)
          QStringLiteral("Dense 6"), QStringLiteral("Dense 7"), QStringLiteral("Horizontal"),
          QStringLiteral("Vertical"), QStringLiteral("Croisé"), QStringLiteral("Diagonal /"),
          QStringLiteral("Diagonal \\"), QStringLiteral("Diagonal croisé"), QStringLiteral("Dégradé")});
-    m_gradientDirection->addItems(
-        {QStringLiteral("Bas -> haut"), QStringLiteral("Haut -> bas"), QStringLiteral("Gauche -> droite"),
-         QStringLiteral("Droite -> gauche"), QStringLiteral("Diagonale montante"),
-         QStringLiteral("Diagonale descendante"), QStringLiteral("Depuis le centre")});
+    m_gradientDirection->addItems(GradientDirectionNames());
     m_gradientDirection->setToolTip(QStringLiteral("Direction du gradient"));
     bars->addRow(QStringLiteral("Motif :"), m_barPattern);
     bars->addRow(QStringLiteral("Dir. Grad. :"), m_gradientDirection);

@@ -333,6 +333,14 @@ std::optional<TSeriesStyle> loadSeries(QSettings& settings, const QString& group
 
 } // namespace
 
+QStringList GradientDirectionNames()
+{
+    return {QStringLiteral("Haut -> bas"),           QStringLiteral("Bas -> haut"),
+            QStringLiteral("Gauche -> droite"),      QStringLiteral("Droite -> gauche"),
+            QStringLiteral("Diagonale descendante"), QStringLiteral("Diagonale montante"),
+            QStringLiteral("Depuis le centre")};
+}
+
 bool TChartSettings::isEmpty() const
 {
     for (const auto& axis : axes) {

@@ -30,7 +30,8 @@ constexpr int ChartCursorCount = 5;
 // The side of the chart the legend keeps to.
 enum TLegendPosition { lpLeft, lpRight, lpTop, lpBottom };
 constexpr int LegendPositionCount = 4;
-// The direction of the background gradient, from its start colour to its end colour.
+// The direction of a gradient (the chart's background, gradient bars), from its start colour
+// to its end colour.
 enum TGradientDirection {
     gdTopBottom,
     gdBottomTop,
@@ -38,9 +39,11 @@ enum TGradientDirection {
     gdRightLeft,
     gdDiagonalDown,
     gdDiagonalUp,
-    gdRadial
+    gdFromCenter
 };
 constexpr int GradientDirectionCount = 7;
+// The names of the directions in the editor's lists, in the order of TGradientDirection.
+QStringList GradientDirectionNames();
 // How the background picture fills its area: as it is from the top left corner, stretched,
 // scaled inside it, or scaled to cover it.
 enum TPictureMode { pmNormal, pmStretch, pmFit, pmFill };
@@ -165,18 +168,6 @@ struct TMarkStyle {
 
     bool operator==(const TMarkStyle&) const = default;
 };
-
-// Directions of the gradient of gradient bars, from the bar's colour to its lighter end.
-enum TGradientDirection {
-    gdBottomTop,
-    gdTopBottom,
-    gdLeftRight,
-    gdRightLeft,
-    gdDiagonalUp,
-    gdDiagonalDown,
-    gdFromCenter
-};
-constexpr int GradientDirectionCount = 7;
 
 struct TSeriesStyle {
     QColor color;   // the line of a line series, the fill of bars

@@ -8,7 +8,6 @@
 #include <QDir>
 
 #include <algorithm>
-#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -178,20 +177,7 @@ QBrush panelBrush(const TGeneralStyle& style)
 {
     if (!style.gradientVisible)
         return QBrush(style.backgroundColor);
-    // Gradient ends in fractions of the filled area: (0, 0) its top left, (1, 1) its bottom right.
-    static constexpr QLineF Directions[GradientDirectionCount] = {
-        QLineF(0, 0, 0, 1), QLineF(0, 1, 0, 0), QLineF(0, 0, 1, 0),        QLineF(1, 0, 0, 0),
-        QLineF(0, 0, 1, 1), QLineF(0, 1, 1, 0), QLineF(0.5, 0.5, 0.5, 0.5)};
-    const QLineF ends = Directions[style.gradientDirection];
-    std::unique_ptr<QGradient> gradient;
-    if (style.gradientDirection == gdRadial)
-        gradient = std::make_unique<QRadialGradient>(ends.p1(), 0.71);
-    else
-        gradient = std::make_unique<QLinearGradient>(ends.p1(), ends.p2());
-    gradient->setCoordinateMode(QGradient::ObjectMode);
-    gradient->setColorAt(0.0, style.gradientStart);
-    gradient->setColorAt(1.0, style.gradientEnd);
-    return QBrush(*gradient);
+    return GradientBrush(style.gradientDirection, style.gradientStart, style.gradientEnd);
 }
 
 QString unreadablePictureMessage(const QString& path)

@@ -44,20 +44,25 @@ QColor PaletteColor(int index)
     return palette[((index % size) + size) % size];
 }
 
-QBrush BarBrush(const QColor& colour, Qt::BrushStyle pattern, TGradientDirection direction)
+QBrush GradientBrush(TGradientDirection direction, const QColor& start, const QColor& end)
 {
-    if (pattern != Qt::LinearGradientPattern)
-        return QBrush(colour, pattern);
-    // Start and end of the gradient in the bar's own coordinates, (0, 0) its top left corner.
+    // Start and end of the gradient in fractions of the filled shape, (0, 0) its top left corner.
     static const QLineF lines[GradientDirectionCount] = {
-        {0, 1, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 1}, {0.5, 0.5, 1, 1}};
+        {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}, {0.5, 0.5, 1, 1}};
     const QLineF line = lines[std::clamp(static_cast<int>(direction), 0, GradientDirectionCount - 1)];
     QGradient gradient = direction == gdFromCenter ? QGradient(QRadialGradient(line.p1(), line.length()))
                                                    : QGradient(QLinearGradient(line.p1(), line.p2()));
     gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0.0, colour);
-    gradient.setColorAt(1.0, colour.lighter(170));
+    gradient.setColorAt(0.0, start);
+    gradient.setColorAt(1.0, end);
     return QBrush(gradient);
+}
+
+QBrush BarBrush(const QColor& colour, Qt::BrushStyle pattern, TGradientDirection direction)
+{
+    if (pattern != Qt::LinearGradientPattern)
+        return QBrush(colour, pattern);
+    return GradientBrush(direction, colour, colour.lighter(170));
 }
 
 QColor BarBrushColor(const QBrush& brush)

@@ -10,6 +10,8 @@
 // Colour `index` of the series palette of charts, from 0; the palette repeats after ten colours.
 QColor PaletteColor(int index);
 
+// A gradient from `start` to `end` across whatever shape it fills, in `direction`.
+QBrush GradientBrush(TGradientDirection direction, const QColor& start, const QColor& end);
 // The fill of bars of `colour`: the brush pattern `pattern`, or for Qt::LinearGradientPattern a
 // gradient from `colour` to a lighter shade in `direction`, over each bar.
 QBrush BarBrush(const QColor& colour, Qt::BrushStyle pattern, TGradientDirection direction);

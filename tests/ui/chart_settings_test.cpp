@@ -40,7 +40,7 @@ private:
         general.gradientVisible = true;
         general.gradientStart = QColor(21, 22, 23);
         general.gradientEnd = QColor(24, 25, 26);
-        general.gradientDirection = gdRadial;
+        general.gradientDirection = gdFromCenter;
         general.picturePath = QStringLiteral("/images/fond d'écran.png");
         general.pictureInside = true;
         general.pictureMode = pmFill;
