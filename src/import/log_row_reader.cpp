@@ -440,12 +440,19 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     return time + *fraction;
 }
 
-TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
+std::optional<TDateTime> TLogRowReader::DecodedTime(const FileWalk& w, const TLogLine& aData) const
 {
     const std::optional<TDateTime> time =
         DecodeLogTime(*w.dateDecoder, *w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
-    if (time)
-        return *time + w.shift;
+    if (!time)
+        return std::nullopt;
+    return *time + w.shift;
+}
+
+TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
+{
+    if (const std::optional<TDateTime> time = DecodedTime(w, aData))
+        return *time;
     if (aReport) {
         const QString dateText = aData[fobsDate].toString();
         const QString timeText = aData[fobsHeure].toString();
@@ -570,7 +577,7 @@ void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
 }
 
 // The counter's value at the start of the day: a logger that resets its counter after the
-// first line of the day starts it from 0.
+// first lines of the day starts it from 0.
 bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
                                         bool aCheckReset) const
 {
@@ -579,14 +586,27 @@ bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, 
         return false;
     aDay.start = *counter;
     if (aCheckReset && m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
-        const std::optional<double> next = LogCellNumber(w.other[aObs]);
-        if (next && *next * w.energyFactor < aDay.start) {
-            aDay.start = 0.0;
-            aDay.nightBase.reset();
-        }
+        ResetsLater(w, aLine, aObs, *counter)) {
+        aDay.start = 0.0;
+        aDay.nightBase.reset();
     }
     return true;
+}
+
+// Whether the counter `aObs`, worth `aValue` on line `aLine`, has not reset yet: a day counter
+// repeats the previous day's last value on the new day's first records until the next record
+// of the day that differs, which is then lower.
+bool TLogRowReader::ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const
+{
+    for (int line = aLine + 1; line <= w.lastLine && Fetch(w, line, w.other) == TFileLoader::lrOk; ++line) {
+        const std::optional<TDateTime> time = DecodedTime(w, w.other);
+        if (!time || dayOf(*time) != w.currentDay)
+            return false;
+        const std::optional<double> next = LogCellNumber(w.other[aObs]);
+        if (next && *next * w.energyFactor != aValue)
+            return *next * w.energyFactor < aValue;
+    }
+    return false;
 }
 
 void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)

@@ -90,6 +90,8 @@ private:
     // The time of a line; a line that does not decode raises LineError, after the decoding
     // message when `aReport` is set.
     TDateTime LineTime(FileWalk& w, const TLogLine& aData, bool aReport = true) const;
+    // The time of a line; none when it does not decode.
+    std::optional<TDateTime> DecodedTime(const FileWalk& w, const TLogLine& aData) const;
     // Moves the first line to the first one whose date can be read (header lines of a varying
     // count); left where it was when none of the next lines can be read.
     void SkipHeaderLines(FileWalk& w) const;
@@ -113,6 +115,7 @@ private:
     // gives no counter (empty or 0).
     bool TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
                              bool aCheckReset) const;
+    bool ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const;
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
     void WriteCounterLine(FileWalk& w, TDateTime aTime);
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
