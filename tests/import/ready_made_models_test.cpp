@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 #include <xlsxwriter.h>
 
@@ -24,9 +25,11 @@ void PrintTo(const ReadyMadeCase& aCase, std::ostream* aOut)
     *aOut << aCase.fixture;
 }
 
-// Imports the logs under "logs" of `aBench` with the ready-made model `aName`, through a model
-// file saved from it and loaded by a fresh model as the window does; returns the data file.
-QString importWithReadyMade(ImportBench& aBench, const char* aName)
+// Imports the logs under "logs" of `aBench` with the ready-made model `aName`, changed by
+// `aChange` when given, through a model file saved from it and loaded by a fresh model as the
+// window does; returns the data file.
+QString importWithReadyMade(ImportBench& aBench, const char* aName,
+                            const std::function<void(TImportSettings&)>& aChange = {})
 {
     const TReadyMadeModel* readyMade = FindReadyMadeModel(QString::fromUtf8(aName));
     if (!readyMade) {
@@ -37,6 +40,8 @@ QString importWithReadyMade(ImportBench& aBench, const char* aName)
     aBench.model.Settings().DataFileName = aBench.path(QStringLiteral("data.cds"));
     ApplyReadyMadeModel(*readyMade, aBench.model);
     EXPECT_EQ(aBench.model.Settings().DirData, aBench.path(QStringLiteral("logs")));
+    if (aChange)
+        aChange(aBench.model.Settings());
     aBench.model.SetFileName(aBench.path(QStringLiteral("model.imp")));
     EXPECT_TRUE(aBench.model.SaveMapping());
 
@@ -197,6 +202,19 @@ TEST(ReadyMadeImport, TlxPushFilesGiveEachDayTheEnergyOfItsLastRecord)
     EXPECT_EQ(valueAt("DC Puissance Tot"), 8298.84);
     EXPECT_EQ(valueAt("Fréquence"), 50.01);
     EXPECT_EQ(valueAt("Temp Onduleur"), 52.0);
+}
+
+TEST(ReadyMadeImport, TlxDaySpreadOverTwoFilesStartsOnceWithTheZeroStart)
+{
+    // With the day's energy counted from 0, the 15th starts at 0.001 kWh (05:42) in its first
+    // file and goes on in the second: 48.350 - 0.001; the 16th starts at 0.001 (05:40).
+    ImportBench bench;
+    copyFixture(bench, QStringLiteral("tlx_ftp_push"));
+    const QString dataFile =
+        importWithReadyMade(bench, "Onduleur TLX, fichier envoyé par FTP",
+                            [](TImportSettings& aSettings) { aSettings.ZeroEnergy = true; });
+    EXPECT_EQ(dailyMaximum(dataFile),
+              (QMap<QString, double>{{"2014-06-15", 48.349}, {"2014-06-16", 36.203}}));
 }
 
 TEST(ReadyMadeImport, TlxLeftoverRecordsOfThePreviousDayDoNotCountInTheNewDay)
