@@ -14,6 +14,7 @@
 #include <bitset>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -139,11 +140,7 @@ struct TLogRowReader::FileWalk {
     TLogLine other; // a second line (the next one, or the one before)
 
     double currentDay = 0.0;
-    bool waiting = true;
-    TDayEnergy ac; // AC energy
-    double dcSum = 0.0, dc25Sum = 0.0, irradiationSum = 0.0;
-    double foncStart = 0.0, injStart = 0.0; // [h]
-    std::array<TDayEnergy, Counters.size()> counters;
+    DayState day;
     double interval = 0.0; // [days] between two records read
     // Records written newest first: the sum of the first and the last data line, by which a
     // line of the walk (in time order) finds its line in the file; 0 for records oldest first.
@@ -183,6 +180,7 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
     m_dateColumn = m_column[fobsDate];
     m_rowsWritten = 0;
     m_lastTime.reset();
+    m_lastDay.reset();
 }
 
 TDecodeStrDateTime& TLogRowReader::Decoder(CompiledLayout& aDecoder, const QString& aFormat)
@@ -282,9 +280,17 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
         if (!PlaceFirstLine(prevTime))
             return true;
         w.currentDay = dayOf(prevTime);
-        const TDateTime from = OpenDay(w, prevTime);
-        if (dayOf(from) != w.currentDay)
-            prevTime = from;
+        // Taken by this file: a file that fails leaves no day to go on with.
+        const std::optional<DayState> lastDay = std::exchange(m_lastDay, std::nullopt);
+        if (lastDay && ContinuesDay(prevTime)) {
+            w.day = *lastDay;
+            prevTime = *m_lastTime;
+        }
+        else {
+            const TDateTime from = OpenDay(w, prevTime);
+            if (dayOf(from) != w.currentDay)
+                prevTime = from;
+        }
         while (line <= w.lastLine) {
             const int result = Fetch(w, line, w.data);
             if (result == TFileLoader::lrError)
@@ -300,7 +306,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
                 if (!DailyValues())
                     prevTime = dayFrom;
             }
-            if (w.waiting) {
+            if (w.day.waiting) {
                 if (aCounter)
                     AwaitCounterDayStart(w, line);
                 else
@@ -314,6 +320,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
             prevTime = time;
             line += w.step;
         }
+        m_lastDay = w.day;
     }
     catch (const LineError&) {
         m_table.cancel();
@@ -440,12 +447,19 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     return time + *fraction;
 }
 
-TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
+std::optional<TDateTime> TLogRowReader::DecodedTime(const FileWalk& w, const TLogLine& aData) const
 {
     const std::optional<TDateTime> time =
         DecodeLogTime(*w.dateDecoder, *w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
-    if (time)
-        return *time + w.shift;
+    if (!time)
+        return std::nullopt;
+    return *time + w.shift;
+}
+
+TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
+{
+    if (const std::optional<TDateTime> time = DecodedTime(w, aData))
+        return *time;
     if (aReport) {
         const QString dateText = aData[fobsDate].toString();
         const QString timeText = aData[fobsHeure].toString();
@@ -523,9 +537,14 @@ bool TLogRowReader::DailyValues() const
     return m_settings.TimeStep == DailyTimeStep && !m_settings.DailyCounter;
 }
 
+bool TLogRowReader::ContinuesDay(TDateTime aTime) const
+{
+    return m_lastTime && dayOf(*m_lastTime) == dayOf(aTime) && aTime > *m_lastTime;
+}
+
 TDateTime TLogRowReader::OpenDay(FileWalk& w, TDateTime aTime)
 {
-    w.waiting = true;
+    w.day.waiting = true;
     const bool overNight = m_lastTime && dayOf(*m_lastTime) != dayOf(aTime) && aTime > *m_lastTime &&
                            aTime - *m_lastTime <= 1.5 * w.interval;
     const auto base = [&](std::size_t k) -> std::optional<double> {
@@ -533,12 +552,12 @@ TDateTime TLogRowReader::OpenDay(FileWalk& w, TDateTime aTime)
             return std::nullopt;
         return m_lastCounter[k];
     };
-    w.ac.newDay(base(0));
+    w.day.ac.newDay(base(0));
     for (std::size_t k = 0; k < Counters.size(); ++k)
-        w.counters[k].newDay(base(k + 1));
-    w.dcSum = 0.0;
-    w.dc25Sum = 0.0;
-    w.irradiationSum = 0.0;
+        w.day.counters[k].newDay(base(k + 1));
+    w.day.dcSum = 0.0;
+    w.day.dc25Sum = 0.0;
+    w.day.irradiationSum = 0.0;
     return overNight ? *m_lastTime : aTime;
 }
 
@@ -570,7 +589,7 @@ void TLogRowReader::StartDay(FileWalk& w, int& aLine, TDateTime& aTime)
 }
 
 // The counter's value at the start of the day: a logger that resets its counter after the
-// first line of the day starts it from 0.
+// first lines of the day starts it from 0.
 bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
                                         bool aCheckReset) const
 {
@@ -579,14 +598,27 @@ bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, 
         return false;
     aDay.start = *counter;
     if (aCheckReset && m_settings.TimeStep != DailyTimeStep && !m_settings.UseCumul &&
-        Fetch(w, aLine + 1, w.other) == TFileLoader::lrOk) {
-        const std::optional<double> next = LogCellNumber(w.other[aObs]);
-        if (next && *next * w.energyFactor < aDay.start) {
-            aDay.start = 0.0;
-            aDay.nightBase.reset();
-        }
+        ResetsLater(w, aLine, aObs, *counter)) {
+        aDay.start = 0.0;
+        aDay.nightBase.reset();
     }
     return true;
+}
+
+// Whether the counter `aObs`, worth `aValue` on line `aLine`, has not reset yet: a day counter
+// repeats the previous day's last value on the new day's first records until the next record
+// of the day that differs, which is then lower.
+bool TLogRowReader::ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const
+{
+    for (int line = aLine + 1; line <= w.lastLine && Fetch(w, line, w.other) == TFileLoader::lrOk; ++line) {
+        const std::optional<TDateTime> time = DecodedTime(w, w.other);
+        if (!time || dayOf(*time) != w.currentDay)
+            return false;
+        const std::optional<double> next = LogCellNumber(w.other[aObs]);
+        if (next && *next * w.energyFactor != aValue)
+            return *next * w.energyFactor < aValue;
+    }
+    return false;
 }
 
 void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
@@ -594,30 +626,30 @@ void TLogRowReader::AwaitDayStart(FileWalk& w, int aLine)
     // A Solarlog day file holds the logger's energy of the day, which starts from 0: its
     // first non-zero value is already energy of the day.
     const bool dailyCounter = m_settings.OnduleurType == otSolarlog;
-    if (!TakeDayStartCounter(w, aLine, fobsAC_ECumul, w.ac, !dailyCounter))
+    if (!TakeDayStartCounter(w, aLine, fobsAC_ECumul, w.day.ac, !dailyCounter))
         return;
     if (dailyCounter)
-        w.ac.start = 0.0;
-    w.ac.firstOfDay = true;
+        w.day.ac.start = 0.0;
+    w.day.ac.firstOfDay = true;
     if (ReadDirectly(fobsTempsFonc))
-        w.foncStart = LogCellNumber(w.data[fobsTempsFonc]).value_or(0.0);
+        w.day.foncStart = LogCellNumber(w.data[fobsTempsFonc]).value_or(0.0);
     if (ReadDirectly(fobsTempsInj))
-        w.injStart = LogCellNumber(w.data[fobsTempsInj]).value_or(0.0);
-    if (w.ac.start != 0.0 || dailyCounter)
-        w.waiting = false;
+        w.day.injStart = LogCellNumber(w.data[fobsTempsInj]).value_or(0.0);
+    if (w.day.ac.start != 0.0 || dailyCounter)
+        w.day.waiting = false;
 }
 
 void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
 {
-    if (!TakeDayStartCounter(w, aLine, Counters[0], w.counters[0], true))
+    if (!TakeDayStartCounter(w, aLine, Counters[0], w.day.counters[0], true))
         return;
     for (std::size_t k = 1; k < Counters.size(); ++k)
         if (ReadDirectly(Counters[k]))
-            w.counters[k].start = CellValue(w, Counters[k]).value_or(0.0);
-    for (TDayEnergy& counter : w.counters)
+            w.day.counters[k].start = CellValue(w, Counters[k]).value_or(0.0);
+    for (TDayEnergy& counter : w.day.counters)
         counter.firstOfDay = true;
-    if (w.counters[0].start != 0.0)
-        w.waiting = false;
+    if (w.day.counters[0].start != 0.0)
+        w.day.waiting = false;
 }
 
 std::optional<double> TLogRowReader::CellValue(const FileWalk& w, TFieldObs aObs) const
@@ -835,8 +867,8 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
                                      ? r.asFloat(w.pAC) * (aTime - aPrevTime) * 24.0 / 1000.0
                                      : counter.value_or(std::numeric_limits<double>::quiet_NaN());
             // A lifetime counter's first day has no known energy.
-            const bool unknown = m_settings.DailyCounter && w.ac.firstOfDay && !w.ac.nightBase;
-            const TEnergyStep step = NextEnergy(w.ac, value, source, m_settings.ZeroEnergy);
+            const bool unknown = m_settings.DailyCounter && w.day.ac.firstOfDay && !w.day.ac.nightBase;
+            const TEnergyStep step = NextEnergy(w.day.ac, value, source, m_settings.ZeroEnergy);
             if (!unknown) {
                 r.set(fobsAC_E, roundTo(step.interval, 6));
                 r.set(fobsAC_ECumul, roundTo(step.cumul, 6));
@@ -861,11 +893,11 @@ void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
         if (!value)
             continue;
         if (field == fobsTempsFonc) {
-            r.set(field, roundTo(*value - w.foncStart, 6));
+            r.set(field, roundTo(*value - w.day.foncStart, 6));
             continue;
         }
         if (field == fobsTempsInj) {
-            r.set(field, roundTo(*value - w.injStart, 6));
+            r.set(field, roundTo(*value - w.day.injStart, 6));
             continue;
         }
         if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(*value) > TemperatureLimit)
@@ -887,18 +919,18 @@ void TLogRowReader::DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, 
     const double h = (aTime - aPrevTime) * 24.0 / 1000.0; // [h / 1000]
     if (m_flags.DCPuissance) {
         double eDC = r.asFloat(w.pDC) * h;
-        w.dcSum += eDC;
-        r.set(fobsDC_ECumul, roundTo(w.dcSum, 2));
+        w.day.dcSum += eDC;
+        r.set(fobsDC_ECumul, roundTo(w.day.dcSum, 2));
         if (m_flags.Irradiance) {
             if (r.asFloat(fobsIrradiance) != 0.0)
                 eDC *= (25.0 - r.asFloat(fobsTempModule)) * m_coeffTemp / 100.0 + 1.0;
-            w.dc25Sum += eDC;
-            r.set(fobsDC_ECumul25, roundTo(w.dc25Sum, 2));
+            w.day.dc25Sum += eDC;
+            r.set(fobsDC_ECumul25, roundTo(w.day.dc25Sum, 2));
         }
     }
     if (m_flags.Irradiance) {
-        w.irradiationSum += r.asFloat(fobsIrradiance) * h;
-        r.set(fobsIrradiation, roundTo(w.irradiationSum, 2));
+        w.day.irradiationSum += r.asFloat(fobsIrradiance) * h;
+        r.set(fobsIrradiation, roundTo(w.day.irradiationSum, 2));
     }
 }
 
@@ -918,7 +950,7 @@ void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
         double e = c0;
         if (!DailyValues()) {
             const TEnergyStep step =
-                NextEnergy(w.counters[k], c0, TEnergySource::Counter, m_settings.ZeroEnergy);
+                NextEnergy(w.day.counters[k], c0, TEnergySource::Counter, m_settings.ZeroEnergy);
             v = step.cumul;
             e = step.interval;
         }

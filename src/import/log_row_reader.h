@@ -8,6 +8,7 @@
 
 #include "core/date_time.h"
 #include "core/field_catalogue.h"
+#include "import/day_energy.h"
 #include "import/file_loader.h"
 
 #include <QString>
@@ -19,7 +20,6 @@
 #include <vector>
 
 class TDecodeStrDateTime;
-struct TDayEnergy;
 class TMyClientDataSet;
 class UserMessages;
 struct TImportSettings;
@@ -75,6 +75,15 @@ public:
     std::int64_t RowsWritten() const { return m_rowsWritten; }
 
 private:
+    // The state of the day being read; a file whose first record is of the day of the previous
+    // file's last record goes on with it.
+    struct DayState {
+        bool waiting = true; // the day's start counter is not known yet
+        TDayEnergy ac;       // AC energy
+        std::array<TDayEnergy, 8> counters;
+        double dcSum = 0.0, dc25Sum = 0.0, irradiationSum = 0.0; // [kWh], [kWh], [kWh/m²]
+        double foncStart = 0.0, injStart = 0.0;                  // [h]
+    };
     struct FileWalk;
     struct RowValues;
 
@@ -90,6 +99,8 @@ private:
     // The time of a line; a line that does not decode raises LineError, after the decoding
     // message when `aReport` is set.
     TDateTime LineTime(FileWalk& w, const TLogLine& aData, bool aReport = true) const;
+    // The time of a line; none when it does not decode.
+    std::optional<TDateTime> DecodedTime(const FileWalk& w, const TLogLine& aData) const;
     // Moves the first line to the first one whose date can be read (header lines of a varying
     // count); left where it was when none of the next lines can be read.
     void SkipHeaderLines(FileWalk& w) const;
@@ -102,6 +113,8 @@ private:
     void StartDay(FileWalk& w, int& aLine, TDateTime& aTime);
     // Whether each record is a day whose energy the log gives as it is.
     bool DailyValues() const;
+    // Whether a file whose first record is at `aTime` goes on with the day of the last record read.
+    bool ContinuesDay(TDateTime aTime) const;
     // Opens the day of `aTime`: its sums start again. Returns the start of the day's first
     // interval: the previous record when the device recorded over midnight, `aTime` otherwise.
     TDateTime OpenDay(FileWalk& w, TDateTime aTime);
@@ -113,6 +126,7 @@ private:
     // gives no counter (empty or 0).
     bool TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, TDayEnergy& aDay,
                              bool aCheckReset) const;
+    bool ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const;
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
     void WriteCounterLine(FileWalk& w, TDateTime aTime);
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
@@ -146,6 +160,7 @@ private:
     // NaN without one) [kWh].
     std::optional<TDateTime> m_lastTime;
     std::array<double, 9> m_lastCounter{};
+    std::optional<DayState> m_lastDay; // the day of the last record read, at its end
     std::int64_t m_rowsWritten = 0;
     std::vector<double> m_rowNumbers; // the row being appended, one value per table column
     CompiledLayout m_dateDecoder;

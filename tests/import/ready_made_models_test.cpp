@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 #include <xlsxwriter.h>
 
@@ -24,9 +25,11 @@ void PrintTo(const ReadyMadeCase& aCase, std::ostream* aOut)
     *aOut << aCase.fixture;
 }
 
-// Imports the logs under "logs" of `aBench` with the ready-made model `aName`, through a model
-// file saved from it and loaded by a fresh model as the window does; returns the data file.
-QString importWithReadyMade(ImportBench& aBench, const char* aName)
+// Imports the logs under "logs" of `aBench` with the ready-made model `aName`, changed by
+// `aChange` when given, through a model file saved from it and loaded by a fresh model as the
+// window does; returns the data file.
+QString importWithReadyMade(ImportBench& aBench, const char* aName,
+                            const std::function<void(TImportSettings&)>& aChange = {})
 {
     const TReadyMadeModel* readyMade = FindReadyMadeModel(QString::fromUtf8(aName));
     if (!readyMade) {
@@ -37,6 +40,8 @@ QString importWithReadyMade(ImportBench& aBench, const char* aName)
     aBench.model.Settings().DataFileName = aBench.path(QStringLiteral("data.cds"));
     ApplyReadyMadeModel(*readyMade, aBench.model);
     EXPECT_EQ(aBench.model.Settings().DirData, aBench.path(QStringLiteral("logs")));
+    if (aChange)
+        aChange(aBench.model.Settings());
     aBench.model.SetFileName(aBench.path(QStringLiteral("model.imp")));
     EXPECT_TRUE(aBench.model.SaveMapping());
 
@@ -57,6 +62,18 @@ void copyFixture(ImportBench& aBench, const QString& aFixture)
     ASSERT_FALSE(logs.isEmpty());
     for (const QString& name : logs)
         ASSERT_TRUE(QFile::copy(source.filePath(name), aBench.path(QStringLiteral("logs/") + name)));
+}
+
+// The largest "AC Energie Cumul" of each day of data file `aFile` [kWh], as the daily maxima
+// that the energy page shows.
+QMap<QString, double> dailyMaximum(const QString& aFile)
+{
+    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
+    const QStringList cumul = columnText(aFile, QStringLiteral("AC Energie Cumul"));
+    QMap<QString, double> highest;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        highest[dates[i].left(10)] = std::max(highest.value(dates[i].left(10)), cumul[i].toDouble());
+    return highest;
 }
 
 class ReadyMadeImport : public testing::TestWithParam<ReadyMadeCase> {};
@@ -168,16 +185,12 @@ TEST(ReadyMadeImport, TlxPushFilesGiveEachDayTheEnergyOfItsLastRecord)
                            "2014-06-15 20:58:00", "2014-06-15 20:59:00", "2014-06-16 05:38:00",
                            "2014-06-16 05:39:00", "2014-06-16 05:40:00", "2014-06-16 12:30:00",
                            "2014-06-16 20:40:00"}));
-    const QStringList dates = columnText(dataFile, QStringLiteral("Date"));
-    const QStringList cumul = columnText(dataFile, QStringLiteral("AC Energie Cumul"));
-    QMap<QString, double> highest;
-    for (qsizetype i = 0; i < dates.size(); ++i)
-        highest[dates[i].left(10)] = std::max(highest.value(dates[i].left(10)), cumul[i].toDouble());
-    EXPECT_EQ(highest, (QMap<QString, double>{{"2014-06-15", 48.35}, {"2014-06-16", 36.204}}));
+    EXPECT_EQ(dailyMaximum(dataFile), (QMap<QString, double>{{"2014-06-15", 48.35}, {"2014-06-16", 36.204}}));
 
     // 13:00 on the 15th: P_AC, the three phases (U_AC_2, I_AC_3, P_AC_3) and the inputs
     // 680.0 V x 6.150 A + 676.0 V x 6.090 A.
-    const qsizetype noon = dates.indexOf(QStringLiteral("2014-06-15 13:00:00"));
+    const qsizetype noon =
+        columnText(dataFile, QStringLiteral("Date")).indexOf(QStringLiteral("2014-06-15 13:00:00"));
     ASSERT_GE(noon, 0);
     const auto valueAt = [&](const char* aColumn) {
         return columnText(dataFile, QString::fromUtf8(aColumn)).value(noon).toDouble();
@@ -189,6 +202,31 @@ TEST(ReadyMadeImport, TlxPushFilesGiveEachDayTheEnergyOfItsLastRecord)
     EXPECT_EQ(valueAt("DC Puissance Tot"), 8298.84);
     EXPECT_EQ(valueAt("Fréquence"), 50.01);
     EXPECT_EQ(valueAt("Temp Onduleur"), 52.0);
+}
+
+TEST(ReadyMadeImport, TlxDaySpreadOverTwoFilesStartsOnceWithTheZeroStart)
+{
+    // With the day's energy counted from 0, the 15th starts at 0.001 kWh (05:42) in its first
+    // file and goes on in the second: 48.350 - 0.001; the 16th starts at 0.001 (05:40).
+    ImportBench bench;
+    copyFixture(bench, QStringLiteral("tlx_ftp_push"));
+    const QString dataFile =
+        importWithReadyMade(bench, "Onduleur TLX, fichier envoyé par FTP",
+                            [](TImportSettings& aSettings) { aSettings.ZeroEnergy = true; });
+    EXPECT_EQ(dailyMaximum(dataFile),
+              (QMap<QString, double>{{"2014-06-15", 48.349}, {"2014-06-16", 36.203}}));
+}
+
+TEST(ReadyMadeImport, TlxLeftoverRecordsOfThePreviousDayDoNotCountInTheNewDay)
+{
+    // Until its counter resets, the inverter pushes a new day's first records with the previous
+    // day's E_DAY: two records at 48.350 on the 16th, three at 36.204 on the 17th. Each day's
+    // highest cumulated energy is its last E_DAY: 48.350, 36.204 and 21.482 kWh.
+    ImportBench bench;
+    copyFixture(bench, QStringLiteral("tlx_ftp_leftover"));
+    const QString dataFile = importWithReadyMade(bench, "Onduleur TLX, fichier envoyé par FTP");
+    EXPECT_EQ(dailyMaximum(dataFile),
+              (QMap<QString, double>{{"2014-06-15", 48.35}, {"2014-06-16", 36.204}, {"2014-06-17", 21.482}}));
 }
 
 TEST(ReadyMadeModels, EachHasItsOwnNameADescriptionAndNoFolder)
