@@ -9,6 +9,7 @@
 #include "import/data_import.h"
 #include "import/import_model.h"
 #include "import/import_run.h"
+#include "import/ready_made_models.h"
 #include "physics/clear_sky.h"
 #include "physics/installation_editor.h"
 #include "physics/module_file.h"
@@ -303,11 +304,11 @@ void fillInstallation(TInstallationFields& f, const QString& moduleFile)
                      QStringLiteral("relevés simulés toutes les cinq minutes.")};
 }
 
-// The mapping of the logs: the date in column A, then the columns of demoColumns() from B on.
+// The mapping lines of the measured columns: those of demoColumns() from B on (the date is in A).
 // The import derives from them the interval AC energy, the daily irradiation and DC energies.
 QStringList demoMappingLines()
 {
-    QStringList lines{QStringLiteral("Date (+ éventuellement  Heure)=A"), QStringLiteral("Heure=-")};
+    QStringList lines;
     const std::vector<QString>& columns = demoColumns();
     for (std::size_t c = 0; c < columns.size(); ++c) {
         for (const TFieldDescription& description : FieldDescriptions) {
@@ -322,34 +323,10 @@ QStringList demoMappingLines()
 void fillImportSettings(TImportSettings& s, const QString& logFolder, const QString& dataFile,
                         int stepSeconds)
 {
+    s = TextLogSettings(otSMA_WB, 1, QStringLiteral("DD.MM.YYYY hh:mm:ss"), stepSeconds);
     s.DirData = logFolder;
-    s.LastFile.clear();
     s.DataFileName = dataFile;
-    s.OnduleurType = otSMA_WB;
-    s.Format = ifCsv;
-    s.SortFile = sfName;
-    s.Separator = QStringLiteral(";");
-    s.Quoted.clear();
-    s.FirstLine = 1;
-    s.LastLine = 0;
-    s.DateFormat = QStringLiteral("DD.MM.YYYY hh:mm:ss");
-    s.HourFormat = QStringLiteral("hh:mm:ss");
-    s.Current = 1; // A
-    s.Power = 0;   // W
-    s.Energy = 0;  // kWh
-    s.UsePower = false;
-    s.UseCumul = false;
-    s.ZeroEnergy = true;
-    s.TimeStep = stepSeconds;
-    s.SkipData = 1;
-    s.ShiftHour = false;
-    s.ShiftHourVal = 0;
-    s.Merge = false;
-    s.NbOnduleur = 1;
-    s.SameDir = true;
-    s.NbMPP = 1;
-    s.NbPhase = 1;
-    s.MappingLines = demoMappingLines();
+    s.MappingLines << demoMappingLines();
 }
 
 // Writes the import model `modelFile` of the logs in `logFolder` and imports them into

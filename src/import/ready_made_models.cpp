@@ -7,9 +7,10 @@ namespace {
 const QString DateLine = QStringLiteral("Date (+ éventuellement  Heure)=A");
 constexpr int DailyStep = 86400; // [s] one record a day
 
-// The settings shared by the text logs: separator ";", no quote, one device, a lifetime
-// energy counter in kWh starting each day at zero, the date and time in column A.
-TImportSettings textLog(TOnduleurType aType, int aHeaderLines, const QString& aDateFormat, int aTimeStep)
+} // namespace
+
+TImportSettings TextLogSettings(TOnduleurType aType, int aHeaderLines, const QString& aDateFormat,
+                                int aTimeStep)
 {
     TImportSettings s;
     s.OnduleurType = aType;
@@ -37,6 +38,8 @@ TImportSettings textLog(TOnduleurType aType, int aHeaderLines, const QString& aD
     return s;
 }
 
+namespace {
+
 // Files of the Bluetooth plant software: a header (file information, an empty line, device
 // name, model, serial number, value names, date layout and units; later versions add a first
 // line "sep=;" and a line of value kinds), then the records of one device. The daily file
@@ -46,7 +49,7 @@ TImportSettings textLog(TOnduleurType aType, int aHeaderLines, const QString& aD
 // day-first dates with dots, a 24-hour clock and a decimal comma (both read alike).
 TImportSettings sunnyExplorer(const QString& aDateFormat, bool aMonthly)
 {
-    TImportSettings s = textLog(otSMA_BT, 0, aDateFormat, aMonthly ? DailyStep : 300);
+    TImportSettings s = TextLogSettings(otSMA_BT, 0, aDateFormat, aMonthly ? DailyStep : 300);
     s.FindFirstLine = true; // the header has 7 to 9 lines
     s.Power = 1;            // kW
     if (aMonthly)
@@ -81,7 +84,7 @@ TImportSettings sunnyExplorerMonthlyGerman()
 // the lifetime counter [kWh] and the inverter's temperature [°C].
 TImportSettings webInterfaceFiveMinutes()
 {
-    TImportSettings s = textLog(otSMA_WB, 1, QStringLiteral("DD.MM.YYYY hh:mm:ss"), 300);
+    TImportSettings s = TextLogSettings(otSMA_WB, 1, QStringLiteral("DD.MM.YYYY hh:mm:ss"), 300);
     s.MappingLines << QStringLiteral("DC Tension (V)=B") << QStringLiteral("DC Courant (A)=C")
                    << QStringLiteral("DC Puissance (W)=+") << QStringLiteral("AC Puissance (W)=D")
                    << QStringLiteral("AC Energie Cumul (kWh)=E") << QStringLiteral("Temp Onduleur (°C)=F");
@@ -94,7 +97,7 @@ TImportSettings webInterfaceFiveMinutes()
 // and temperature [°C] (the last value, closed by the quote, is not read).
 TImportSettings dataLoggerMinutes()
 {
-    TImportSettings s = textLog(otSolarlog, 0, QStringLiteral("DD.MM.YY hh:mm:ss"), 300);
+    TImportSettings s = TextLogSettings(otSolarlog, 0, QStringLiteral("DD.MM.YY hh:mm:ss"), 300);
     s.Format = ifAll;
     s.Separator = QStringLiteral("|");
     s.Separator2 = QStringLiteral(";");
@@ -109,7 +112,7 @@ TImportSettings dataLoggerMinutes()
 TImportSettings dataLoggerDays()
 {
     // Escaped dots: the date is found after the JavaScript text, which a "." would match.
-    TImportSettings s = textLog(otSolarlog, 0, QStringLiteral("DD\\.MM\\.YY"), DailyStep);
+    TImportSettings s = TextLogSettings(otSolarlog, 0, QStringLiteral("DD\\.MM\\.YY"), DailyStep);
     s.Format = ifAll;
     s.Separator = QStringLiteral("|");
     s.Separator2 = QStringLiteral(";");
@@ -122,7 +125,7 @@ TImportSettings dataLoggerDays()
 // the time month first on a 12-hour clock ("06/15/2016 01:00 PM") and the hour's energy [kWh].
 TImportSettings portalHourly()
 {
-    TImportSettings s = textLog(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm tt"), 3600);
+    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm tt"), 3600);
     s.Separator = QStringLiteral(",");
     s.Quoted = QStringLiteral("\"");
     s.UseCumul = true;
@@ -135,7 +138,7 @@ TImportSettings portalHourly()
 // title line, then one line per day: the date and the day's energy [kWh].
 TImportSettings portalDailyWorkbook()
 {
-    TImportSettings s = textLog(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
+    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
     s.Format = ifXls;
     s.Separator = QStringLiteral("1");
     s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
@@ -146,7 +149,7 @@ TImportSettings portalDailyWorkbook()
 // meter's index [kWh]; each day's energy is the increase of the index since the day before.
 TImportSettings meterCounterLog()
 {
-    TImportSettings s = textLog(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
+    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
     s.DailyCounter = true;
     s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
     return s;
@@ -165,7 +168,7 @@ TImportSettings meterCounterLog()
 TImportSettings tlxFtpPush()
 {
     // INTERVAL 60: one record a minute.
-    TImportSettings s = textLog(otDanfoss_TLX, 0, QStringLiteral("YYYY-MM-DD hh:mm:ss"), 60);
+    TImportSettings s = TextLogSettings(otDanfoss_TLX, 0, QStringLiteral("YYYY-MM-DD hh:mm:ss"), 60);
     s.Format = ifAll;
     s.FindFirstLine = true; // the header lines hold no date in column B
     s.ZeroEnergy = false;   // E_DAY already starts each day at 0: kept as it stands

@@ -18,6 +18,12 @@ struct TReadyMadeModel {
     TImportSettings (*Settings)();
 };
 
+// The settings shared by the text logs: separator ";", no quote, one device, a lifetime energy
+// counter in kWh starting each day at zero, the date and time in column A ("Heure" unmapped),
+// `aHeaderLines` lines before the records, records `aTimeStep` seconds apart.
+TImportSettings TextLogSettings(TOnduleurType aType, int aHeaderLines, const QString& aDateFormat,
+                                int aTimeStep);
+
 // Every ready-made model, in the order of the list.
 const std::vector<TReadyMadeModel>& ReadyMadeModels();
 // The ready-made model named `aName` (letter case ignored); null when none is.

@@ -57,7 +57,8 @@ TEST(CustomInternet, FailuresEndTheRequestWithAReason)
 {
     LoopbackHttpServer server(SiteFolder);
     TdtmCustomInternet client;
-    client.SetTimeout(400);
+    // Only "/slow" waits for it; the others must end on their own reason even on a loaded machine.
+    client.SetTimeout(2000); // [ms]
     client.SetMaxAnswerSize(1024 * 1024);
     // The size cap is tried here; at the loggers' pace a megabyte would take 100 s.
     client.SetBandwidthLimit(0);

@@ -90,9 +90,7 @@ private:
         options.days = 20;
         options.year = 2023;
         QString error;
-        const QString file =
-            WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
-                                  files.folders().importFolder(), options, &error);
+        const QString file = files.writeDemo(options, &error);
         if (file.isEmpty())
             qFatal("demo: %s", qPrintable(error));
         return file;

@@ -203,9 +203,7 @@ private Q_SLOTS:
         InstallationFiles files;
         DemoInstallationOptions options;
         options.days = 2;
-        const QString demo =
-            WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
-                                  files.folders().importFolder(), options);
+        const QString demo = files.writeDemo(options);
         QVERIFY(!demo.isEmpty());
         const QString model = QDir(files.folders().importFolder()).filePath(QStringLiteral("Demo.imp"));
         const QStringList rows = columnOf(demo, QStringLiteral("Date"));

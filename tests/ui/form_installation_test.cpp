@@ -31,8 +31,7 @@ private:
     {
         DemoInstallationOptions options;
         options.days = 2;
-        return WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
-                                     files.folders().importFolder(), options);
+        return files.writeDemo(options);
     }
 
     static QString readConf(const InstallationFiles& files)

@@ -45,9 +45,7 @@ class FrameEnergyPagesTest : public QObject {
             options.days = days;
             options.seed = seed;
             options.maxRecords = maxRecords;
-            const QString written =
-                WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
-                                      files.folders().importFolder(), options);
+            const QString written = files.writeDemo(options);
             file = files.dataFile(name);
             if (written != file) {
                 QFile::rename(written, file);

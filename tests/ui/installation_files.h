@@ -8,6 +8,7 @@
 #include "core/app_folders.h"
 #include "core/date_time.h"
 #include "core/text_file.h"
+#include "import/demo_installation.h"
 #include "installation_records.h"
 #include "physics/module.h"
 #include "physics/module_file.h"
@@ -32,6 +33,14 @@ public:
     QString dataFile(const QString& baseName) const
     {
         return path(QStringLiteral("Data/%1.cds").arg(baseName));
+    }
+
+    // Writes the demonstration installation (data, configuration, module and import model) into
+    // this program folder; its data file, or an empty text (and `error`) when it failed.
+    QString writeDemo(const DemoInstallationOptions& options, QString* error = nullptr) const
+    {
+        const AppFolders f = folders();
+        return WriteDemoInstallation(f.dataFolder(), f.moduleFolder(), f.importFolder(), options, error);
     }
 
     // Writes the data file `baseName`.cds of "ID", "Date" and the double columns `columns`.

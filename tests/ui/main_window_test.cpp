@@ -289,9 +289,7 @@ private Q_SLOTS:
         InstallationFiles files;
         DemoInstallationOptions options;
         options.days = 2;
-        QVERIFY(!WriteDemoInstallation(files.folders().dataFolder(), files.folders().moduleFolder(),
-                                       files.folders().importFolder(), options)
-                     .isEmpty());
+        QVERIFY(!files.writeDemo(options).isEmpty());
         TFormMain window(files.folders());
         window.show();
         QTRY_COMPARE(window.InstallationCount(), 1);
