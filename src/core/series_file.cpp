@@ -37,9 +37,10 @@ double seriesValue(const QString& token)
 SeriesPoints readSeriesPoints(const QStringList& lines, qsizetype first)
 {
     SeriesPoints points;
+    points.nextLine = std::max<qsizetype>(first, 0);
     try {
-        for (qsizetype line = std::max<qsizetype>(first, 0); line < lines.size(); ++line) {
-            const QStringList tokens = splitSeriesLine(lines[line]);
+        for (; points.nextLine < lines.size(); ++points.nextLine) {
+            const QStringList tokens = splitSeriesLine(lines[points.nextLine]);
             if (tokens.isEmpty())
                 continue;
             SeriesPointLine point{seriesValue(tokens[0]), {}};

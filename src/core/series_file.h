@@ -25,11 +25,13 @@ struct SeriesPointLine {
     std::vector<double> y;
 };
 
-// The point lines read from a series file, and the French message of the token that stopped
-// the reading (empty when every line was read).
+// The point lines read from a series file, the French message of the token that stopped the
+// reading (empty when every line was read), and the index of the first line not read: the line
+// count, or the stopping line, where a later reading of the same file goes on.
 struct SeriesPoints {
     std::vector<SeriesPointLine> lines;
     QString error;
+    qsizetype nextLine = 0;
 };
 
 // Reads the point lines of `lines` from line `first` on; lines without a token are skipped.

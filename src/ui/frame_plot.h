@@ -234,7 +234,8 @@ private:
     int FSeriesCount = -1;
     int FLastLoadSeriesCount = -1;
     std::vector<Series> m_series;
-    QString m_dataFile; // the series file loaded last, read again by the refresh
+    QString m_dataFile;               // the series file loaded last, read again by the refresh
+    qsizetype m_dataFileNextLine = 0; // where the refresh goes on reading it
     QCPAbstractPlottable* FCurrentSeries = nullptr;
     int FOldX = -1;
     int FOldY = -1;

@@ -14,6 +14,7 @@
 QString TFramePlot::readSeriesLines(const QStringList& lines, qsizetype first, int base)
 {
     const SeriesPoints points = readSeriesPoints(lines, first);
+    m_dataFileNextLine = points.nextLine;
     for (const SeriesPointLine& line : points.lines) {
         for (std::size_t column = 0; column < line.y.size(); ++column)
             AddPoint(base + 1 + static_cast<int>(column), line.x, line.y[column]);
@@ -56,12 +57,11 @@ void TFramePlot::RefreshSeriesFile()
 {
     if (m_dataFile.isEmpty() || FLastLoadSeriesCount < 0 || FLastLoadSeriesCount > FSeriesCount)
         return;
+    // Lines are counted, not points: blank lines give no point and must not be read twice.
     const std::optional<QStringList> lines = readTextLines(m_dataFile);
-    QCPPlottableInterface1D* first =
-        m_series[static_cast<size_t>(FLastLoadSeriesCount)].plottable->interface1D();
-    if (!lines || first->dataCount() >= lines->size())
+    if (!lines || m_dataFileNextLine >= lines->size())
         return;
-    const QString error = readSeriesLines(*lines, first->dataCount(), FLastLoadSeriesCount - 1);
+    const QString error = readSeriesLines(*lines, m_dataFileNextLine, FLastLoadSeriesCount - 1);
     UpdateChart();
     if (!error.isEmpty()) {
         // A file that stays wrong would otherwise raise the same message every second.

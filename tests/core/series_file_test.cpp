@@ -38,11 +38,13 @@ TEST(SeriesFile, ReadsPointLinesUntilTheFirstText)
     EXPECT_EQ(all.lines[1].x, 2.5);
     EXPECT_EQ(all.lines[1].y, std::vector<double>{20.0});
     EXPECT_EQ(all.error, QStringLiteral("« x » n'est pas une valeur numérique correcte"));
+    EXPECT_EQ(all.nextLine, 3);
 
     const SeriesPoints last = readSeriesPoints(lines, 4);
     ASSERT_EQ(last.lines.size(), 1U);
     EXPECT_EQ(last.lines[0].x, 4.0);
     EXPECT_TRUE(last.error.isEmpty());
+    EXPECT_EQ(last.nextLine, 5);
     EXPECT_TRUE(readSeriesPoints(lines, 9).lines.empty());
 }
 

@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("mesure.dat"));
-        writeFile(path, "1,0 10 100\r\n2,0 20 200\r\n", QIODevice::WriteOnly);
+        writeFile(path, "1,0 10 100\r\n\r\n2,0 20 200\r\n", QIODevice::WriteOnly);
         ShownFrame shown;
         TFramePlot& frame = shown.frame;
         frame.AddPoint(0, 0.0, 0.0);
@@ -268,6 +268,15 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("« x » n'est pas une valeur numérique correcte")});
         QCOMPARE(pointCount(frame, 1), 5);
         QCOMPARE(pointCount(frame, 2), 5);
+        // Once the wrong line is mended, the refresh reads it and what follows, once.
+        writeFile(
+            path,
+            "1,0 10 100\r\n\r\n2,0 20 200\r\n3.5 30 300\r\n4 40 400\r\n5 50 500\r\n6 60 600\r\n7 70 700\r\n",
+            QIODevice::WriteOnly);
+        frame.RefreshSeriesFile();
+        frame.RefreshSeriesFile();
+        QCOMPARE(pointCount(frame, 1), 7);
+        QCOMPARE(frame.GetSeries(2)->interface1D()->dataMainValue(5), 600.0);
 
         const QString single = folder.filePath(QStringLiteral("courbe.dat"));
         writeFile(single, "1 2\r\n2 3 4\r\n", QIODevice::WriteOnly);
