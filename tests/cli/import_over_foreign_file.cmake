@@ -2,14 +2,7 @@
 # refuses with its message and the file is left as it was, with nothing set aside.
 # Variables: CLI (the program), CASE_DIR (the fixture folder), WORK (a scratch folder).
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/logs")
-file(GLOB logs "${CASE_DIR}/logs/*")
-file(COPY ${logs} DESTINATION "${WORK}/logs")
-file(READ "${CASE_DIR}/model.imp" model)
-string(REPLACE "@DIR@" "${WORK}" model "${model}")
-file(WRITE "${WORK}/model.imp" "${model}")
-set(ENV{HELIONYX_HOME} "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/copy_import_fixture.cmake")
 
 set(foreign "Date;Puissance\n05/03/2012;1234\n")
 file(WRITE "${WORK}/data.cds" "${foreign}")

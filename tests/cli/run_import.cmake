@@ -2,14 +2,7 @@
 # log, the second only the last one again, leaving the table as it was.
 # Variables: CLI (the program), CASE_DIR (the fixture folder), WORK (a scratch folder).
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/logs")
-file(GLOB logs "${CASE_DIR}/logs/*")
-file(COPY ${logs} DESTINATION "${WORK}/logs")
-file(READ "${CASE_DIR}/model.imp" model)
-string(REPLACE "@DIR@" "${WORK}" model "${model}")
-file(WRITE "${WORK}/model.imp" "${model}")
-set(ENV{HELIONYX_HOME} "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/copy_import_fixture.cmake")
 
 function(run_import expected_files)
   execute_process(COMMAND "${CLI}" import "${WORK}/model.imp" --yes
