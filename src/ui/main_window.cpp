@@ -201,7 +201,8 @@ QWidget* TFormMain::createTopBar()
                                       "#pTop QToolButton { color: white; font-weight: bold; border: none;"
                                       " padding: 4px 10px; }"
                                       "#pTop QToolButton:hover { background-color: #2F6BC8; }"
-                                      "#pTop QToolButton:disabled { color: #8FA8D0; }"));
+                                      "#pTop QToolButton:disabled { color: #8FA8D0; }"
+                                      "#pTop QToolButton::menu-button { border: none; width: 16px; }"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(6, 4, 6, 4);
     m_bLoad = barButton(bar, QStringLiteral("bLoad"), QStringLiteral("Charger"),
