@@ -113,7 +113,10 @@ void TFramePlot::UpdateChart()
         if (FBottomAxisAutomatic) {
             m_chart->xAxis->rescale(true);
             const QCPRange keys = m_chart->xAxis->range();
-            m_chart->xAxis->setRange(keys.lower - barSlot / 2, keys.upper + barSlot / 2);
+            // Marks are centred on their points: the first and last need room beside the curve.
+            const double room =
+                barSlot > 0.0 ? barSlot / 2 : (m_marks->ShowsAny() ? MarksRoom / 2 * keys.size() : 0.0);
+            m_chart->xAxis->setRange(keys.lower - room, keys.upper + room);
         }
         if (AxisAutomatic(caTop))
             m_chart->xAxis2->setRange(m_chart->xAxis->range());
@@ -122,8 +125,13 @@ void TFramePlot::UpdateChart()
             if (!AxisAutomatic(which))
                 continue;
             axis->rescale(true);
-            if (m_marks->ShowsAny())
-                axis->setRangeUpper(axis->range().upper + MarksRoom * axis->range().size());
+            if (m_marks->ShowsAny()) {
+                // Room above the highest point for its mark, and below the lowest unless the
+                // scale starts at zero (bars).
+                const QCPRange values = axis->range();
+                axis->setRange(values.lower == 0.0 ? 0.0 : values.lower - MarksRoom / 2 * values.size(),
+                               values.upper + MarksRoom * values.size());
+            }
         }
     }
     showScalesOfUsedAxes();

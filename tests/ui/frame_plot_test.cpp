@@ -320,6 +320,33 @@ private Q_SLOTS:
         QVERIFY(!frame.TheGraph()->xAxis->ticker().dynamicCast<QCPAxisTickerText>());
     }
 
+    // With labels shown, a line's first, last and lowest points keep room for their label inside
+    // the axes; without labels the scales fit the points exactly.
+    void shownLabelsGetRoomAroundTheCurve()
+    {
+        TFramePlot frame;
+        for (int day = 1; day <= 31; ++day)
+            frame.AddPoint(0, day, 12.0 + (day % 5) * 0.5);
+        frame.UpdateChart();
+        const QCPAxis* x = frame.TheGraph()->xAxis;
+        const QCPAxis* y = frame.TheGraph()->yAxis;
+        QCOMPARE(x->range(), QCPRange(1.0, 31.0));
+        QCOMPARE(y->range(), QCPRange(12.0, 14.0));
+
+        toggle(checkBox(frame, "cbLabel"));
+        frame.UpdateChart();
+        QVERIFY2(x->range().lower < 1.0 && x->range().upper > 31.0, "room beside the first and last points");
+        QVERIFY2(y->range().lower < 12.0 && y->range().upper > 14.0, "room below and above the curve");
+
+        TFramePlot bars;
+        bars.setPlotTypeSeries(ptsBarSeries);
+        bars.AddPoint(0, 1.0, 5.0);
+        bars.AddPoint(0, 2.0, 8.0);
+        toggle(checkBox(bars, "cbLabel"));
+        bars.UpdateChart();
+        QCOMPARE(bars.TheGraph()->yAxis->range().lower, 0.0);
+    }
+
     void exportWritesTwoNumbersWithSixDecimalsPerPoint()
     {
         QTemporaryDir folder;
