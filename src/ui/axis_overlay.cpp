@@ -1,5 +1,7 @@
 #include "ui/axis_overlay.h"
 
+#include "ui/chart_ticker.h"
+
 #include <cmath>
 
 namespace {
@@ -16,6 +18,23 @@ bool isVertical(const QCPAxis& axis)
 TAxisOverlay::TAxisOverlay(QCustomPlot* chart) : QCPLayerable(chart, QStringLiteral("axes"))
 {
     connect(chart, &QCustomPlot::beforeReplot, this, &TAxisOverlay::makeRoom);
+    connect(chart, &QCustomPlot::afterLayout, this, &TAxisOverlay::followLayout);
+}
+
+void TAxisOverlay::followLayout()
+{
+    QCPAxisRect& area = *parentPlot()->axisRect();
+    // Once per size, so that labels whose width changes the layout cannot keep it going.
+    if (area.rect().size() == m_followedSize)
+        return;
+    for (const QCPAxis* axis : area.axes()) {
+        const auto ticker = axis->ticker().dynamicCast<TChartTicker>();
+        if (ticker && ticker->chosenForAnotherLength()) {
+            m_followedSize = area.rect().size();
+            parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+            return;
+        }
+    }
 }
 
 TAxisOverlay& TAxisOverlay::of(QCustomPlot& chart)

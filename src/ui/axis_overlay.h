@@ -45,10 +45,14 @@ private:
 
     // Gives each turned title the room it needs beyond the axis, before the chart is laid out.
     void makeRoom();
+    // Lays the chart out once more when ticks that depend on the length of their axis were
+    // chosen for the length before this layout.
+    void followLayout();
     // The size of the title of `axis` before it is turned [pixels].
     static QSizeF titleSize(const QCPAxis& axis);
     void drawInnerTicks(QCPPainter& painter, const QCPAxis& axis, const Extras& extras) const;
     void drawTitle(QCPPainter& painter, const QCPAxis& axis, const Extras& extras) const;
 
     QMap<const QCPAxis*, Extras> m_axes;
+    QSize m_followedSize; // of the chart's axes when a layout was last asked for [pixels]
 };

@@ -54,6 +54,17 @@ QSpinBox* textSizeBox(const char* name, QWidget* parent)
     return box;
 }
 
+// The row of a text's angle and size.
+QHBoxLayout* angleAndSize(QWidget* angle, QSpinBox* size)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(angle);
+    row->addWidget(new QLabel(QStringLiteral("Taille :")));
+    row->addWidget(size);
+    row->addStretch(1);
+    return row;
+}
+
 // A spin box from -1, shown "Auto", to `highest`.
 QSpinBox* autoSpinBox(int highest, const char* name, QWidget* parent)
 {
@@ -113,12 +124,7 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     scaleForm->addRow(m_visible);
     m_titleAngle->setRange(0, 360);
     m_titleAngle->setSingleStep(45);
-    auto* titleText = new QHBoxLayout;
-    titleText->addWidget(m_titleAngle);
-    titleText->addWidget(new QLabel(QStringLiteral("Taille :"), scale));
-    titleText->addWidget(m_titleSize);
-    titleText->addStretch(1);
-    scaleForm->addRow(QStringLiteral("Angle :"), titleText);
+    scaleForm->addRow(QStringLiteral("Angle :"), angleAndSize(m_titleAngle, m_titleSize));
     scaleForm->addRow(m_automatic);
     scaleForm->addRow(QStringLiteral("Minimum :"), m_minimum);
     scaleForm->addRow(QStringLiteral("Maximum :"), m_maximum);
@@ -144,12 +150,7 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     labelChecks->addWidget(m_multiline, 1, 0);
     labelChecks->addWidget(m_roundFirst, 1, 1);
     labelsForm->addRow(labelChecks);
-    auto* labelText = new QHBoxLayout;
-    labelText->addWidget(m_labelAngle);
-    labelText->addWidget(new QLabel(QStringLiteral("Taille :"), labels));
-    labelText->addWidget(m_labelSize);
-    labelText->addStretch(1);
-    labelsForm->addRow(QStringLiteral("Angle :"), labelText);
+    labelsForm->addRow(QStringLiteral("Angle :"), angleAndSize(m_labelAngle, m_labelSize));
     labelsForm->addRow(QStringLiteral("Style :"), m_labelStyle);
     labelsForm->addRow(QStringLiteral("Décimales :"), m_decimals);
     m_dateFormat->setPlaceholderText(QStringLiteral("Automatique (ex. dd/MM/yyyy HH:mm)"));

@@ -16,6 +16,17 @@ QString tickLabelText(const TTickOptions& options, const QString& label)
     return label.simplified().replace(u' ', u'\n');
 }
 
+namespace {
+
+// The length of `axis` [pixels].
+int lengthOf(const QCPAxis& axis)
+{
+    const QRect area = axis.axisRect()->rect();
+    return axis.orientation() == Qt::Horizontal ? area.width() : area.height();
+}
+
+} // namespace
+
 double roundStepUp(double step)
 {
     const double power = std::pow(10.0, std::floor(std::log10(step)));
@@ -32,6 +43,7 @@ void TChartTicker::generate(const QCPRange& range, const QLocale& locale, QChar 
     m_locale = locale;
     m_formatChar = formatChar;
     m_precision = precision;
+    m_length = m_axis.isNull() ? 0 : lengthOf(*m_axis);
     QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
     if (m_options.labelsOnAxis && tickLabels != nullptr)
         dropOverhangingLabels(ticks, *tickLabels);
@@ -69,6 +81,11 @@ QVector<double> TChartTicker::createTickVector(double tickStep, const QCPRange& 
     return ticks;
 }
 
+bool TChartTicker::chosenForAnotherLength() const
+{
+    return !m_axis.isNull() && lengthOf(*m_axis) != m_length;
+}
+
 double TChartTicker::labelLength(const QString& label) const
 {
     const QRect box = QFontMetrics(m_axis->tickLabelFont())
@@ -83,15 +100,13 @@ double TChartTicker::leastStep(const QCPRange& range)
 {
     if (m_axis.isNull() || !(range.size() > 0.0))
         return 0.0;
-    const QRect area = m_axis->axisRect()->rect();
-    const int pixels = m_axis->orientation() == Qt::Horizontal ? area.width() : area.height();
-    if (pixels <= 0)
+    if (m_length <= 0)
         return 0.0;
     // The labels at both ends stand for the others: the longest of them sets the room.
     const double length =
         std::max(labelLength(getTickLabel(range.lower, m_locale, m_formatChar, m_precision)),
                  labelLength(getTickLabel(range.upper, m_locale, m_formatChar, m_precision)));
-    return length * (1.0 + m_options.separation / 100.0) * range.size() / pixels;
+    return length * (1.0 + m_options.separation / 100.0) * range.size() / m_length;
 }
 
 void TChartTicker::dropOverhangingLabels(const QVector<double>& ticks, QVector<QString>& labels) const

@@ -38,6 +38,9 @@ public:
     void setOptions(const TTickOptions& options) { m_options = options; }
     // The axis whose length and label font set the room between labels; none: no such limit.
     void setAxis(QCPAxis* axis) { m_axis = axis; }
+    // Whether the ticks were chosen for another length of the axis than it has now: QCustomPlot
+    // chooses them before it lays the chart out, so a new size needs one more layout.
+    bool chosenForAnotherLength() const;
 
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
@@ -59,6 +62,7 @@ private:
 
     TTickOptions m_options;
     QPointer<QCPAxis> m_axis;
+    int m_length = 0; // [pixels] of the axis when the ticks were last chosen
     // The label format of the running generation, to measure labels while the step is chosen.
     QLocale m_locale;
     QChar m_formatChar = u'g';
