@@ -491,6 +491,23 @@ private Q_SLOTS:
                      (TPenStyle{true, Qt::red, 2, Qt::SolidLine}));
             QCOMPARE(child<TFrameBordure>(tab, "fraGraduations")->Couleur(), QColor(Qt::blue));
         }) << nothing;
+        // QCustomPlot draws no tick labels on an axis without ticks.
+        QTest::newRow("outer ticks hidden, labels kept") << Change([](TChartEditor& editor) {
+            child<TFrameBordure>(editor.axesTab(), "fraGraduations")
+                ->setPen({false, Qt::blue, 1, Qt::SolidLine});
+            child<TFrameBordure>(editor.axesTab(), "fraInterne")->setPen({false, Qt::red, 1, Qt::SolidLine});
+        }) << Check([](TFramePlot& frame) {
+            const QImage image = drawnAt(frame, QSize(800, 500));
+            const QCPAxisRect& area = *frame.TheGraph()->axisRect();
+            const QRect labels(area.outerRect().left(), area.rect().top(),
+                               area.rect().left() - area.outerRect().left() - 1, area.rect().height());
+            QVERIFY(darkPixelsIn(image, labels) > 20);
+            const int tick = qRound(frame.TheGraph()->yAxis->coordToPixel(20));
+            QVERIFY(!isDark(image.pixelColor(area.rect().left() - 2, tick))); // no tick outside
+        }) << caLeft << Shown([](QWidget* tab) {
+            QVERIFY(!child<TFrameBordure>(tab, "fraGraduations")->Visible());
+            QVERIFY(!child<TFrameBordure>(tab, "fraInterne")->Visible());
+        }) << nothing;
     }
 
     void axisTextLooksApplyShowAgainAndComeBack()
