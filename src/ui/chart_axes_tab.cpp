@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,6 +35,36 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
+// The angle of a title along its axis [degrees counter-clockwise from horizontal].
+int titleAngleAlong(TChartAxis which)
+{
+    return which == caLeft ? 90 : which == caRight ? 270 : 0;
+}
+
+// The angles labels can be turned by [degrees counter-clockwise]: QCustomPlot draws no label
+// upside down.
+constexpr int LabelAngles[] = {0, 90, 270};
+
+// A spin box of text sizes [points] from 0, shown "Auto" (the chart's own size), to 10.
+QSpinBox* textSizeBox(const char* name, QWidget* parent)
+{
+    auto* box = named(new QSpinBox(parent), name);
+    box->setRange(0, 10);
+    box->setSpecialValueText(QStringLiteral("Auto"));
+    return box;
+}
+
+// The row of a text's angle and size.
+QHBoxLayout* angleAndSize(QWidget* angle, QSpinBox* size)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(angle);
+    row->addWidget(new QLabel(QStringLiteral("Taille :")));
+    row->addWidget(size);
+    row->addStretch(1);
+    return row;
+}
+
 // A spin box from -1, shown "Auto", to `highest`.
 QSpinBox* autoSpinBox(int highest, const char* name, QWidget* parent)
 {
@@ -46,19 +77,29 @@ QSpinBox* autoSpinBox(int highest, const char* name, QWidget* parent)
 } // namespace
 
 TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
-    : QWidget(parent), m_frame(frame), m_title(named(new QLineEdit(this), "edTitre")),
+    : QWidget(parent), m_frame(frame),
+      m_axesShown(named(new QCheckBox(QStringLiteral("Afficher les axes"), this), "cbAfficherAxes")),
+      m_title(named(new QLineEdit(this), "edTitre")),
       m_visible(named(new QCheckBox(QStringLiteral("Visible"), this), "cbVisible")),
       m_automatic(named(new QCheckBox(QStringLiteral("Automatique"), this), "cbAutomatique")),
       m_minimum(named(new QLineEdit(this), "edMin")), m_maximum(named(new QLineEdit(this), "edMax")),
       m_logarithmic(named(new QCheckBox(QStringLiteral("Logarithmique"), this), "cbLogarithmique")),
-      m_increment(named(new QLineEdit(this), "edIncrement")), m_incrementUnit(new QLabel(this)),
+      m_titleAngle(named(new QSpinBox(this), "seTitreAngle")),
+      m_titleSize(textSizeBox("seTitreTaille", this)), m_increment(named(new QLineEdit(this), "edIncrement")),
+      m_incrementUnit(new QLabel(this)),
       m_labelsVisible(named(new QCheckBox(QStringLiteral("Visible"), this), "cbLibellesVisible")),
-      m_labelAngle(named(new QSpinBox(this), "seLibellesAngle")),
+      m_labelAngle(named(new QComboBox(this), "cbLibellesAngle")),
+      m_labelsOnAxis(named(new QCheckBox(QStringLiteral("Libellé sur l'axe"), this), "cbLibelleSurAxe")),
       m_multiline(named(new QCheckBox(QStringLiteral("Multiligne"), this), "cbMultiligne")),
+      m_roundFirst(named(new QCheckBox(QStringLiteral("Arrondi"), this), "cbArrondi")),
+      m_labelSize(textSizeBox("seLibellesTaille", this)),
+      m_labelStyle(named(new QComboBox(this), "cbLibellesStyle")),
+      m_separation(named(new QSpinBox(this), "seSeparation")),
       m_decimals(autoSpinBox(15, "seDecimales", this)), m_dateFormat(named(new QLineEdit(this), "edFormat")),
       m_axisLine(named(new TFrameBordure(QStringLiteral("Dessin Axe "), this), "fraDessinAxe")),
       m_grid(named(new TFrameBordure(QStringLiteral("Dessin Grille "), this), "fraDessinGrille")),
       m_ticks(named(new TFrameBordure(QStringLiteral("Graduations "), this), "fraGraduations")),
+      m_innerTicks(named(new TFrameBordure(QStringLiteral("Interne "), this), "fraInterne")),
       m_minorTicks(named(new TFrameBordure(QStringLiteral("Marques mineures "), this), "fraMarquesMineures")),
       m_minorGrid(named(new TFrameBordure(QStringLiteral("Grille mineure "), this), "fraGrilleMineure")),
       m_minorLength(named(new QSpinBox(this), "seMineuresLongueur")),
@@ -81,6 +122,9 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     auto* scaleForm = new QFormLayout(scale);
     scaleForm->addRow(QStringLiteral("Titre :"), m_title);
     scaleForm->addRow(m_visible);
+    m_titleAngle->setRange(0, 360);
+    m_titleAngle->setSingleStep(45);
+    scaleForm->addRow(QStringLiteral("Angle :"), angleAndSize(m_titleAngle, m_titleSize));
     scaleForm->addRow(m_automatic);
     scaleForm->addRow(QStringLiteral("Minimum :"), m_minimum);
     scaleForm->addRow(QStringLiteral("Maximum :"), m_maximum);
@@ -94,21 +138,32 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
 
     auto* labels = new QWidget(pages);
     auto* labelsForm = new QFormLayout(labels);
-    m_labelAngle->setRange(0, 360);
-    m_labelAngle->setSingleStep(90);
-    labelsForm->addRow(m_labelsVisible);
-    labelsForm->addRow(QStringLiteral("Angle :"), m_labelAngle);
-    labelsForm->addRow(m_multiline);
+    for (const int angle : LabelAngles)
+        m_labelAngle->addItem(QString::number(angle), angle);
+    m_labelStyle->addItems(AxisLabelStyleNames());
+    m_labelStyle->setToolTip(QStringLiteral("Sur l'axe du bas : valeurs ou libellés des points"));
+    m_separation->setRange(10, 100);
+    m_separation->setSingleStep(10);
+    auto* labelChecks = new QGridLayout;
+    labelChecks->addWidget(m_labelsVisible, 0, 0);
+    labelChecks->addWidget(m_labelsOnAxis, 0, 1);
+    labelChecks->addWidget(m_multiline, 1, 0);
+    labelChecks->addWidget(m_roundFirst, 1, 1);
+    labelsForm->addRow(labelChecks);
+    labelsForm->addRow(QStringLiteral("Angle :"), angleAndSize(m_labelAngle, m_labelSize));
+    labelsForm->addRow(QStringLiteral("Style :"), m_labelStyle);
     labelsForm->addRow(QStringLiteral("Décimales :"), m_decimals);
     m_dateFormat->setPlaceholderText(QStringLiteral("Automatique (ex. dd/MM/yyyy HH:mm)"));
     labelsForm->addRow(QStringLiteral("Format :"), m_dateFormat);
+    labelsForm->addRow(QStringLiteral("% séparation min :"), m_separation);
     pages->addTab(labels, QStringLiteral("Libellés"));
 
     auto* lines = new QWidget(pages);
-    auto* linesLayout = new QHBoxLayout(lines);
-    linesLayout->addWidget(m_axisLine);
-    linesLayout->addWidget(m_grid);
-    linesLayout->addWidget(m_ticks);
+    auto* linesLayout = new QGridLayout(lines);
+    linesLayout->addWidget(m_axisLine, 0, 0);
+    linesLayout->addWidget(m_grid, 0, 1);
+    linesLayout->addWidget(m_ticks, 1, 0);
+    linesLayout->addWidget(m_innerTicks, 1, 1);
     pages->addTab(lines, QStringLiteral("Graduations"));
 
     auto* minor = new QWidget(pages);
@@ -122,8 +177,11 @@ TChartAxesTab::TChartAxesTab(TFramePlot& frame, QWidget* parent)
     minorLayout->addLayout(minorForm, 1, 0, 1, 2);
     pages->addTab(minor, QStringLiteral("Mineures"));
 
+    auto* column = new QVBoxLayout;
+    column->addWidget(m_axesShown);
+    column->addWidget(axes, 1);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(axes);
+    layout->addLayout(column);
     layout->addWidget(pages, 1);
 
     // Toggled rather than clicked, so that the keyboard and assistive tools switch axes too.
@@ -149,8 +207,14 @@ void TChartAxesTab::load()
     const QCPAxis& axis = *chartAxis(*m_frame.TheGraph(), m_axis);
     m_loaded = readAxisStyle(axis);
     m_loaded.automatic = m_frame.AxisAutomatic(m_axis);
-    if (const auto& known = m_frame.ChartSettings().axes[m_axis])
+    const auto& known = m_frame.ChartSettings().axes[m_axis];
+    if (known) {
         m_loaded.title = known->title;
+        m_loaded.labelStyle = known->labelStyle;
+    }
+    // Axes hidden all together keep the choice made for each.
+    if (!m_frame.ChartSettings().axesVisible)
+        m_loaded.visible = !known || known->visible;
     m_loadedTitle = axis.label();
     m_title->setText(m_loadedTitle);
     m_visible->setChecked(m_loaded.visible);
@@ -161,7 +225,6 @@ void TChartAxesTab::load()
     m_maximum->setText(chartValueText(axis, m_loaded.maximum));
     m_logarithmic->setChecked(m_loaded.logarithmic);
     m_labelsVisible->setChecked(m_loaded.labelsVisible);
-    m_labelAngle->setValue(m_loaded.labelAngle);
     m_axisLine->setPen(m_loaded.axisLine);
     m_grid->setPen(m_loaded.grid);
     const bool dates = isDateAxis(axis);
@@ -178,6 +241,37 @@ void TChartAxesTab::load()
     m_minorGrid->setPen(m_loaded.minorGrid);
     m_minorLength->setValue(m_loaded.minorTickLength);
     m_minorCount->setValue(m_loaded.minorTickCount);
+    loadText();
+}
+
+void TChartAxesTab::loadText()
+{
+    m_axesShown->setChecked(m_frame.ChartSettings().axesVisible);
+    m_titleAngle->setValue(m_loaded.titleAngle >= 0 ? m_loaded.titleAngle : titleAngleAlong(m_axis));
+    m_titleSize->setValue(m_loaded.titleSize);
+    m_labelAngle->setCurrentIndex(std::max(0, m_labelAngle->findData(m_loaded.labelAngle)));
+    m_labelsOnAxis->setChecked(m_loaded.labelsOnAxis);
+    m_roundFirst->setChecked(m_loaded.roundFirst);
+    m_labelSize->setValue(m_loaded.labelSize);
+    m_labelStyle->setCurrentIndex(m_loaded.labelStyle);
+    // The points' labels are shown along the bottom axis only.
+    m_labelStyle->setEnabled(m_axis == caBottom);
+    m_separation->setValue(m_loaded.labelSeparation);
+    m_innerTicks->setPen(m_loaded.innerTicks);
+}
+
+void TChartAxesTab::readText(TAxisStyle& style) const
+{
+    const int titleAngle = m_titleAngle->value() % 360;
+    style.titleAngle = titleAngle == titleAngleAlong(m_axis) ? -1 : titleAngle;
+    style.titleSize = m_titleSize->value();
+    style.labelAngle = m_labelAngle->currentData().toInt();
+    style.labelsOnAxis = m_labelsOnAxis->isChecked();
+    style.roundFirst = m_roundFirst->isChecked();
+    style.labelSize = m_labelSize->value();
+    style.labelStyle = static_cast<TAxisLabelStyle>(m_labelStyle->currentIndex());
+    style.labelSeparation = m_separation->value();
+    style.innerTicks = m_innerTicks->pen();
 }
 
 void TChartAxesTab::refuse(const QString& message)
@@ -226,7 +320,6 @@ std::optional<TAxisStyle> TChartAxesTab::shownStyle()
     }
     style.logarithmic = m_logarithmic->isChecked();
     style.labelsVisible = m_labelsVisible->isChecked();
-    style.labelAngle = m_labelAngle->value();
     const std::optional<double> increment =
         shownIncrement(style.automatic ? axis.range() : QCPRange(style.minimum, style.maximum));
     if (!increment)
@@ -242,6 +335,7 @@ std::optional<TAxisStyle> TChartAxesTab::shownStyle()
     style.minorGrid = m_minorGrid->pen();
     style.minorTickLength = m_minorLength->value();
     style.minorTickCount = m_minorCount->value();
+    readText(style);
     return style;
 }
 
@@ -250,6 +344,8 @@ bool TChartAxesTab::apply()
     const std::optional<TAxisStyle> style = shownStyle();
     if (!style)
         return false;
+    if (m_axesShown->isChecked() != m_frame.ChartSettings().axesVisible)
+        m_frame.SetAxesVisible(m_axesShown->isChecked());
     if (*style != m_loaded) {
         m_frame.ApplyAxisStyle(m_axis, *style);
         load();

@@ -10,6 +10,7 @@
 class QCPRange;
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -33,12 +34,15 @@ public:
 
 private:
     std::optional<TAxisStyle> shownStyle();
+    void loadText();
+    void readText(TAxisStyle& style) const;
     // The tick step typed, 0 when automatic; empty, with a message, when it is refused for an
     // axis spanning `range`.
     std::optional<double> shownIncrement(const QCPRange& range);
     void refuse(const QString& message);
 
     TFramePlot& m_frame;
+    QCheckBox* m_axesShown;
     TChartAxis m_axis = caLeft;
     TAxisStyle m_loaded;
     QString m_loadedTitle;
@@ -49,16 +53,24 @@ private:
     QLineEdit* m_minimum;
     QLineEdit* m_maximum;
     QCheckBox* m_logarithmic;
+    QSpinBox* m_titleAngle;
+    QSpinBox* m_titleSize;
     QLineEdit* m_increment;
     QLabel* m_incrementUnit;
     QCheckBox* m_labelsVisible;
-    QSpinBox* m_labelAngle;
+    QComboBox* m_labelAngle;
+    QCheckBox* m_labelsOnAxis;
     QCheckBox* m_multiline;
+    QCheckBox* m_roundFirst;
+    QSpinBox* m_labelSize;
+    QComboBox* m_labelStyle;
+    QSpinBox* m_separation;
     QSpinBox* m_decimals;
     QLineEdit* m_dateFormat;
     TFrameBordure* m_axisLine;
     TFrameBordure* m_grid;
     TFrameBordure* m_ticks;
+    TFrameBordure* m_innerTicks;
     TFrameBordure* m_minorTicks;
     TFrameBordure* m_minorGrid;
     QSpinBox* m_minorLength;

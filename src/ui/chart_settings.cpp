@@ -191,6 +191,36 @@ void loadAxisTicks(const QSettings& settings, TAxisStyle& axis)
         readInt(settings, QStringLiteral("MineuresNombre"), fallback.minorTickCount, -1, 10);
 }
 
+void saveAxisText(QSettings& settings, const TAxisStyle& axis)
+{
+    settings.setValue(QStringLiteral("TitreAngle"), axis.titleAngle);
+    settings.setValue(QStringLiteral("TitreTaille"), axis.titleSize);
+    settings.setValue(QStringLiteral("LibelleSurAxe"), axis.labelsOnAxis);
+    settings.setValue(QStringLiteral("Arrondi"), axis.roundFirst);
+    settings.setValue(QStringLiteral("LibellesTaille"), axis.labelSize);
+    settings.setValue(QStringLiteral("LibellesStyle"), static_cast<int>(axis.labelStyle));
+    settings.setValue(QStringLiteral("SeparationMin"), axis.labelSeparation);
+    savePen(settings, QStringLiteral("Interne"), axis.innerTicks);
+}
+
+void loadAxisText(const QSettings& settings, TAxisStyle& axis)
+{
+    const TAxisStyle fallback;
+    axis.titleAngle = readInt(settings, QStringLiteral("TitreAngle"), fallback.titleAngle, -1, 359);
+    // Titles turn by steps of 45 degrees.
+    if (axis.titleAngle % 45 != 0)
+        axis.titleAngle = fallback.titleAngle;
+    axis.titleSize = readInt(settings, QStringLiteral("TitreTaille"), fallback.titleSize, 0, 10);
+    axis.labelsOnAxis = readBool(settings, QStringLiteral("LibelleSurAxe"), fallback.labelsOnAxis);
+    axis.roundFirst = readBool(settings, QStringLiteral("Arrondi"), fallback.roundFirst);
+    axis.labelSize = readInt(settings, QStringLiteral("LibellesTaille"), fallback.labelSize, 0, 10);
+    axis.labelStyle = static_cast<TAxisLabelStyle>(
+        readInt(settings, QStringLiteral("LibellesStyle"), fallback.labelStyle, 0, AxisLabelStyleCount - 1));
+    axis.labelSeparation =
+        readInt(settings, QStringLiteral("SeparationMin"), fallback.labelSeparation, 10, 100);
+    axis.innerTicks = loadPen(settings, QStringLiteral("Interne"), fallback.innerTicks);
+}
+
 void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)
 {
     settings.beginGroup(group);
@@ -206,6 +236,7 @@ void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)
     savePen(settings, QStringLiteral("Axe"), axis.axisLine);
     savePen(settings, QStringLiteral("Grille"), axis.grid);
     saveAxisTicks(settings, axis);
+    saveAxisText(settings, axis);
     settings.endGroup();
 }
 
@@ -224,10 +255,13 @@ TAxisStyle loadAxis(QSettings& settings, const QString& group)
         axis.automatic = true;
     axis.logarithmic = readBool(settings, QStringLiteral("Logarithmique"), fallback.logarithmic);
     axis.labelsVisible = readBool(settings, QStringLiteral("LibellesVisible"), fallback.labelsVisible);
-    axis.labelAngle = readInt(settings, QStringLiteral("LibellesAngle"), fallback.labelAngle, 0, 360);
+    axis.labelAngle = readInt(settings, QStringLiteral("LibellesAngle"), fallback.labelAngle, 0, 360) % 360;
+    if (axis.labelAngle % 90 != 0 || axis.labelAngle == 180)
+        axis.labelAngle = fallback.labelAngle;
     axis.axisLine = loadPen(settings, QStringLiteral("Axe"), fallback.axisLine);
     axis.grid = loadPen(settings, QStringLiteral("Grille"), fallback.grid);
     loadAxisTicks(settings, axis);
+    loadAxisText(settings, axis);
     settings.endGroup();
     return axis;
 }
@@ -341,19 +375,25 @@ QStringList GradientDirectionNames()
             QStringLiteral("Depuis le centre")};
 }
 
+QStringList AxisLabelStyleNames()
+{
+    return {QStringLiteral("Auto"), QStringLiteral("Valeur"), QStringLiteral("Texte")};
+}
+
 bool TChartSettings::isEmpty() const
 {
     for (const auto& axis : axes) {
         if (axis)
             return false;
     }
-    return !general && series.empty();
+    return !general && series.empty() && axesVisible;
 }
 
 void TChartSettings::Save(QSettings& settings, const QString& group) const
 {
     settings.remove(group);
     settings.beginGroup(group);
+    settings.setValue(QStringLiteral("AfficherAxes"), axesVisible);
     if (general)
         saveGeneral(settings, *general);
     for (int axis = 0; axis < ChartAxisCount; ++axis) {
@@ -370,6 +410,7 @@ TChartSettings TChartSettings::Load(QSettings& settings, const QString& group)
     TChartSettings chart;
     settings.beginGroup(group);
     const QStringList groups = settings.childGroups();
+    chart.axesVisible = readBool(settings, QStringLiteral("AfficherAxes"), chart.axesVisible);
     if (groups.contains(QStringLiteral("General")))
         chart.general = loadGeneral(settings);
     for (int axis = 0; axis < ChartAxisCount; ++axis) {

@@ -93,6 +93,13 @@ struct TGeneralStyle {
 enum TChartAxis { caLeft, caRight, caTop, caBottom };
 constexpr int ChartAxisCount = 4;
 
+// What the labels of a horizontal axis show: the points' labels where the series have some,
+// else the values; always the values; always the points' labels.
+enum TAxisLabelStyle { alAuto, alValue, alText };
+constexpr int AxisLabelStyleCount = 3;
+// The names of the label styles in the editor's list, in the order of TAxisLabelStyle.
+QStringList AxisLabelStyleNames();
+
 struct TAxisStyle {
     std::optional<QString> title; // the user's title, shown instead of the page's
     bool visible = true;
@@ -101,7 +108,7 @@ struct TAxisStyle {
     double maximum = 0.0;
     bool logarithmic = false;
     bool labelsVisible = true;
-    int labelAngle = 0; // [degrees], 0 to 360
+    int labelAngle = 0; // [degrees counter-clockwise from horizontal]: 0, 90 or 270
     TPenStyle axisLine;
     TPenStyle grid = {false, QColor(200, 200, 200), 1, Qt::DotLine};
 
@@ -110,11 +117,21 @@ struct TAxisStyle {
     bool multiline = false; // labels broken into lines at their blanks
     int decimals = -1;      // of the labels of a value axis, 0 to 15; -1: automatic
     QString dateFormat;     // of the labels of a date axis (Qt date-time format); empty: automatic
-    TPenStyle ticks;        // the tick marks
-    TPenStyle minorTicks;   // the minor tick marks between two ticks
+    TPenStyle ticks = {false, Qt::black, 1, Qt::SolidLine}; // the tick marks outside the axis rectangle
+    TPenStyle minorTicks;                                   // the minor tick marks between two ticks
     TPenStyle minorGrid = {false, QColor(220, 220, 220), 1, Qt::DotLine};
     int minorTickLength = 2; // [pixels], 0 to 10
     int minorTickCount = -1; // minor ticks between two ticks, 0 to 10; -1: automatic
+
+    // Title and labels drawn beyond QCustomPlot's own choices.
+    int titleAngle = -1;       // [degrees counter-clockwise from horizontal], 0 to 315; -1: along the axis
+    int titleSize = 0;         // of the title's font [points], 1 to 10; 0: the chart's own size
+    bool labelsOnAxis = false; // a label that would stick out past an end of the axis is left out
+    bool roundFirst = true;    // ticks at whole multiples of the step; else from the axis' start
+    int labelSize = 0;         // of the labels' font [points], 1 to 10; 0: the chart's own size
+    TAxisLabelStyle labelStyle = alAuto;
+    int labelSeparation = 10; // [% of a label's length] kept free between two labels, 10 to 100
+    TPenStyle innerTicks;     // the tick marks inside the axis rectangle
 
     bool operator==(const TAxisStyle&) const = default;
 };
@@ -190,6 +207,7 @@ struct TSeriesStyle {
 
 struct TChartSettings {
     std::optional<TGeneralStyle> general;
+    bool axesVisible = true; // all four axes shown, else none
     std::array<std::optional<TAxisStyle>, ChartAxisCount> axes;
     std::map<int, TSeriesStyle> series; // by series number
 

@@ -1,5 +1,6 @@
 #include "ui/chart_style.h"
 
+#include "ui/axis_overlay.h"
 #include "ui/chart_ticker.h"
 #include "ui/chart_title.h"
 #include "ui/plot_bar_style.h"
@@ -61,7 +62,57 @@ std::pair<int, int> cellOf(const QCPLayoutGrid& grid, const QCPLayoutElement* el
 
 TTickOptions tickOptionsOf(const TAxisStyle& style)
 {
-    return TTickOptions{style.increment, style.minorTickCount, style.multiline, style.dateFormat};
+    return TTickOptions{style.increment,  style.minorTickCount, style.multiline,      style.dateFormat,
+                        style.roundFirst, style.labelsOnAxis,   style.labelSeparation};
+}
+
+constexpr int TickLength = 5; // [pixels] of the ticks outside and inside the axis rectangle
+
+// The size of `font` as the editor shows it [points]: 0 when it is the chart's own.
+int textSizeOf(const QCPAxis& axis, const QFont& font)
+{
+    const int size = font.pointSize();
+    return size == axis.parentPlot()->font().pointSize() ? 0 : std::clamp(size, 1, 10);
+}
+
+// `font` at `size` [points], or at the chart's own size for 0.
+QFont sizedFont(const QCPAxis& axis, QFont font, int size)
+{
+    const QFont own = axis.parentPlot()->font();
+    if (size > 0)
+        font.setPointSize(size);
+    else if (own.pointSizeF() > 0)
+        font.setPointSizeF(own.pointSizeF());
+    return font;
+}
+
+// The title and label looks QCustomPlot does not keep in its ticker: text sizes, the title's
+// angle and the inner ticks.
+void readAxisText(const QCPAxis& axis, TAxisStyle& style)
+{
+    style.titleSize = textSizeOf(axis, axis.labelFont());
+    style.labelSize = textSizeOf(axis, axis.tickLabelFont());
+    style.ticks.visible = axis.ticks() && axis.tickLengthOut() > 0;
+    style.innerTicks = penStyleOf(axis.tickPen());
+    style.innerTicks.visible = axis.ticks() && axis.tickLengthIn() > 0;
+    if (const TAxisOverlay* overlay = TAxisOverlay::find(*axis.parentPlot())) {
+        style.titleAngle = overlay->titleAngle(&axis);
+        if (const std::optional<QPen> inner = overlay->innerTickPen(&axis))
+            style.innerTicks = penStyleOf(*inner);
+    }
+}
+
+void applyAxisText(QCPAxis& axis, const TAxisStyle& style)
+{
+    axis.setLabelFont(sizedFont(axis, axis.labelFont(), style.titleSize));
+    axis.setTickLabelFont(sizedFont(axis, axis.tickLabelFont(), style.labelSize));
+    // QCustomPlot turns its labels clockwise, between -90 and 90 degrees.
+    axis.setTickLabelRotation(style.labelAngle == 90 ? -90.0 : style.labelAngle == 270 ? 90.0 : 0.0);
+    // Outer ticks are QCustomPlot's own; the inner ones, with their own pen, the overlay's.
+    axis.setTickLength(0, style.ticks.visible ? TickLength : 0);
+    TAxisOverlay& overlay = TAxisOverlay::of(*axis.parentPlot());
+    overlay.setInnerTicks(&axis, penOf(style.innerTicks), TickLength);
+    overlay.setTitleAngle(&axis, style.titleAngle);
 }
 
 // The tick choices the axis' ticker follows, none for a ticker that follows none.
@@ -268,9 +319,8 @@ TAxisStyle readAxisStyle(const QCPAxis& axis)
     style.maximum = axis.range().upper;
     style.logarithmic = axis.scaleType() == QCPAxis::stLogarithmic;
     style.labelsVisible = axis.tickLabels();
-    style.labelAngle = static_cast<int>(std::lround(axis.tickLabelRotation())) % 360;
-    if (style.labelAngle < 0)
-        style.labelAngle += 360;
+    const long rotation = std::lround(axis.tickLabelRotation());
+    style.labelAngle = rotation <= -45 ? 90 : rotation >= 45 ? 270 : 0;
     style.axisLine = penStyleOf(axis.basePen());
     style.grid = penStyleOf(axis.grid()->pen());
     style.grid.visible = axis.grid()->visible();
@@ -287,7 +337,11 @@ TAxisStyle readAxisStyle(const QCPAxis& axis)
         style.minorTickCount = options->subTickCount;
         style.multiline = options->multiline;
         style.dateFormat = options->dateFormat;
+        style.roundFirst = options->roundFirst;
+        style.labelsOnAxis = options->labelsOnAxis;
+        style.labelSeparation = options->separation;
     }
+    readAxisText(axis, style);
     return style;
 }
 
@@ -303,9 +357,6 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style)
         else
             axis.setTicker(QSharedPointer<QCPAxisTicker>::create());
     }
-    // QCustomPlot turns labels turned beyond 90 degrees the other way round.
-    const int angle = style.labelAngle > 180 ? style.labelAngle - 360 : style.labelAngle;
-    axis.setTickLabelRotation(std::clamp(angle, -90, 90));
     axis.setTickLabels(style.labelsVisible);
     axis.setBasePen(penOf(style.axisLine));
     // Tick marks and grid lines are switched on and off apart from their pens.
@@ -313,8 +364,13 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style)
         pen.visible = true;
         return penOf(pen);
     };
-    axis.setTicks(style.ticks.visible);
-    axis.setTickPen(shownPen(style.ticks));
+    // QCustomPlot draws the tick labels of an axis with ticks only: hidden outer ticks are
+    // ticks of no length, with flat ends so that they leave no dot.
+    QPen ticks = shownPen(style.ticks);
+    if (!style.ticks.visible)
+        ticks.setCapStyle(Qt::FlatCap);
+    axis.setTicks(true);
+    axis.setTickPen(ticks);
     axis.setSubTicks(style.minorTicks.visible);
     axis.setSubTickPen(shownPen(style.minorTicks));
     axis.setSubTickLength(style.minorTickLength, 0);
@@ -327,6 +383,7 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style)
     else
         axis.setNumberFormat(QStringLiteral("gbd"));
     axis.setNumberPrecision(style.decimals >= 0 ? style.decimals : QCustomPlotPrecision);
+    applyAxisText(axis, style);
     applyTickOptions(axis, style);
     if (!style.automatic)
         axis.setRange(style.minimum, style.maximum);
@@ -338,6 +395,7 @@ void applyTickOptions(QCPAxis& axis, const TAxisStyle& style)
     QSharedPointer<QCPAxisTicker> ticker = axis.ticker();
     if (const auto chosen = ticker.dynamicCast<TChartTicker>()) {
         chosen->setOptions(options);
+        chosen->setAxis(&axis);
         return;
     }
     // Text, logarithmic and other special tickers keep their own steps and labels.
@@ -348,6 +406,7 @@ void applyTickOptions(QCPAxis& axis, const TAxisStyle& style)
     values->setTickOrigin(ticker->tickOrigin());
     values->setTickStepStrategy(ticker->tickStepStrategy());
     values->setOptions(options);
+    values->setAxis(&axis);
     axis.setTicker(values);
 }
 

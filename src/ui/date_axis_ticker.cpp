@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -38,7 +39,7 @@ double TDateAxisTicker::getTickStep(const QCPRange& range)
     m_span = range.size();
     if (const double fixed = fixedTickStep(options(), range); fixed > 0.0)
         return fixed;
-    const double wanted = m_span / (tickCount() + 1e-10);
+    const double wanted = std::max(m_span / (tickCount() + 1e-10), leastStep(range));
     for (const double step : Steps) {
         if (step >= wanted)
             return step;

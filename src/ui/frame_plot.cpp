@@ -154,11 +154,12 @@ void TFramePlot::showScalesOfUsedAxes()
         right = right || series.plottable->valueAxis() == m_chart->yAxis2;
         top = top || series.plottable->keyAxis() == m_chart->xAxis2;
     }
-    // An axis the user hid stays hidden.
+    // An axis the user hid stays hidden, and so do all when the user hid the axes.
     const auto shown = [this](TChartAxis which) {
         const std::optional<TAxisStyle>& style = m_chartSettings.axes[which];
-        return !style || style->visible;
+        return m_chartSettings.axesVisible && (!style || style->visible);
     };
+    m_chart->xAxis->setVisible(shown(caBottom));
     // An empty chart keeps its left axis as a frame.
     m_chart->yAxis->setVisible((left || !right) && shown(caLeft));
     m_chart->yAxis2->setVisible(right && shown(caRight));
@@ -195,7 +196,10 @@ void TFramePlot::applyPointLabels()
     for (const Series& series : m_series)
         labels.insert(series.labels);
     QCPAxis* bottom = m_chart->xAxis;
-    if (labels.isEmpty()) {
+    const std::optional<TAxisStyle>& look = m_chartSettings.axes[caBottom];
+    const TAxisLabelStyle kind = look ? look->labelStyle : alAuto;
+    // "Auto" shows the points' labels where the series have some, else the values.
+    if (kind == alValue || (kind == alAuto && labels.isEmpty())) {
         if (m_labelTicker && bottom->ticker() == m_labelTicker)
             bottom->setTicker(m_plainTicker);
         return;

@@ -139,6 +139,8 @@ public:
     // Apply a look to the chart at once and keep it.
     void ApplyGeneralStyle(const TGeneralStyle& style);
     void ApplyAxisStyle(TChartAxis which, const TAxisStyle& style);
+    // Shows all axes, or none.
+    void SetAxesVisible(bool visible);
     void ApplySeriesStyle(int aSerie, const TSeriesStyle& style);
     // Moves series `aSerie` to the top or bottom and to the left or right axis; raises OnAxisChange.
     void SetSeriesAxes(int aSerie, bool top, bool right);

@@ -146,6 +146,13 @@ void TFramePlot::ApplyAxisStyle(TChartAxis which, const TAxisStyle& style)
     UpdateChart();
 }
 
+void TFramePlot::SetAxesVisible(bool visible)
+{
+    m_chartSettings.axesVisible = visible;
+    saveChartSettings();
+    UpdateChart();
+}
+
 void TFramePlot::ApplySeriesStyle(int aSerie, const TSeriesStyle& style)
 {
     if (aSerie < 0 || aSerie > FSeriesCount)

@@ -1,5 +1,6 @@
 #include "chart_editor_fixture.h"
 
+#include "ui/axis_overlay.h"
 #include "ui/chart_axes_tab.h"
 #include "ui/chart_general_tab.h"
 #include "ui/chart_ticker.h"
@@ -22,6 +23,8 @@ using Change = std::function<void(TChartEditor&)>;
 using Check = std::function<void(TFramePlot&)>;
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Check)
+Q_DECLARE_METATYPE(TChartAxis)
+Q_DECLARE_METATYPE(std::function<void(QWidget*)>)
 
 namespace {
 
@@ -44,6 +47,32 @@ QImage drawn(TFramePlot& frame)
 QList<double> ticksOf(TFramePlot& frame)
 {
     return laidOut(frame).yAxis->tickVector();
+}
+
+// The chart laid out twice at `size`: ticks that depend on the axis' length follow the second.
+QImage drawnAt(TFramePlot& frame, QSize size)
+{
+    QCustomPlot& chart = *frame.TheGraph();
+    chart.setViewport(QRect(QPoint(), size));
+    chart.replot();
+    chart.replot();
+    return chart.toPixmap(size.width(), size.height()).toImage();
+}
+
+bool isDark(const QColor& colour)
+{
+    return colour.lightness() < 100;
+}
+
+// The number of dark pixels of `image` inside `box`.
+int darkPixelsIn(const QImage& image, const QRect& box)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += isDark(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -309,6 +338,194 @@ private Q_SLOTS:
         QFETCH(Check, check);
         QFETCH(Check, prepare);
         applyAndRecreate("bAxes", change, check, prepare);
+    }
+
+    // Titles, labels and inner ticks: each is applied to the chart, shown again by the editor
+    // reopened on the axis, and restored on a chart created afterwards.
+    void axisTextLooksApplyShowAgainAndComeBack_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Check>("check");
+        QTest::addColumn<TChartAxis>("axis");
+        QTest::addColumn<std::function<void(QWidget*)>>("shown");
+        QTest::addColumn<Check>("prepare");
+        using Shown = std::function<void(QWidget*)>;
+        const Check nothing = [](TFramePlot&) {};
+
+        QTest::newRow("axes hidden") << Change([](TChartEditor& editor) {
+            child<QCheckBox>(editor.axesTab(), "cbAfficherAxes")->setChecked(false);
+        }) << Check([](TFramePlot& frame) {
+            frame.SetSeriesAxes(0, true, true);
+            const QCustomPlot& chart = laidOut(frame);
+            for (const QCPAxis* axis : chart.axisRect()->axes())
+                QVERIFY(!axis->realVisibility());
+            // QCustomPlot's least margin, with no room for axes.
+            QCOMPARE(chart.axisRect()->rect(),
+                     chart.axisRect()->outerRect() - chart.axisRect()->minimumMargins());
+        }) << caLeft << Shown([](QWidget* tab) {
+            QVERIFY(!child<QCheckBox>(tab, "cbAfficherAxes")->isChecked());
+            QVERIFY(child<QCheckBox>(tab, "cbVisible")->isChecked());
+        }) << nothing;
+        QTest::newRow("left title level, 8 points") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QLineEdit>(tab, "edTitre")->setText(QStringLiteral("Puissance AC [W]"));
+            child<QSpinBox>(tab, "seTitreAngle")->setValue(360);
+            child<QSpinBox>(tab, "seTitreTaille")->setValue(8);
+        }) << Check([](TFramePlot& frame) {
+            const QImage image = drawnAt(frame, QSize(800, 500));
+            const QCPAxis& axis = *frame.TheGraph()->yAxis;
+            QCOMPARE(axis.labelFont().pointSize(), 8);
+            QCOMPARE(axis.labelColor().alpha(), 0); // drawn turned by the overlay instead
+            const QRect title = TAxisOverlay::find(*frame.TheGraph())->titleBox(&axis).toAlignedRect();
+            QVERIFY(title.width() > 3 * title.height());
+            QVERIFY(title.left() >= 0);
+            QVERIFY(title.right() < axis.axisRect()->rect().left() - 15); // clear of the tick labels
+            QVERIFY(darkPixelsIn(image, title) > 40);
+        }) << caLeft << Shown([](QWidget* tab) {
+            QCOMPARE(child<QSpinBox>(tab, "seTitreAngle")->value(), 0);
+            QCOMPARE(child<QSpinBox>(tab, "seTitreTaille")->value(), 8);
+        }) << nothing;
+        QTest::newRow("bottom title along the axis again") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QRadioButton>(tab, "rbBas")->click();
+            child<QLineEdit>(tab, "edTitre")->setText(QStringLiteral("Jour"));
+            child<QSpinBox>(tab, "seTitreAngle")->setValue(45);
+            QVERIFY(editor.apply());
+            child<QSpinBox>(tab, "seTitreAngle")->setValue(0);
+        }) << Check([](TFramePlot& frame) {
+            const QCPAxis& axis = *frame.TheGraph()->xAxis;
+            QCOMPARE(TAxisOverlay::find(*frame.TheGraph())->titleAngle(&axis), -1);
+            QCOMPARE(axis.labelColor().alpha(), 255);
+            const TFramePlot plain;
+            QCOMPARE(axis.padding(), plain.TheGraph()->xAxis->padding());
+        }) << caBottom << Shown([](QWidget* tab) {
+            QCOMPARE(child<QSpinBox>(tab, "seTitreAngle")->value(), 0);
+        }) << nothing;
+        QTest::newRow("labels kept on the axis, turned, 7 points") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QCheckBox>(tab, "cbLibelleSurAxe")->setChecked(true);
+            child<QComboBox>(tab, "cbLibellesAngle")->setCurrentIndex(1);
+            child<QSpinBox>(tab, "seLibellesTaille")->setValue(7);
+        }) << Check([](TFramePlot& frame) {
+            drawnAt(frame, QSize(800, 500));
+            const QCPAxis& axis = *frame.TheGraph()->yAxis;
+            QCOMPARE(axis.tickLabelFont().pointSize(), 7);
+            QCOMPARE(axis.tickLabelRotation(), -90.0); // reading upwards
+            const QList<double> ticks = axis.tickVector();
+            const QStringList labels = axis.tickVectorLabels();
+            QCOMPARE(ticks.first(), 0.0);
+            QCOMPARE(ticks.last(), 50.0);
+            QVERIFY(labels.first().isEmpty()); // half of them would stand below the axis
+            QVERIFY(labels.last().isEmpty());
+            QCOMPARE(labels[1], QStringLiteral("10"));
+        }) << caLeft << Shown([](QWidget* tab) {
+            QVERIFY(child<QCheckBox>(tab, "cbLibelleSurAxe")->isChecked());
+            QCOMPARE(child<QComboBox>(tab, "cbLibellesAngle")->currentText(), QStringLiteral("90"));
+            QCOMPARE(child<QSpinBox>(tab, "seLibellesTaille")->value(), 7);
+        }) << nothing;
+        QTest::newRow("first label not rounded") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QCheckBox>(tab, "cbAutomatique")->setChecked(false);
+            child<QLineEdit>(tab, "edMin")->setText(QStringLiteral("3"));
+            child<QLineEdit>(tab, "edMax")->setText(QStringLiteral("48"));
+            child<QCheckBox>(tab, "cbArrondi")->setChecked(false);
+        }) << Check([](TFramePlot& frame) {
+            const QList<double> ticks = ticksOf(frame);
+            QVERIFY(ticks.size() >= 3);
+            QCOMPARE(ticks.first(), 3.0);
+            QCOMPARE(ticks[1] - ticks[0], ticks[2] - ticks[1]);
+        }) << caLeft << Shown([](QWidget* tab) { QVERIFY(!child<QCheckBox>(tab, "cbArrondi")->isChecked()); })
+                                                 << nothing;
+        // Labels of six decimals on a bottom axis about 250 pixels long.
+        QTest::newRow("labels a whole label apart") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QRadioButton>(tab, "rbBas")->click();
+            child<QSpinBox>(tab, "seDecimales")->setValue(6);
+            child<QSpinBox>(tab, "seSeparation")->setValue(100);
+        }) << Check([](TFramePlot& frame) {
+            drawnAt(frame, QSize(400, 200));
+            const QCPAxis& axis = *frame.TheGraph()->xAxis;
+            const QList<double> ticks = axis.tickVector();
+            QVERIFY(ticks.size() >= 2);
+            const int width =
+                QFontMetrics(axis.tickLabelFont()).horizontalAdvance(QStringLiteral("10,000000"));
+            for (qsizetype index = 1; index < ticks.size(); ++index)
+                QVERIFY(axis.coordToPixel(ticks[index]) - axis.coordToPixel(ticks[index - 1]) >=
+                        2 * width - 1);
+        }) << caBottom << Shown([](QWidget* tab) {
+            QCOMPARE(child<QSpinBox>(tab, "seSeparation")->value(), 100);
+        }) << nothing;
+        QTest::newRow("values instead of the points' labels") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<QRadioButton>(tab, "rbBas")->click();
+            QVERIFY(child<QComboBox>(tab, "cbLibellesStyle")->isEnabled());
+            child<QComboBox>(tab, "cbLibellesStyle")->setCurrentText(QStringLiteral("Valeur"));
+        }) << Check([](TFramePlot& frame) {
+            frame.UpdateChart();
+            const QStringList labels = laidOut(frame).xAxis->tickVectorLabels();
+            QVERIFY(!labels.contains(QStringLiteral("janvier")));
+            QVERIFY(labels.contains(QStringLiteral("2")));
+        }) << caBottom << Shown([](QWidget* tab) {
+            QCOMPARE(child<QComboBox>(tab, "cbLibellesStyle")->currentText(), QStringLiteral("Valeur"));
+        }) << Check([](TFramePlot& frame) {
+            frame.SetPointLabels(0, {{2.0, QStringLiteral("janvier")}, {4.0, QStringLiteral("février")}});
+        });
+        QTest::newRow("inner ticks red, outer ticks blue") << Change([](TChartEditor& editor) {
+            QWidget* tab = editor.axesTab();
+            child<TFrameBordure>(tab, "fraGraduations")->setPen({true, Qt::blue, 2, Qt::SolidLine});
+            child<TFrameBordure>(tab, "fraInterne")->setPen({true, Qt::red, 2, Qt::SolidLine});
+        }) << Check([](TFramePlot& frame) {
+            const QImage image = drawnAt(frame, QSize(800, 500));
+            const QCPAxis& axis = *frame.TheGraph()->yAxis;
+            QCOMPARE(axis.tickLengthIn(), 0);
+            QCOMPARE(axis.tickPen().color(), QColor(Qt::blue));
+            const int left = axis.axisRect()->rect().left();
+            const int y = qRound(axis.coordToPixel(axis.tickVector()[2]));
+            const auto along = [&image, y](int x, const QColor& colour) {
+                return image.pixelColor(x, y) == colour || image.pixelColor(x, y + 1) == colour;
+            };
+            QVERIFY(along(left + 3, Qt::red));
+            QVERIFY(along(left - 3, Qt::blue));
+        }) << caLeft << Shown([](QWidget* tab) {
+            QCOMPARE(child<TFrameBordure>(tab, "fraInterne")->pen(),
+                     (TPenStyle{true, Qt::red, 2, Qt::SolidLine}));
+            QCOMPARE(child<TFrameBordure>(tab, "fraGraduations")->Couleur(), QColor(Qt::blue));
+        }) << nothing;
+        // QCustomPlot draws no tick labels on an axis without ticks.
+        QTest::newRow("outer ticks hidden, labels kept") << Change([](TChartEditor& editor) {
+            child<TFrameBordure>(editor.axesTab(), "fraGraduations")
+                ->setPen({false, Qt::blue, 1, Qt::SolidLine});
+            child<TFrameBordure>(editor.axesTab(), "fraInterne")->setPen({false, Qt::red, 1, Qt::SolidLine});
+        }) << Check([](TFramePlot& frame) {
+            const QImage image = drawnAt(frame, QSize(800, 500));
+            const QCPAxisRect& area = *frame.TheGraph()->axisRect();
+            const QRect labels(area.outerRect().left(), area.rect().top(),
+                               area.rect().left() - area.outerRect().left() - 1, area.rect().height());
+            QVERIFY(darkPixelsIn(image, labels) > 20);
+            const int tick = qRound(frame.TheGraph()->yAxis->coordToPixel(20));
+            QVERIFY(!isDark(image.pixelColor(area.rect().left() - 2, tick))); // no tick outside
+        }) << caLeft << Shown([](QWidget* tab) {
+            QVERIFY(!child<TFrameBordure>(tab, "fraGraduations")->Visible());
+            QVERIFY(!child<TFrameBordure>(tab, "fraInterne")->Visible());
+        }) << nothing;
+    }
+
+    void axisTextLooksApplyShowAgainAndComeBack()
+    {
+        QFETCH(Change, change);
+        QFETCH(Check, check);
+        QFETCH(TChartAxis, axis);
+        QFETCH(std::function<void(QWidget*)>, shown);
+        QFETCH(Check, prepare);
+        applyAndRecreate("bAxes", change, check, prepare);
+        if (QTest::currentTestFailed())
+            return;
+        Chart again;
+        prepare(again.frame);
+        again.frame.UpdateChart();
+        TChartEditor editor(again.frame, TChartEditor::pgAxes, -1);
+        editor.axesTab()->setCurrentAxis(axis);
+        shown(editor.axesTab());
     }
 
     // The left axis spans 0 to 50.

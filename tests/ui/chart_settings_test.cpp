@@ -65,10 +65,19 @@ private:
         right.minorGrid = {true, QColor(37, 38, 39), 1, Qt::DashLine};
         right.minorTickLength = 7;
         right.minorTickCount = 0;
+        right.titleAngle = 45;
+        right.titleSize = 8;
+        right.labelsOnAxis = true;
+        right.roundFirst = false;
+        right.labelSize = 7;
+        right.labelStyle = alText;
+        right.labelSeparation = 60;
+        right.innerTicks = {false, QColor(40, 41, 42), 3, Qt::DashLine};
         chart.axes[caRight] = right;
         TAxisStyle bottom;
         bottom.visible = false;
         chart.axes[caBottom] = bottom;
+        chart.axesVisible = false;
 
         TSeriesStyle& first = chart.series[0];
         first.color = QColor(255, 128, 0);
@@ -164,6 +173,12 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("G/Axe_Gauche/Increment"), QStringLiteral("-3"));
         settings.setValue(QStringLiteral("G/Axe_Gauche/Decimales"), 99);
         settings.setValue(QStringLiteral("G/Axe_Bas/Increment"), QStringLiteral("nan"));
+        settings.setValue(QStringLiteral("G/Axe_Bas/TitreAngle"), 30);
+        settings.setValue(QStringLiteral("G/Axe_Bas/TitreTaille"), 11);
+        settings.setValue(QStringLiteral("G/Axe_Bas/LibellesAngle"), 180);
+        settings.setValue(QStringLiteral("G/Axe_Bas/LibellesStyle"), 7);
+        settings.setValue(QStringLiteral("G/Axe_Bas/SeparationMin"), 5);
+        settings.setValue(QStringLiteral("G/Axe_Gauche/LibellesAngle"), 360);
 
         const TChartSettings read = TChartSettings::Load(settings, QStringLiteral("G"));
         QVERIFY(read.axes[caLeft]->automatic); // minimum above maximum
@@ -184,6 +199,14 @@ private Q_SLOTS:
         QCOMPARE(read.axes[caLeft]->increment, 0.0); // automatic
         QCOMPARE(read.axes[caLeft]->decimals, -1);
         QCOMPARE(read.axes[caBottom]->increment, 0.0);
+        const TAxisStyle defaults;
+        QCOMPARE(read.axes[caBottom]->titleAngle, defaults.titleAngle); // not a step of 45 degrees
+        QCOMPARE(read.axes[caBottom]->titleSize, defaults.titleSize);
+        QCOMPARE(read.axes[caBottom]->labelAngle, defaults.labelAngle); // upside down cannot be drawn
+        QCOMPARE(read.axes[caBottom]->labelStyle, defaults.labelStyle);
+        QCOMPARE(read.axes[caBottom]->labelSeparation, defaults.labelSeparation);
+        QCOMPARE(read.axes[caLeft]->labelAngle, 0); // a full turn
+        QVERIFY(read.axesVisible);
     }
 };
 
