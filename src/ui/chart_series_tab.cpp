@@ -305,7 +305,9 @@ void TChartSeriesTab::switchKind()
     apply();
     if (TheSeries() == nullptr)
         return;
-    m_frame.SwitchSeriesKind(m_number);
+    // The chart frame tells its page at once, as for the series menu, so the page keeps the new
+    // kind when the looks are kept.
+    m_frame.setSeriesAsBars(m_number, qobject_cast<QCPGraph*>(TheSeries()) != nullptr);
     ++m_kindSwitches;
     load();
 }

@@ -152,6 +152,8 @@ public:
     QCPTextElement* TitleElement() const { return m_title; }
 
 Q_SIGNALS:
+    // A series was moved to other axes, or replaced by one of the other kind (`series`, the new
+    // one); raised at each change, from the chart editor and from the series menu alike.
     void OnAxisChange(QCPAbstractPlottable* series);
     void OnLineBarreChange(QCPAbstractPlottable* series);
     void OnAutoClearChange(TFramePlot* frame);

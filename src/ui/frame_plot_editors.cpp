@@ -2,7 +2,6 @@
 
 #include "core/app_folders.h"
 #include "ui/chart_editor.h"
-#include "ui/chart_series_tab.h"
 #include "ui/chart_style.h"
 #include "ui/plot_bar_style.h"
 #include "ui/plot_chart.h"
@@ -192,9 +191,6 @@ void TFramePlot::openEditor(int page)
     }
     TChartEditor editor(*this, static_cast<TChartEditor::Page>(page), number, this);
     editor.exec();
-    const TChartSeriesTab& series = *editor.seriesTab();
-    if (series.LineBarreChange() && series.TheSeries() != nullptr)
-        emit OnLineBarreChange(series.TheSeries());
 }
 
 void TFramePlot::makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* keyAxis, QCPAxis* valueAxis,

@@ -304,6 +304,7 @@ private Q_SLOTS:
         }
     }
 
+    // The page hears of each switch at once; the editor reports an odd number of switches.
     void switchingLineAndBarsKeepsThePointsAndReportsOddSwitchesOnly()
     {
         Chart chart;
@@ -329,7 +330,8 @@ private Q_SLOTS:
         });
         QVERIFY(qobject_cast<QCPBars*>(chart.frame.GetSeries(0)) != nullptr);
         QCOMPARE(seriesPoints(chart.frame, 0), before);
-        QCOMPARE(kindChanges.size(), 1);
+        QCOMPARE(kindChanges.size(), 3);
+        QCOMPARE(kindChanges.last().first().value<QCPAbstractPlottable*>(), chart.frame.GetSeries(0));
     }
 
     void dataEditorDeletesAddsAndCorrectsPoints()
@@ -392,7 +394,8 @@ private Q_SLOTS:
     }
 
     // The series editor on the Observable page: the quantity moved to the right axis and drawn as
-    // bars reaches the installation's configuration and is drawn so when it is opened again.
+    // bars reaches the installation's configuration as soon as the editor applies it, before the
+    // workspace is closed (a program killed then keeps it), and is drawn so when opened again.
     void seriesAxisAndBarsOfAnObservableAreKeptInItsConfiguration()
     {
         InstallationFiles files;
@@ -417,13 +420,23 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<QCPBars*>(plot.GetSeries(0)) != nullptr);
             QCOMPARE(plot.GetSeries(0)->valueAxis(), plot.TheGraph()->yAxis2);
             QVERIFY(plot.Y2AxisName().contains(QStringLiteral("Watt")));
-            workspace->frame.reset();
+            const std::optional<NameValueLines> conf =
+                NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")));
+            QVERIFY(conf.has_value());
+            QCOMPARE(conf->value(QStringLiteral("AC Puissance")), QStringLiteral("TRUE,FALSE"));
+            QCOMPARE(conf->value(QStringLiteral("DC Tension")), QStringLiteral("FALSE,TRUE"));
+            // Back to a line: written at once too.
+            edit(plot, "bSeries", [](TChartEditor& editor) {
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+            });
+            QCOMPARE(NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")))
+                         ->value(QStringLiteral("AC Puissance")),
+                     QStringLiteral("TRUE,TRUE"));
+            edit(plot, "bSeries",
+                 [](TChartEditor& editor) { child<QPushButton>(editor.seriesTab(), "bChanger")->click(); });
         }
-        const std::optional<NameValueLines> conf =
-            NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")));
-        QVERIFY(conf.has_value());
-        QCOMPARE(conf->value(QStringLiteral("AC Puissance")), QStringLiteral("TRUE,FALSE"));
-        QCOMPARE(conf->value(QStringLiteral("DC Tension")), QStringLiteral("FALSE,TRUE"));
 
         const auto again = drawPower();
         TFramePlot& plot = *again->frame->frameObservable()->FramePlotObs();
