@@ -108,6 +108,16 @@ void loadGeneralFrameAndBackground(const QSettings& settings, TGeneralStyle& gen
         readInt(settings, QStringLiteral("ImageStyle"), fallback.pictureMode, 0, PictureModeCount - 1));
 }
 
+void saveGeneralBorder(QSettings& settings, const TGeneralStyle& general)
+{
+    savePen(settings, QStringLiteral("VoletBordure"), general.panelBorder);
+}
+
+void loadGeneralBorder(const QSettings& settings, TGeneralStyle& general)
+{
+    general.panelBorder = loadPen(settings, QStringLiteral("VoletBordure"), TGeneralStyle().panelBorder);
+}
+
 void saveGeneral(QSettings& settings, const TGeneralStyle& general)
 {
     settings.beginGroup(QStringLiteral("General"));
@@ -128,6 +138,7 @@ void saveGeneral(QSettings& settings, const TGeneralStyle& general)
     settings.setValue(QStringLiteral("FondVisible"), general.wallVisible);
     settings.setValue(QStringLiteral("FondCouleur"), general.wallColor.name());
     saveGeneralFrameAndBackground(settings, general);
+    saveGeneralBorder(settings, general);
     settings.endGroup();
 }
 
@@ -156,6 +167,7 @@ TGeneralStyle loadGeneral(QSettings& settings)
     general.wallVisible = readBool(settings, QStringLiteral("FondVisible"), fallback.wallVisible);
     general.wallColor = readColor(settings, QStringLiteral("FondCouleur"), fallback.wallColor);
     loadGeneralFrameAndBackground(settings, general);
+    loadGeneralBorder(settings, general);
     settings.endGroup();
     return general;
 }

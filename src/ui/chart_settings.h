@@ -86,6 +86,9 @@ struct TGeneralStyle {
     bool pictureInside = false; // behind the axes only, else behind the whole panel
     TPictureMode pictureMode = pmStretch;
 
+    // The line around the whole chart panel.
+    TPenStyle panelBorder = {false, Qt::black, 1, Qt::SolidLine};
+
     bool operator==(const TGeneralStyle&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/chart_style.h"
 
+#include "ui/chart_border.h"
 #include "ui/chart_ticker.h"
 #include "ui/chart_title.h"
 #include "ui/plot_bar_style.h"
@@ -136,6 +137,7 @@ TGeneralStyle readGeneralStyle(const QCustomPlot& chart, const QCPTextElement* t
         style.titleMargin = box->margins().top();
     }
     std::tie(style.legendPosition, style.legendBeside) = legendPlace(chart);
+    style.panelBorder = panelBorderOf(chart, known.panelBorder);
     return style;
 }
 
@@ -167,10 +169,31 @@ void applyGeneralStyle(QCustomPlot& chart, QCPTextElement* title, const TGeneral
         title->setMargins(QMargins(margins.left(), style.titleMargin, margins.right(), style.titleMargin));
     }
     placeLegend(chart, style.legendPosition, style.legendBeside);
+    applyPanelBorder(chart, style.panelBorder);
     if (style.cursor == ccDefault)
         chart.unsetCursor();
     else
         chart.setCursor(Cursors[style.cursor]);
+}
+
+void applyPanelBorder(QCustomPlot& chart, const TPenStyle& pen)
+{
+    auto* border = chart.findChild<TChartBorder*>();
+    if (border == nullptr)
+        border = new TChartBorder(&chart);
+    border->setPen(penOf(pen));
+}
+
+TPenStyle panelBorderOf(const QCustomPlot& chart, const TPenStyle& fallback)
+{
+    const auto* border = chart.findChild<TChartBorder*>();
+    if (border == nullptr)
+        return fallback;
+    TPenStyle pen = penStyleOf(border->pen());
+    // A hidden border keeps the colour and width it will have when shown again.
+    if (!pen.visible)
+        pen = TPenStyle{false, fallback.color, fallback.width, fallback.style};
+    return pen;
 }
 
 QBrush panelBrush(const TGeneralStyle& style)

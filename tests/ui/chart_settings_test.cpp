@@ -44,6 +44,7 @@ private:
         general.picturePath = QStringLiteral("/images/fond d'écran.png");
         general.pictureInside = true;
         general.pictureMode = pmFill;
+        general.panelBorder = {true, QColor(41, 42, 43), 4, Qt::SolidLine};
         chart.general = general;
 
         TAxisStyle right;
