@@ -61,6 +61,7 @@ TChartSeriesTab::TChartSeriesTab(TFramePlot& frame, QWidget* parent)
       m_transparency(named(new QSpinBox(this), "seTransparence")), m_barControls(nullptr),
       m_barPattern(named(new QComboBox(this), "cbMotif")),
       m_gradientDirection(named(new QComboBox(this), "cbDirGrad")),
+      m_multiBar(named(new QComboBox(this), "cbMultiBar")),
       m_pointFilled(named(new QCheckBox(QStringLiteral("Fond :"), this), "cbPointFond")),
       m_pointFill(named(new TColorButton(this), "bPointFond")),
       m_pointBorder(named(new TFrameBordure(QStringLiteral("Bordure : "), this), "fraPointBordure")),
@@ -122,6 +123,8 @@ QWidget* TChartSeriesTab::createLinePage(QWidget* parent)
     m_gradientDirection->setToolTip(QStringLiteral("Direction du gradient"));
     bars->addRow(QStringLiteral("Motif :"), m_barPattern);
     bars->addRow(QStringLiteral("Dir. Grad. :"), m_gradientDirection);
+    m_multiBar->addItems(MultiBarNames());
+    bars->addRow(QStringLiteral("MultiBar :"), m_multiBar);
     form->addRow(m_barControls);
     form->addRow(m_switch);
     connect(m_barPattern, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -206,6 +209,9 @@ void TChartSeriesTab::load()
     QCustomPlot& chart = *m_frame.TheGraph();
     m_seriesList->setCurrentIndex(m_number);
     m_loaded = readSeriesStyle(*series);
+    if (const auto kept = m_frame.ChartSettings().series.find(m_number);
+        kept != m_frame.ChartSettings().series.end())
+        m_loaded.multiBar = kept->second.multiBar;
     m_loadedTitle = series->name();
     m_loadedTop = series->keyAxis() == chart.xAxis2;
     m_loadedRight = series->valueAxis() == chart.yAxis2;
@@ -229,6 +235,9 @@ void TChartSeriesTab::loadLook(bool line)
     m_barPattern->setCurrentIndex(m_loaded.barPattern - Qt::SolidPattern);
     m_gradientDirection->setCurrentIndex(m_loaded.gradientDirection);
     m_gradientDirection->setEnabled(m_loaded.barPattern == Qt::LinearGradientPattern);
+    if (const auto* bars = qobject_cast<const QCPBars*>(TheSeries()))
+        m_loadedMultiBar = m_loaded.multiBar.value_or(multiBarOf(*bars));
+    m_multiBar->setCurrentIndex(m_loadedMultiBar);
     m_pointPage->setEnabled(line);
     m_pointsVisible->setChecked(m_loaded.pointsVisible);
     m_pointSize->setValue(m_loaded.pointSize);
@@ -278,6 +287,10 @@ TSeriesStyle TChartSeriesTab::shownStyle() const
         static_cast<TGradientDirection>(std::max(0, m_gradientDirection->currentIndex()));
     style.pointFill = m_pointFilled->isChecked() ? std::optional(m_pointFill->color()) : std::nullopt;
     style.pointBorder = m_pointBorder->pen();
+    // The arrangement becomes the series' own once the user changed it.
+    if (const auto multiBar = static_cast<TMultiBar>(std::max(0, m_multiBar->currentIndex()));
+        !m_barControls->isHidden() && multiBar != m_loadedMultiBar)
+        style.multiBar = multiBar;
     // The marks become the series' own, visibility included, once the user changed them.
     if (const TMarkStyle marks = shownMarks(); marks != m_loadedMarks)
         style.marks = marks;

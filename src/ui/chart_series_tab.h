@@ -77,6 +77,8 @@ private:
     QWidget* m_barControls;
     QComboBox* m_barPattern;
     QComboBox* m_gradientDirection;
+    QComboBox* m_multiBar;
+    TMultiBar m_loadedMultiBar = mbSide; // as shown
     QCheckBox* m_pointFilled;
     TColorButton* m_pointFill;
     TFrameBordure* m_pointBorder;

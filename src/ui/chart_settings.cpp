@@ -276,6 +276,20 @@ TMarkStyle loadMarks(const QSettings& settings)
     return marks;
 }
 
+void saveSeriesMultiBar(QSettings& settings, const TSeriesStyle& series)
+{
+    if (series.multiBar)
+        settings.setValue(QStringLiteral("MultiBar"), static_cast<int>(*series.multiBar));
+}
+
+void loadSeriesMultiBar(const QSettings& settings, TSeriesStyle& series)
+{
+    const int unset = -1;
+    if (const int multiBar = readInt(settings, QStringLiteral("MultiBar"), unset, 0, MultiBarCount - 1);
+        multiBar != unset)
+        series.multiBar = static_cast<TMultiBar>(multiBar);
+}
+
 void saveSeriesLook(QSettings& settings, const TSeriesStyle& series)
 {
     settings.setValue(QStringLiteral("CouleursDifferentes"), series.colorEach);
@@ -323,6 +337,7 @@ void saveSeries(QSettings& settings, int number, const TSeriesStyle& series)
     settings.setValue(QStringLiteral("PointTaille"), series.pointSize);
     settings.setValue(QStringLiteral("PointStyle"), static_cast<int>(series.pointShape));
     saveSeriesLook(settings, series);
+    saveSeriesMultiBar(settings, series);
     settings.endGroup();
 }
 
@@ -338,6 +353,7 @@ std::optional<TSeriesStyle> loadSeries(QSettings& settings, const QString& group
     series.pointShape = static_cast<TPointShape>(
         readInt(settings, QStringLiteral("PointStyle"), fallback.pointShape, 0, PointShapeCount - 1));
     loadSeriesLook(settings, series);
+    loadSeriesMultiBar(settings, series);
     settings.endGroup();
     // A series without a readable colour was not written by this program.
     return series.color.isValid() ? std::optional(series) : std::nullopt;
@@ -351,6 +367,11 @@ QStringList GradientDirectionNames()
             QStringLiteral("Gauche -> droite"),      QStringLiteral("Droite -> gauche"),
             QStringLiteral("Diagonale descendante"), QStringLiteral("Diagonale montante"),
             QStringLiteral("Depuis le centre")};
+}
+
+QStringList MultiBarNames()
+{
+    return {QStringLiteral("Aucun"), QStringLiteral("Côte à côte"), QStringLiteral("Empilé")};
 }
 
 bool TChartSettings::isEmpty() const

@@ -406,6 +406,13 @@ TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series)
     return style;
 }
 
+TMultiBar multiBarOf(const QCPBars& bars)
+{
+    if (bars.barBelow() != nullptr)
+        return mbStacked;
+    return bars.barsGroup() != nullptr ? mbSide : mbNone;
+}
+
 void applySeriesStyle(QCPAbstractPlottable& series, const TSeriesStyle& style)
 {
     QColor colour = style.color;

@@ -44,4 +44,6 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style);
 void applyTickOptions(QCPAxis& axis, const TAxisStyle& style);
 
 TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series);
+// How `bars` share their place on the X axis, as drawn.
+TMultiBar multiBarOf(const QCPBars& bars);
 void applySeriesStyle(QCPAbstractPlottable& series, const TSeriesStyle& style);

@@ -33,9 +33,6 @@ struct SaveDialogAnswer;
 
 enum TPlotTypeSeries { ptsLineSeries, ptsBarSeries };
 
-// How the bar series of a chart share a place on the X axis.
-enum TMultiBar { mbNone, mbSide, mbStacked };
-
 class TFramePlot : public QFrame {
     Q_OBJECT
 
@@ -52,6 +49,8 @@ public:
     void ClearSeries(bool aClearTitle);
     int AutoClearSeries(bool aCompare);
     void SwitchLinePoint(bool aPoint);
+    // Arranges the current series, when it is a bar series, as `aMultiBar` says, unless the user
+    // chose its arrangement in the chart editor.
     void SetMultiBarSeries(TMultiBar aMultiBar);
     void CalcScrollBarPos(bool aUpdate);
     void UpdateScrollBar();
@@ -219,6 +218,12 @@ private:
     void orderLegend();
     // The title the axis `which` shows: the user's, else the page's `name`.
     QString shownAxisName(TChartAxis which, const QString& name) const;
+    // Arranges bar series `number` as `mode` says (a line series stays as it is).
+    void arrangeMultiBar(int number, TMultiBar mode);
+    // The arrangement the user chose for bar series `number` in the chart editor, if any.
+    std::optional<TMultiBar> storedMultiBar(int number) const;
+    // Arranges bar series `number` as the user chose, when the user chose.
+    void arrangeStoredMultiBar(int number);
     // Gives `series` a new plottable of `kind` on the axes, coloured `color`.
     void makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* keyAxis, QCPAxis* valueAxis,
                        const QColor& color);

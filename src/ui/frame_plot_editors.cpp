@@ -35,8 +35,10 @@ void TFramePlot::setChartSettingsKey(const QString& key)
             applyAxis(static_cast<TChartAxis>(axis), *style);
     }
     for (const auto& [number, style] : m_chartSettings.series) {
-        if (number <= FSeriesCount)
-            applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, style);
+        if (number > FSeriesCount)
+            continue;
+        applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, style);
+        arrangeStoredMultiBar(number);
     }
     requestUpdate();
 }
@@ -152,6 +154,7 @@ void TFramePlot::ApplySeriesStyle(int aSerie, const TSeriesStyle& style)
     m_chartSettings.series[aSerie] = style;
     saveChartSettings();
     applySeriesStyle(*m_series[static_cast<std::size_t>(aSerie)].plottable, style);
+    arrangeStoredMultiBar(aSerie);
     UpdateChart();
 }
 
@@ -244,11 +247,24 @@ QCPAbstractPlottable* TFramePlot::SwitchSeriesKind(int aSerie)
     style.line = TPenStyle{true, style.color, style.line.width, Qt::SolidLine};
     style.pointsVisible = false;
     applySeriesStyle(*series.plottable, style);
+    arrangeStoredMultiBar(aSerie);
     if (FCurrentSeries == old)
         FCurrentSeries = series.plottable;
     m_chart->removePlottable(old);
     UpdateChart();
     return series.plottable;
+}
+
+std::optional<TMultiBar> TFramePlot::storedMultiBar(int number) const
+{
+    const auto style = m_chartSettings.series.find(number);
+    return style != m_chartSettings.series.end() ? style->second.multiBar : std::nullopt;
+}
+
+void TFramePlot::arrangeStoredMultiBar(int number)
+{
+    if (const std::optional<TMultiBar> mode = storedMultiBar(number))
+        arrangeMultiBar(number, *mode);
 }
 
 QString TFramePlot::shownAxisName(TChartAxis which, const QString& name) const

@@ -304,6 +304,116 @@ private Q_SLOTS:
         }
     }
 
+    // Three bar series drawn as a page draws them, asking for bars side by side: series 0 through
+    // (x, 5x), series 1 at 10 and series 2 at 20, for x from 0 to 10.
+    static void drawThreeBarSeries(Chart& chart)
+    {
+        for (int x = 0; x < 11; ++x) {
+            chart.frame.AddPoint(1, x, 10.0);
+            chart.frame.AddPoint(2, x, 20.0);
+        }
+        chart.frame.SetMultiBarSeries(mbSide);
+        chart.frame.UpdateChart();
+    }
+
+    // The arrangement of a bar series chosen in the "MultiBar :" list is drawn at once, wins over
+    // the page's on the next chart and shows again in the editor; the values stay as they were.
+    void multiBarArrangementApplyAndComeBack()
+    {
+        struct Case {
+            TMultiBar mode;
+            std::function<void(Chart& chart)> check;
+        };
+        // The key pixel of the bar of series `number` at x = 5, and the pixel of its top.
+        const auto barTop = [](Chart& chart, int number) {
+            chart.chart().setViewport(QRect(0, 0, 600, 400));
+            chart.chart().replot();
+            return chart.frame.GetSeries(number)->interface1D()->dataPixelPosition(5);
+        };
+        const std::vector<Case> cases{
+            {mbNone,
+             [&barTop](Chart& chart) {
+                 auto* third = qobject_cast<QCPBars*>(chart.frame.GetSeries(2));
+                 QVERIFY(third->barsGroup() == nullptr && third->barBelow() == nullptr);
+                 QCOMPARE(third->width(), 0.7);
+                 // Over the other two, which stand beside each other.
+                 QCOMPARE(qobject_cast<QCPBars*>(chart.frame.GetSeries(0))->width(), 0.35);
+                 const QPointF top = barTop(chart, 2);
+                 QCOMPARE(top.x(), chart.chart().xAxis->coordToPixel(5));
+             }},
+            {mbSide,
+             [&barTop](Chart& chart) {
+                 auto* third = qobject_cast<QCPBars*>(chart.frame.GetSeries(2));
+                 QVERIFY(third->barsGroup() != nullptr && third->barBelow() == nullptr);
+                 QCOMPARE(third->barsGroup()->size(), 3);
+                 QVERIFY(std::abs(third->width() - 0.7 / 3) < 1e-12);
+                 const QPointF second = barTop(chart, 1);
+                 QVERIFY(barTop(chart, 2).x() > second.x());
+             }},
+            {mbStacked,
+             [&barTop](Chart& chart) {
+                 auto* second = qobject_cast<QCPBars*>(chart.frame.GetSeries(1));
+                 auto* third = qobject_cast<QCPBars*>(chart.frame.GetSeries(2));
+                 QCOMPARE(third->barBelow(), second);
+                 QCOMPARE(third->width(), second->width());
+                 QCOMPARE(second->width(), 0.35); // two stacks side by side
+                 // On top of series 1, 20 above its 10, drawn in its own colour.
+                 const QPointF top = barTop(chart, 2);
+                 const QPointF below = barTop(chart, 1);
+                 QCOMPARE(top.x(), below.x());
+                 QCOMPARE(top.y(), chart.chart().yAxis->coordToPixel(30));
+                 const QImage image = chart.chart().toPixmap(600, 400).toImage();
+                 QCOMPARE(image.pixelColor(QPointF(top.x(), (top.y() + below.y()) / 2).toPoint()),
+                          PaletteColor(2));
+                 QCOMPARE(image.pixelColor(QPointF(below.x(), below.y() + 3).toPoint()), PaletteColor(1));
+             }},
+        };
+        for (const Case& each : cases) {
+            init();
+            {
+                Chart chart(11, ptsBarSeries);
+                drawThreeBarSeries(chart);
+                const QList<QPointF> values = seriesPoints(chart.frame, 2);
+                TChartEditor editor(chart.frame, TChartEditor::pgSeries, 2);
+                QComboBox* multiBar = child<QComboBox>(editor.seriesTab(), "cbMultiBar");
+                QCOMPARE(multiBar->currentIndex(), int(mbSide));
+                multiBar->setCurrentIndex(each.mode);
+                QVERIFY(editor.apply());
+                each.check(chart);
+                QCOMPARE(seriesPoints(chart.frame, 2), values);
+            }
+            Chart again(11, ptsBarSeries);
+            drawThreeBarSeries(again);
+            each.check(again);
+            const TChartEditor editor(again.frame, TChartEditor::pgSeries, 2);
+            QCOMPARE(child<QComboBox>(editor.seriesTab(), "cbMultiBar")->currentIndex(), int(each.mode));
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(MultiBarNames().at(each.mode)));
+        }
+    }
+
+    // The list is for bar series only, and a look changed in another control leaves the page's
+    // arrangement to the page.
+    void multiBarIsForBarsOnlyAndKeptOnlyWhenChosen()
+    {
+        Chart line;
+        {
+            const TChartEditor editor(line.frame, TChartEditor::pgSeries, 0);
+            QVERIFY(!child<QComboBox>(editor.seriesTab(), "cbMultiBar")->isVisibleTo(editor.seriesTab()));
+        }
+        Chart chart(11, ptsBarSeries);
+        drawThreeBarSeries(chart);
+        TChartEditor editor(chart.frame, TChartEditor::pgSeries, 2);
+        child<TColorButton>(editor.seriesTab(), "bCouleurSerie")->setColor(Qt::darkGreen);
+        QVERIFY(editor.apply());
+        QVERIFY(!chart.frame.ChartSettings().series.at(2).multiBar.has_value());
+        // The page stacks it: the frame follows the page.
+        chart.frame.AddPoint(2, 11, 20.0);
+        chart.frame.SetMultiBarSeries(mbStacked);
+        QCOMPARE(qobject_cast<QCPBars*>(chart.frame.GetSeries(2))->barBelow(),
+                 qobject_cast<QCPBars*>(chart.frame.GetSeries(1)));
+    }
+
     // The page hears of each switch at once; the editor reports an odd number of switches.
     void switchingLineAndBarsKeepsThePointsAndReportsOddSwitchesOnly()
     {

@@ -92,6 +92,7 @@ private:
         marks.valueFormat = QStringLiteral("0.000");
         marks.percentFormat = QStringLiteral("0");
         first.marks = marks;
+        first.multiBar = mbStacked;
         TSeriesStyle& last = chart.series[11];
         last.color = QColor(0, 0, 0);
         last.line = {false, QColor(9, 9, 9), 1, Qt::SolidLine};
@@ -158,6 +159,7 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("G/Serie_4/Motif"), 99);
         settings.setValue(QStringLiteral("G/Serie_4/Transparence"), 150);
         settings.setValue(QStringLiteral("G/Serie_4/MarqueStyle"), -1);
+        settings.setValue(QStringLiteral("G/Serie_4/MultiBar"), 3);
         settings.setValue(QStringLiteral("G/General/TitreAlignement"), 12345);
         settings.setValue(QStringLiteral("G/General/LegendePosition"), 9);
         settings.setValue(QStringLiteral("G/General/MargeGauche"), -5);
@@ -178,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(read.series.at(4).transparency, 0);
         QCOMPARE(read.series.at(4).marks->kind, smValue);
         QVERIFY(!read.series.at(4).marks->visible.has_value());
+        QVERIFY(!read.series.at(4).multiBar.has_value()); // the page's arrangement
         QCOMPARE(read.general->titleAlignment, Qt::AlignHCenter);
         QCOMPARE(read.general->legendPosition, lpRight);
         QCOMPARE(read.general->margins, QMargins());
