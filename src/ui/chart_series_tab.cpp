@@ -1,6 +1,7 @@
 #include "ui/chart_series_tab.h"
 
 #include "ui/chart_style.h"
+#include "ui/chart_value_text.h"
 #include "ui/color_button.h"
 #include "ui/frame_plot.h"
 #include "ui/pen_frame.h"
@@ -27,8 +28,10 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-// Two radio buttons in a group box of their own, the first one checked.
-QGroupBox* choiceOfTwo(const QString& caption, QRadioButton* first, QRadioButton* second, QWidget* parent)
+// The choice of one axis: two radio buttons, the first one checked, and whether its values are
+// date-times, in a group box of their own.
+QGroupBox* axisChoice(const QString& caption, QRadioButton* first, QRadioButton* second, QCheckBox* dates,
+                      QWidget* parent)
 {
     auto* box = new QGroupBox(caption, parent);
     auto* layout = new QHBoxLayout(box);
@@ -39,6 +42,8 @@ QGroupBox* choiceOfTwo(const QString& caption, QRadioButton* first, QRadioButton
         layout->addWidget(button);
     }
     first->setChecked(true);
+    dates->setParent(box);
+    layout->addWidget(dates);
     return box;
 }
 
@@ -56,6 +61,8 @@ TChartSeriesTab::TChartSeriesTab(TFramePlot& frame, QWidget* parent)
       m_bottom(named(new QRadioButton(QStringLiteral("Bas ")), "rbBas")),
       m_left(named(new QRadioButton(QStringLiteral("Gauche")), "rbGauche")),
       m_right(named(new QRadioButton(QStringLiteral("Droite ")), "rbDroite")),
+      m_dateX(named(new QCheckBox(QStringLiteral("Date / Heure")), "cbDateHeureX")),
+      m_dateY(named(new QCheckBox(QStringLiteral("Date / Heure")), "cbDateHeureY")),
       m_colorEach(
           named(new QCheckBox(QStringLiteral("Couleurs différentes"), this), "cbCouleursDifferentes")),
       m_transparency(named(new QSpinBox(this), "seTransparence")), m_barControls(nullptr),
@@ -85,8 +92,10 @@ TChartSeriesTab::TChartSeriesTab(TFramePlot& frame, QWidget* parent)
 
     auto* axisPage = new QWidget(pages);
     auto* axisLayout = new QVBoxLayout(axisPage);
-    axisLayout->addWidget(choiceOfTwo(QStringLiteral("Axe horizontal  :"), m_bottom, m_top, axisPage));
-    axisLayout->addWidget(choiceOfTwo(QStringLiteral("Axe vertical  :"), m_left, m_right, axisPage));
+    // A series has one horizontal and one vertical axis: "Les deux" is not offered.
+    axisLayout->addWidget(
+        axisChoice(QStringLiteral("Axe horizontal  :"), m_bottom, m_top, m_dateX, axisPage));
+    axisLayout->addWidget(axisChoice(QStringLiteral("Axe vertical  :"), m_left, m_right, m_dateY, axisPage));
     axisLayout->addStretch(1);
     pages->addTab(axisPage, QStringLiteral("Axe"));
 
@@ -222,6 +231,8 @@ void TChartSeriesTab::load()
     loadLook(line);
     (m_loadedTop ? m_top : m_bottom)->setChecked(true);
     (m_loadedRight ? m_right : m_left)->setChecked(true);
+    m_dateX->setChecked(isDateAxis(*series->keyAxis()));
+    m_dateY->setChecked(isDateAxis(*series->valueAxis()));
 }
 
 void TChartSeriesTab::loadLook(bool line)
@@ -310,6 +321,12 @@ void TChartSeriesTab::apply()
         m_axisChange = true;
         m_frame.SetSeriesAxes(m_number, m_top->isChecked(), m_right->isChecked());
     }
+    // The series' values are date-times, or not, on whichever axes it now stands.
+    QCPAbstractPlottable* series = TheSeries();
+    if (m_dateX->isChecked() != isDateAxis(*series->keyAxis()))
+        m_frame.SetAxisDates(m_top->isChecked() ? caTop : caBottom, m_dateX->isChecked());
+    if (m_dateY->isChecked() != isDateAxis(*series->valueAxis()))
+        m_frame.SetAxisDates(m_right->isChecked() ? caRight : caLeft, m_dateY->isChecked());
     load();
 }
 

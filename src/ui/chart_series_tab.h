@@ -71,6 +71,8 @@ private:
     QRadioButton* m_bottom;
     QRadioButton* m_left;
     QRadioButton* m_right;
+    QCheckBox* m_dateX; // the values of the horizontal axis are date-times
+    QCheckBox* m_dateY;
     // Colours per point, bar fills, point markers and value marks.
     QCheckBox* m_colorEach;
     QSpinBox* m_transparency;

@@ -323,6 +323,24 @@ void loadSeriesLook(const QSettings& settings, TSeriesStyle& series)
         series.marks = loadMarks(settings);
 }
 
+const QString DateAxesGroup = QStringLiteral("Axes_DateHeure");
+
+void saveDateAxes(QSettings& settings, const std::array<std::optional<bool>, ChartAxisCount>& dateAxes)
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const std::optional<bool>& dates = dateAxes[static_cast<std::size_t>(axis)])
+            settings.setValue(DateAxesGroup + u'/' + AxisGroups[axis], *dates);
+    }
+}
+
+void loadDateAxes(const QSettings& settings, std::array<std::optional<bool>, ChartAxisCount>& dateAxes)
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const QString key = DateAxesGroup + u'/' + AxisGroups[axis]; settings.contains(key))
+            dateAxes[static_cast<std::size_t>(axis)] = settings.value(key).toBool();
+    }
+}
+
 QString seriesGroup(int number)
 {
     return QStringLiteral("Serie_%1").arg(number);
@@ -380,6 +398,10 @@ bool TChartSettings::isEmpty() const
         if (axis)
             return false;
     }
+    for (const auto& dates : dateAxes) {
+        if (dates)
+            return false;
+    }
     return !general && series.empty();
 }
 
@@ -395,6 +417,7 @@ void TChartSettings::Save(QSettings& settings, const QString& group) const
     }
     for (const auto& [number, style] : series)
         saveSeries(settings, number, style);
+    saveDateAxes(settings, dateAxes);
     settings.endGroup();
 }
 
@@ -419,6 +442,7 @@ TChartSettings TChartSettings::Load(QSettings& settings, const QString& group)
         if (const std::optional<TSeriesStyle> style = loadSeries(settings, name))
             chart.series[number] = *style;
     }
+    loadDateAxes(settings, chart.dateAxes);
     settings.endGroup();
     return chart;
 }

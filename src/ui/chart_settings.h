@@ -205,6 +205,9 @@ struct TChartSettings {
     std::optional<TGeneralStyle> general;
     std::array<std::optional<TAxisStyle>, ChartAxisCount> axes;
     std::map<int, TSeriesStyle> series; // by series number
+    // Axes whose values the user said are date-times (true) or plain numbers (false), in the
+    // series editor; unset: as the page draws them.
+    std::array<std::optional<bool>, ChartAxisCount> dateAxes;
 
     bool isEmpty() const;
     // Writes the settings under `group`, replacing what it held.

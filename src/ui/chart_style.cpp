@@ -3,6 +3,8 @@
 #include "ui/chart_border.h"
 #include "ui/chart_ticker.h"
 #include "ui/chart_title.h"
+#include "ui/chart_value_text.h"
+#include "ui/date_axis_ticker.h"
 #include "ui/plot_bar_style.h"
 #include "ui/plot_marks.h"
 
@@ -404,6 +406,16 @@ TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series)
     style.colorEach = ColorEachPoint(series);
     style.marks = SeriesMarkStyle(series);
     return style;
+}
+
+void setDateAxis(QCPAxis& axis, bool dates)
+{
+    if (isDateAxis(axis) == dates)
+        return;
+    if (dates)
+        axis.setTicker(QSharedPointer<TDateAxisTicker>::create());
+    else
+        axis.setTicker(QSharedPointer<QCPAxisTicker>::create());
 }
 
 TMultiBar multiBarOf(const QCPBars& bars)

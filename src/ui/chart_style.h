@@ -44,6 +44,9 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style);
 void applyTickOptions(QCPAxis& axis, const TAxisStyle& style);
 
 TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series);
+// Gives `axis` a ticker for date-time values [days since 1899-12-30] or for plain numbers,
+// unless it has one of that kind already.
+void setDateAxis(QCPAxis& axis, bool dates);
 // How `bars` share their place on the X axis, as drawn.
 TMultiBar multiBarOf(const QCPBars& bars);
 void applySeriesStyle(QCPAbstractPlottable& series, const TSeriesStyle& style);

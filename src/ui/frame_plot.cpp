@@ -128,6 +128,7 @@ void TFramePlot::UpdateChart()
     }
     showScalesOfUsedAxes();
     applyPointLabels();
+    applyDateAxes();
     applyUserTicks();
     orderLegend();
     m_chart->replot();

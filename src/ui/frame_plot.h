@@ -139,6 +139,9 @@ public:
     void ApplyGeneralStyle(const TGeneralStyle& style);
     void ApplyAxisStyle(TChartAxis which, const TAxisStyle& style);
     void ApplySeriesStyle(int aSerie, const TSeriesStyle& style);
+    // Shows the values of axis `which` as date-times or as plain numbers from now on, whatever
+    // ticks the page gives it, and keeps that choice.
+    void SetAxisDates(TChartAxis which, bool dates);
     // Moves series `aSerie` to the top or bottom and to the left or right axis; raises OnAxisChange.
     void SetSeriesAxes(int aSerie, bool top, bool right);
     // Replaces series `aSerie` by one of the other kind (line or bars) with the same points,
@@ -214,6 +217,8 @@ private:
     bool showBackgroundPicture(const TGeneralStyle& style);
     // Gives the axes the user's tick choices again, in case the page changed their tickers.
     void applyUserTicks();
+    // Gives the axes the user's choice of date-times or plain numbers again.
+    void applyDateAxes();
     // Lists the series in the legend in their numbers' order, or the other way round.
     void orderLegend();
     // The title the axis `which` shows: the user's, else the page's `name`.

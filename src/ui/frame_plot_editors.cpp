@@ -99,6 +99,21 @@ void TFramePlot::applyUserTicks()
     }
 }
 
+void TFramePlot::SetAxisDates(TChartAxis which, bool dates)
+{
+    m_chartSettings.dateAxes[which] = dates;
+    saveChartSettings();
+    UpdateChart();
+}
+
+void TFramePlot::applyDateAxes()
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const std::optional<bool>& dates = m_chartSettings.dateAxes[static_cast<std::size_t>(axis)])
+            setDateAxis(*chartAxis(*m_chart, static_cast<TChartAxis>(axis)), *dates);
+    }
+}
+
 void TFramePlot::orderLegend()
 {
     const bool inverted = m_chartSettings.general && m_chartSettings.general->legendInverted;

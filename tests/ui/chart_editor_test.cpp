@@ -12,6 +12,8 @@
 #include "ui/chart_editor.h"
 #include "ui/chart_general_tab.h"
 #include "ui/chart_series_tab.h"
+#include "ui/chart_style.h"
+#include "ui/chart_value_text.h"
 #include "ui/color_button.h"
 #include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
@@ -412,6 +414,49 @@ private Q_SLOTS:
         chart.frame.SetMultiBarSeries(mbStacked);
         QCOMPARE(qobject_cast<QCPBars*>(chart.frame.GetSeries(2))->barBelow(),
                  qobject_cast<QCPBars*>(chart.frame.GetSeries(1)));
+    }
+
+    // "Date / Heure" of the "Axe" tab: the axis that carries the series shows date-times or plain
+    // numbers, as the data editor does, whatever the page's ticks, on the next chart too.
+    void seriesAxisDatesApplyAndComeBack()
+    {
+        struct Case {
+            const char* box;
+            bool dates;
+            TChartAxis axis;
+            std::function<void(Chart& chart)> prepare; // as the page draws
+            int column;                                // of the data editor
+            QString secondRow;                         // its text for the point (1, 5)
+        };
+        const std::vector<Case> cases{
+            {"cbDateHeureX", true, caBottom, [](Chart&) {}, 1, QStringLiteral("31/12/1899 00:00:00")},
+            {"cbDateHeureY", false, caLeft,
+             [](Chart& chart) { chart.chart().yAxis->setTicker(QSharedPointer<TDateAxisTicker>::create()); },
+             2, QStringLiteral("5")},
+        };
+        for (const Case& each : cases) {
+            init();
+            {
+                Chart chart;
+                each.prepare(chart);
+                TChartEditor editor(chart.frame, TChartEditor::pgSeries, 0);
+                QCheckBox* box = child<QCheckBox>(editor.seriesTab(), each.box);
+                QCOMPARE(box->isChecked(), !each.dates);
+                box->setChecked(each.dates);
+                QVERIFY(editor.apply());
+                QCOMPARE(isDateAxis(*chartAxis(chart.chart(), each.axis)), each.dates);
+            }
+            Chart again;
+            each.prepare(again);
+            again.frame.UpdateChart();
+            QCOMPARE(isDateAxis(*chartAxis(again.chart(), each.axis)), each.dates);
+            const TChartEditor series(again.frame, TChartEditor::pgSeries, 0);
+            QCOMPARE(child<QCheckBox>(series.seriesTab(), each.box)->isChecked(), each.dates);
+            const TChartEditor data(again.frame, TChartEditor::pgData, 0);
+            QCOMPARE(data.dataTab()->grid()->item(1, each.column)->text(), each.secondRow);
+            if (QTest::currentTestFailed())
+                QFAIL(each.box);
+        }
     }
 
     // The page hears of each switch at once; the editor reports an odd number of switches.

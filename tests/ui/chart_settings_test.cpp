@@ -93,6 +93,8 @@ private:
         marks.percentFormat = QStringLiteral("0");
         first.marks = marks;
         first.multiBar = mbStacked;
+        chart.dateAxes[caBottom] = true;
+        chart.dateAxes[caLeft] = false;
         TSeriesStyle& last = chart.series[11];
         last.color = QColor(0, 0, 0);
         last.line = {false, QColor(9, 9, 9), 1, Qt::SolidLine};
