@@ -12,5 +12,9 @@ QString filterExtension(const QString& filter)
 
 QString savedFilePath(const QString& chosen, const QString& filter)
 {
-    return QFileInfo(chosen).suffix().isEmpty() ? chosen + filterExtension(filter) : chosen;
+    if (!QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    const QString extension = filterExtension(filter);
+    // A name typed with a final dot ("graphe.") takes the extension after that dot.
+    return chosen.endsWith(u'.') && !extension.isEmpty() ? chosen + extension.mid(1) : chosen + extension;
 }

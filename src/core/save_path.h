@@ -10,5 +10,6 @@
 QString filterExtension(const QString& filter);
 
 // The path written for the file `chosen` in the dialog under the filter `filter`: `chosen`
-// itself when its name has an extension, otherwise `chosen` with the filter's extension.
+// itself when its name has an extension, otherwise `chosen` with the filter's extension (a final
+// dot of `chosen` is not doubled).
 QString savedFilePath(const QString& chosen, const QString& filter);

@@ -96,6 +96,7 @@ TChartGeneralTab::TChartGeneralTab(TFramePlot& frame, QWidget* parent)
           "cbLegendePosition", this)),
       m_legendFrame(named(new TFrameBordure(QStringLiteral("Bordure : "), this), "fraLegendeBordure")),
       m_backgroundColor(colorButton("bVoletCouleur", this)),
+      m_panelBorder(named(new TFrameBordure(QStringLiteral("Bordure : "), this), "fraVoletBordure")),
       m_gradientVisible(checkBox(QStringLiteral("Visible"), "cbDegradeVisible", this)),
       m_gradientStart(colorButton("bDegradeDebut", this)), m_gradientEnd(colorButton("bDegradeFin", this)),
       m_gradientDirection(choiceList(GradientDirectionNames(), "cbDegradeDirection", this)),
@@ -189,6 +190,7 @@ QWidget* TChartGeneralTab::createPanelPage()
 
     auto* left = new QVBoxLayout;
     left->addLayout(colors);
+    left->addWidget(m_panelBorder);
     left->addWidget(margins);
     left->addStretch(1);
     auto* right = new QVBoxLayout;
@@ -234,6 +236,7 @@ void TChartGeneralTab::load()
     m_legendPosition->setCurrentIndex(m_loaded.legendPosition);
     m_legendFrame->setPen(m_loaded.legendFrame);
     m_backgroundColor->setColor(m_loaded.backgroundColor);
+    m_panelBorder->setPen(m_loaded.panelBorder);
     const int margins[4] = {m_loaded.margins.left(), m_loaded.margins.top(), m_loaded.margins.right(),
                             m_loaded.margins.bottom()};
     for (int side = 0; side < 4; ++side)
@@ -280,6 +283,7 @@ TGeneralStyle TChartGeneralTab::shownStyle() const
     style.legendPosition = static_cast<TLegendPosition>(m_legendPosition->currentIndex());
     style.legendFrame = m_legendFrame->pen();
     style.backgroundColor = m_backgroundColor->color();
+    style.panelBorder = m_panelBorder->pen();
     style.margins =
         QMargins(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(), m_margins[3]->value());
     style.gradientVisible = m_gradientVisible->isChecked();

@@ -65,6 +65,7 @@ private:
     QComboBox* m_legendPosition;
     TFrameBordure* m_legendFrame;
     TColorButton* m_backgroundColor;
+    TFrameBordure* m_panelBorder;
     QSpinBox* m_margins[4]; // left, top, right, bottom [pixels]
     QCheckBox* m_gradientVisible;
     TColorButton* m_gradientStart;

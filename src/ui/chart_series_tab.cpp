@@ -1,6 +1,7 @@
 #include "ui/chart_series_tab.h"
 
 #include "ui/chart_style.h"
+#include "ui/chart_value_text.h"
 #include "ui/color_button.h"
 #include "ui/frame_plot.h"
 #include "ui/pen_frame.h"
@@ -27,8 +28,10 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-// Two radio buttons in a group box of their own, the first one checked.
-QGroupBox* choiceOfTwo(const QString& caption, QRadioButton* first, QRadioButton* second, QWidget* parent)
+// The choice of one axis: two radio buttons, the first one checked, and whether its values are
+// date-times, in a group box of their own.
+QGroupBox* axisChoice(const QString& caption, QRadioButton* first, QRadioButton* second, QCheckBox* dates,
+                      QWidget* parent)
 {
     auto* box = new QGroupBox(caption, parent);
     auto* layout = new QHBoxLayout(box);
@@ -39,6 +42,8 @@ QGroupBox* choiceOfTwo(const QString& caption, QRadioButton* first, QRadioButton
         layout->addWidget(button);
     }
     first->setChecked(true);
+    dates->setParent(box);
+    layout->addWidget(dates);
     return box;
 }
 
@@ -56,11 +61,14 @@ TChartSeriesTab::TChartSeriesTab(TFramePlot& frame, QWidget* parent)
       m_bottom(named(new QRadioButton(QStringLiteral("Bas ")), "rbBas")),
       m_left(named(new QRadioButton(QStringLiteral("Gauche")), "rbGauche")),
       m_right(named(new QRadioButton(QStringLiteral("Droite ")), "rbDroite")),
+      m_dateX(named(new QCheckBox(QStringLiteral("Date / Heure")), "cbDateHeureX")),
+      m_dateY(named(new QCheckBox(QStringLiteral("Date / Heure")), "cbDateHeureY")),
       m_colorEach(
           named(new QCheckBox(QStringLiteral("Couleurs différentes"), this), "cbCouleursDifferentes")),
       m_transparency(named(new QSpinBox(this), "seTransparence")), m_barControls(nullptr),
       m_barPattern(named(new QComboBox(this), "cbMotif")),
       m_gradientDirection(named(new QComboBox(this), "cbDirGrad")),
+      m_multiBar(named(new QComboBox(this), "cbMultiBar")),
       m_pointFilled(named(new QCheckBox(QStringLiteral("Fond :"), this), "cbPointFond")),
       m_pointFill(named(new TColorButton(this), "bPointFond")),
       m_pointBorder(named(new TFrameBordure(QStringLiteral("Bordure : "), this), "fraPointBordure")),
@@ -84,8 +92,10 @@ TChartSeriesTab::TChartSeriesTab(TFramePlot& frame, QWidget* parent)
 
     auto* axisPage = new QWidget(pages);
     auto* axisLayout = new QVBoxLayout(axisPage);
-    axisLayout->addWidget(choiceOfTwo(QStringLiteral("Axe horizontal  :"), m_bottom, m_top, axisPage));
-    axisLayout->addWidget(choiceOfTwo(QStringLiteral("Axe vertical  :"), m_left, m_right, axisPage));
+    // A series has one horizontal and one vertical axis: "Les deux" is not offered.
+    axisLayout->addWidget(
+        axisChoice(QStringLiteral("Axe horizontal  :"), m_bottom, m_top, m_dateX, axisPage));
+    axisLayout->addWidget(axisChoice(QStringLiteral("Axe vertical  :"), m_left, m_right, m_dateY, axisPage));
     axisLayout->addStretch(1);
     pages->addTab(axisPage, QStringLiteral("Axe"));
 
@@ -122,6 +132,8 @@ QWidget* TChartSeriesTab::createLinePage(QWidget* parent)
     m_gradientDirection->setToolTip(QStringLiteral("Direction du gradient"));
     bars->addRow(QStringLiteral("Motif :"), m_barPattern);
     bars->addRow(QStringLiteral("Dir. Grad. :"), m_gradientDirection);
+    m_multiBar->addItems(MultiBarNames());
+    bars->addRow(QStringLiteral("MultiBar :"), m_multiBar);
     form->addRow(m_barControls);
     form->addRow(m_switch);
     connect(m_barPattern, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -206,6 +218,9 @@ void TChartSeriesTab::load()
     QCustomPlot& chart = *m_frame.TheGraph();
     m_seriesList->setCurrentIndex(m_number);
     m_loaded = readSeriesStyle(*series);
+    if (const auto kept = m_frame.ChartSettings().series.find(m_number);
+        kept != m_frame.ChartSettings().series.end())
+        m_loaded.multiBar = kept->second.multiBar;
     m_loadedTitle = series->name();
     m_loadedTop = series->keyAxis() == chart.xAxis2;
     m_loadedRight = series->valueAxis() == chart.yAxis2;
@@ -216,6 +231,8 @@ void TChartSeriesTab::load()
     loadLook(line);
     (m_loadedTop ? m_top : m_bottom)->setChecked(true);
     (m_loadedRight ? m_right : m_left)->setChecked(true);
+    m_dateX->setChecked(isDateAxis(*series->keyAxis()));
+    m_dateY->setChecked(isDateAxis(*series->valueAxis()));
 }
 
 void TChartSeriesTab::loadLook(bool line)
@@ -229,6 +246,9 @@ void TChartSeriesTab::loadLook(bool line)
     m_barPattern->setCurrentIndex(m_loaded.barPattern - Qt::SolidPattern);
     m_gradientDirection->setCurrentIndex(m_loaded.gradientDirection);
     m_gradientDirection->setEnabled(m_loaded.barPattern == Qt::LinearGradientPattern);
+    if (const auto* bars = qobject_cast<const QCPBars*>(TheSeries()))
+        m_loadedMultiBar = m_loaded.multiBar.value_or(multiBarOf(*bars));
+    m_multiBar->setCurrentIndex(m_loadedMultiBar);
     m_pointPage->setEnabled(line);
     m_pointsVisible->setChecked(m_loaded.pointsVisible);
     m_pointSize->setValue(m_loaded.pointSize);
@@ -278,6 +298,10 @@ TSeriesStyle TChartSeriesTab::shownStyle() const
         static_cast<TGradientDirection>(std::max(0, m_gradientDirection->currentIndex()));
     style.pointFill = m_pointFilled->isChecked() ? std::optional(m_pointFill->color()) : std::nullopt;
     style.pointBorder = m_pointBorder->pen();
+    // The arrangement becomes the series' own once the user changed it.
+    if (const auto multiBar = static_cast<TMultiBar>(std::max(0, m_multiBar->currentIndex()));
+        !m_barControls->isHidden() && multiBar != m_loadedMultiBar)
+        style.multiBar = multiBar;
     // The marks become the series' own, visibility included, once the user changed them.
     if (const TMarkStyle marks = shownMarks(); marks != m_loadedMarks)
         style.marks = marks;
@@ -297,6 +321,12 @@ void TChartSeriesTab::apply()
         m_axisChange = true;
         m_frame.SetSeriesAxes(m_number, m_top->isChecked(), m_right->isChecked());
     }
+    // The series' values are date-times, or not, on whichever axes it now stands.
+    QCPAbstractPlottable* series = TheSeries();
+    if (m_dateX->isChecked() != isDateAxis(*series->keyAxis()))
+        m_frame.SetAxisDates(m_top->isChecked() ? caTop : caBottom, m_dateX->isChecked());
+    if (m_dateY->isChecked() != isDateAxis(*series->valueAxis()))
+        m_frame.SetAxisDates(m_right->isChecked() ? caRight : caLeft, m_dateY->isChecked());
     load();
 }
 
@@ -305,7 +335,9 @@ void TChartSeriesTab::switchKind()
     apply();
     if (TheSeries() == nullptr)
         return;
-    m_frame.SwitchSeriesKind(m_number);
+    // The chart frame tells its page at once, as for the series menu, so the page keeps the new
+    // kind when the looks are kept.
+    m_frame.setSeriesAsBars(m_number, qobject_cast<QCPGraph*>(TheSeries()) != nullptr);
     ++m_kindSwitches;
     load();
 }

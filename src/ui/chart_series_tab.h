@@ -71,12 +71,16 @@ private:
     QRadioButton* m_bottom;
     QRadioButton* m_left;
     QRadioButton* m_right;
+    QCheckBox* m_dateX; // the values of the horizontal axis are date-times
+    QCheckBox* m_dateY;
     // Colours per point, bar fills, point markers and value marks.
     QCheckBox* m_colorEach;
     QSpinBox* m_transparency;
     QWidget* m_barControls;
     QComboBox* m_barPattern;
     QComboBox* m_gradientDirection;
+    QComboBox* m_multiBar;
+    TMultiBar m_loadedMultiBar = mbSide; // as shown
     QCheckBox* m_pointFilled;
     TColorButton* m_pointFill;
     TFrameBordure* m_pointBorder;

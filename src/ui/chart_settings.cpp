@@ -108,6 +108,16 @@ void loadGeneralFrameAndBackground(const QSettings& settings, TGeneralStyle& gen
         readInt(settings, QStringLiteral("ImageStyle"), fallback.pictureMode, 0, PictureModeCount - 1));
 }
 
+void saveGeneralBorder(QSettings& settings, const TGeneralStyle& general)
+{
+    savePen(settings, QStringLiteral("VoletBordure"), general.panelBorder);
+}
+
+void loadGeneralBorder(const QSettings& settings, TGeneralStyle& general)
+{
+    general.panelBorder = loadPen(settings, QStringLiteral("VoletBordure"), TGeneralStyle().panelBorder);
+}
+
 void saveGeneral(QSettings& settings, const TGeneralStyle& general)
 {
     settings.beginGroup(QStringLiteral("General"));
@@ -128,6 +138,7 @@ void saveGeneral(QSettings& settings, const TGeneralStyle& general)
     settings.setValue(QStringLiteral("FondVisible"), general.wallVisible);
     settings.setValue(QStringLiteral("FondCouleur"), general.wallColor.name());
     saveGeneralFrameAndBackground(settings, general);
+    saveGeneralBorder(settings, general);
     settings.endGroup();
 }
 
@@ -156,6 +167,7 @@ TGeneralStyle loadGeneral(QSettings& settings)
     general.wallVisible = readBool(settings, QStringLiteral("FondVisible"), fallback.wallVisible);
     general.wallColor = readColor(settings, QStringLiteral("FondCouleur"), fallback.wallColor);
     loadGeneralFrameAndBackground(settings, general);
+    loadGeneralBorder(settings, general);
     settings.endGroup();
     return general;
 }
@@ -298,6 +310,20 @@ TMarkStyle loadMarks(const QSettings& settings)
     return marks;
 }
 
+void saveSeriesMultiBar(QSettings& settings, const TSeriesStyle& series)
+{
+    if (series.multiBar)
+        settings.setValue(QStringLiteral("MultiBar"), static_cast<int>(*series.multiBar));
+}
+
+void loadSeriesMultiBar(const QSettings& settings, TSeriesStyle& series)
+{
+    const int unset = -1;
+    if (const int multiBar = readInt(settings, QStringLiteral("MultiBar"), unset, 0, MultiBarCount - 1);
+        multiBar != unset)
+        series.multiBar = static_cast<TMultiBar>(multiBar);
+}
+
 void saveSeriesLook(QSettings& settings, const TSeriesStyle& series)
 {
     settings.setValue(QStringLiteral("CouleursDifferentes"), series.colorEach);
@@ -331,6 +357,24 @@ void loadSeriesLook(const QSettings& settings, TSeriesStyle& series)
         series.marks = loadMarks(settings);
 }
 
+const QString DateAxesGroup = QStringLiteral("Axes_DateHeure");
+
+void saveDateAxes(QSettings& settings, const std::array<std::optional<bool>, ChartAxisCount>& dateAxes)
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const std::optional<bool>& dates = dateAxes[static_cast<std::size_t>(axis)])
+            settings.setValue(DateAxesGroup + u'/' + AxisGroups[axis], *dates);
+    }
+}
+
+void loadDateAxes(const QSettings& settings, std::array<std::optional<bool>, ChartAxisCount>& dateAxes)
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const QString key = DateAxesGroup + u'/' + AxisGroups[axis]; settings.contains(key))
+            dateAxes[static_cast<std::size_t>(axis)] = settings.value(key).toBool();
+    }
+}
+
 QString seriesGroup(int number)
 {
     return QStringLiteral("Serie_%1").arg(number);
@@ -345,6 +389,7 @@ void saveSeries(QSettings& settings, int number, const TSeriesStyle& series)
     settings.setValue(QStringLiteral("PointTaille"), series.pointSize);
     settings.setValue(QStringLiteral("PointStyle"), static_cast<int>(series.pointShape));
     saveSeriesLook(settings, series);
+    saveSeriesMultiBar(settings, series);
     settings.endGroup();
 }
 
@@ -360,6 +405,7 @@ std::optional<TSeriesStyle> loadSeries(QSettings& settings, const QString& group
     series.pointShape = static_cast<TPointShape>(
         readInt(settings, QStringLiteral("PointStyle"), fallback.pointShape, 0, PointShapeCount - 1));
     loadSeriesLook(settings, series);
+    loadSeriesMultiBar(settings, series);
     settings.endGroup();
     // A series without a readable colour was not written by this program.
     return series.color.isValid() ? std::optional(series) : std::nullopt;
@@ -380,10 +426,19 @@ QStringList AxisLabelStyleNames()
     return {QStringLiteral("Auto"), QStringLiteral("Valeur"), QStringLiteral("Texte")};
 }
 
+QStringList MultiBarNames()
+{
+    return {QStringLiteral("Aucun"), QStringLiteral("Côte à côte"), QStringLiteral("Empilé")};
+}
+
 bool TChartSettings::isEmpty() const
 {
     for (const auto& axis : axes) {
         if (axis)
+            return false;
+    }
+    for (const auto& dates : dateAxes) {
+        if (dates)
             return false;
     }
     return !general && series.empty() && axesVisible;
@@ -402,6 +457,7 @@ void TChartSettings::Save(QSettings& settings, const QString& group) const
     }
     for (const auto& [number, style] : series)
         saveSeries(settings, number, style);
+    saveDateAxes(settings, dateAxes);
     settings.endGroup();
 }
 
@@ -427,6 +483,7 @@ TChartSettings TChartSettings::Load(QSettings& settings, const QString& group)
         if (const std::optional<TSeriesStyle> style = loadSeries(settings, name))
             chart.series[number] = *style;
     }
+    loadDateAxes(settings, chart.dateAxes);
     settings.endGroup();
     return chart;
 }

@@ -86,6 +86,9 @@ struct TGeneralStyle {
     bool pictureInside = false; // behind the axes only, else behind the whole panel
     TPictureMode pictureMode = pmStretch;
 
+    // The line around the whole chart panel.
+    TPenStyle panelBorder = {false, Qt::black, 1, Qt::SolidLine};
+
     bool operator==(const TGeneralStyle&) const = default;
 };
 
@@ -173,6 +176,15 @@ enum TSeriesMarks {
 };
 constexpr int SeriesMarksCount = 9;
 
+// How a bar series shares its place on the X axis with the other bar series: over them, side by
+// side with them, or stacked on the bar series before it. These are the arrangements QCustomPlot
+// draws from the series' own values; stacking to 100 % would have to change the values the data
+// editor shows, and is not offered.
+enum TMultiBar { mbNone, mbSide, mbStacked };
+constexpr int MultiBarCount = 3;
+// The names of the arrangements in the editor's list, in the order of TMultiBar.
+QStringList MultiBarNames();
+
 // The value marks of one series.
 struct TMarkStyle {
     std::optional<bool> visible; // unset: shown as the chart's switch "Label" says
@@ -198,9 +210,10 @@ struct TSeriesStyle {
     // The fill of bars: a Qt brush pattern, or Qt::LinearGradientPattern for a gradient.
     Qt::BrushStyle barPattern = Qt::SolidPattern;
     TGradientDirection gradientDirection = gdBottomTop;
-    std::optional<QColor> pointFill; // the inside of the point markers; unset: hollow
-    TPenStyle pointBorder;           // the outline of the point markers
-    std::optional<TMarkStyle> marks; // set once the user chose the marks of the series
+    std::optional<QColor> pointFill;   // the inside of the point markers; unset: hollow
+    TPenStyle pointBorder;             // the outline of the point markers
+    std::optional<TMarkStyle> marks;   // set once the user chose the marks of the series
+    std::optional<TMultiBar> multiBar; // of bars, set once the user chose it; else the page's
 
     bool operator==(const TSeriesStyle&) const = default;
 };
@@ -210,6 +223,9 @@ struct TChartSettings {
     bool axesVisible = true; // all four axes shown, else none
     std::array<std::optional<TAxisStyle>, ChartAxisCount> axes;
     std::map<int, TSeriesStyle> series; // by series number
+    // Axes whose values the user said are date-times (true) or plain numbers (false), in the
+    // series editor; unset: as the page draws them.
+    std::array<std::optional<bool>, ChartAxisCount> dateAxes;
 
     bool isEmpty() const;
     // Writes the settings under `group`, replacing what it held.

@@ -1,8 +1,11 @@
 #include "ui/chart_style.h"
 
 #include "ui/axis_overlay.h"
+#include "ui/chart_border.h"
 #include "ui/chart_ticker.h"
 #include "ui/chart_title.h"
+#include "ui/chart_value_text.h"
+#include "ui/date_axis_ticker.h"
 #include "ui/plot_bar_style.h"
 #include "ui/plot_marks.h"
 
@@ -187,6 +190,7 @@ TGeneralStyle readGeneralStyle(const QCustomPlot& chart, const QCPTextElement* t
         style.titleMargin = box->margins().top();
     }
     std::tie(style.legendPosition, style.legendBeside) = legendPlace(chart);
+    style.panelBorder = panelBorderOf(chart, known.panelBorder);
     return style;
 }
 
@@ -218,10 +222,31 @@ void applyGeneralStyle(QCustomPlot& chart, QCPTextElement* title, const TGeneral
         title->setMargins(QMargins(margins.left(), style.titleMargin, margins.right(), style.titleMargin));
     }
     placeLegend(chart, style.legendPosition, style.legendBeside);
+    applyPanelBorder(chart, style.panelBorder);
     if (style.cursor == ccDefault)
         chart.unsetCursor();
     else
         chart.setCursor(Cursors[style.cursor]);
+}
+
+void applyPanelBorder(QCustomPlot& chart, const TPenStyle& pen)
+{
+    auto* border = chart.findChild<TChartBorder*>();
+    if (border == nullptr)
+        border = new TChartBorder(&chart);
+    border->setPen(penOf(pen));
+}
+
+TPenStyle panelBorderOf(const QCustomPlot& chart, const TPenStyle& fallback)
+{
+    const auto* border = chart.findChild<TChartBorder*>();
+    if (border == nullptr)
+        return fallback;
+    TPenStyle pen = penStyleOf(border->pen());
+    // A hidden border keeps the colour and width it will have when shown again.
+    if (!pen.visible)
+        pen = TPenStyle{false, fallback.color, fallback.width, fallback.style};
+    return pen;
 }
 
 QBrush panelBrush(const TGeneralStyle& style)
@@ -440,6 +465,23 @@ TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series)
     style.colorEach = ColorEachPoint(series);
     style.marks = SeriesMarkStyle(series);
     return style;
+}
+
+void setDateAxis(QCPAxis& axis, bool dates)
+{
+    if (isDateAxis(axis) == dates)
+        return;
+    if (dates)
+        axis.setTicker(QSharedPointer<TDateAxisTicker>::create());
+    else
+        axis.setTicker(QSharedPointer<QCPAxisTicker>::create());
+}
+
+TMultiBar multiBarOf(const QCPBars& bars)
+{
+    if (bars.barBelow() != nullptr)
+        return mbStacked;
+    return bars.barsGroup() != nullptr ? mbSide : mbNone;
 }
 
 void applySeriesStyle(QCPAbstractPlottable& series, const TSeriesStyle& style)

@@ -19,6 +19,10 @@ TGeneralStyle readGeneralStyle(const QCustomPlot& chart, const QCPTextElement* t
 // Applies the look to `chart` and to its title element, when it has one; the title text is the
 // chart frame's. The background picture and the margins are the chart frame's too.
 void applyGeneralStyle(QCustomPlot& chart, QCPTextElement* title, const TGeneralStyle& style);
+// The line around the chart panel; none drawn for an invisible pen.
+void applyPanelBorder(QCustomPlot& chart, const TPenStyle& pen);
+// The line around the chart panel as drawn, `fallback` while the chart has none.
+TPenStyle panelBorderOf(const QCustomPlot& chart, const TPenStyle& fallback);
 // The brush of the chart panel: its colour or its gradient.
 QBrush panelBrush(const TGeneralStyle& style);
 // The message shown when the picture file `path` cannot be read.
@@ -40,4 +44,9 @@ void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style);
 void applyTickOptions(QCPAxis& axis, const TAxisStyle& style);
 
 TSeriesStyle readSeriesStyle(const QCPAbstractPlottable& series);
+// Gives `axis` a ticker for date-time values [days since 1899-12-30] or for plain numbers,
+// unless it has one of that kind already.
+void setDateAxis(QCPAxis& axis, bool dates);
+// How `bars` share their place on the X axis, as drawn.
+TMultiBar multiBarOf(const QCPBars& bars);
 void applySeriesStyle(QCPAbstractPlottable& series, const TSeriesStyle& style);

@@ -266,13 +266,21 @@ void TFrameObservable::SaveCombo()
 {
     if (DataList() == nullptr)
         return;
-    const TSelectYAxisList list = entries();
     for (const auto& dataset : *DataList()) {
         dataset->SetIrradiance_HR(m_edHR->ValInt());
         dataset->SetIrradiance_Hour(m_edShiftHour->ValInt());
         dataset->SetIrradiance_Factor(m_edIrrFactor->ValFloat());
-        dataset->SaveAxis(list, FNbMaxFieldTh);
     }
+    saveAxisChoices();
+}
+
+void TFrameObservable::saveAxisChoices()
+{
+    if (DataList() == nullptr)
+        return;
+    const TSelectYAxisList list = entries();
+    for (const auto& dataset : *DataList())
+        dataset->SaveAxis(list, FNbMaxFieldTh);
 }
 
 void TFrameObservable::followSummerTime()
@@ -501,6 +509,7 @@ void TFrameObservable::axisChanged(QCPAbstractPlottable* series)
             m_choices[static_cast<std::size_t>(entry)].IsRight = right;
     }
     UpdateAxisTitles();
+    saveAxisChoices();
 }
 
 void TFrameObservable::lineBarChanged(QCPAbstractPlottable* series)
@@ -510,6 +519,7 @@ void TFrameObservable::lineBarChanged(QCPAbstractPlottable* series)
         if (series->name().contains(m_cbObservable->itemText(entry)))
             m_choices[static_cast<std::size_t>(entry)].IsLine = line;
     }
+    saveAxisChoices();
 }
 
 void TFrameObservable::autoClearChanged()

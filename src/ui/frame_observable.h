@@ -74,8 +74,12 @@ private:
     void finishSeries(int number, const QString& title, const TSelectYAxis& choice);
     const TSelectYAxis& choiceOf(const QString& name) const;
     void UpdateAxisTitles();
+    // A series moved to the other axis or drawn as the other kind: the choice of its quantity is
+    // kept, and written to the configuration at once.
     void axisChanged(QCPAbstractPlottable* series);
     void lineBarChanged(QCPAbstractPlottable* series);
+    // Writes the display choices of the quantities to the configuration of every dataset.
+    void saveAxisChoices();
     void autoClearChanged();
 
     bool FCompare = false;

@@ -136,6 +136,7 @@ void TFramePlot::UpdateChart()
     }
     showScalesOfUsedAxes();
     applyPointLabels();
+    applyDateAxes();
     applyUserTicks();
     orderLegend();
     m_chart->replot();
@@ -182,10 +183,24 @@ double TFramePlot::arrangeBars()
         }
     }
     const double slot = BarShare * (gap > 0 ? gap : 1.0);
-    const int sideBySide = m_barsGroup != nullptr ? m_barsGroup->size() : 0;
+    // Stacked bars stand where the bottom bars of their stack stand, which may have moved since.
+    for (const Series& series : m_series) {
+        const QCPBars* bottom = series.bars;
+        while (bottom != nullptr && bottom->barBelow() != nullptr)
+            bottom = bottom->barBelow();
+        if (bottom != series.bars && series.bars->barsGroup() != bottom->barsGroup())
+            series.bars->setBarsGroup(bottom->barsGroup());
+    }
+    // Side by side stand the stacks of the group, a single bar series being a stack of one.
+    int sideBySide = 0;
+    if (m_barsGroup != nullptr) {
+        for (const QCPBars* member : m_barsGroup->bars())
+            sideBySide += member->barBelow() == nullptr ? 1 : 0;
+    }
     for (const Series& series : m_series) {
         if (series.bars != nullptr)
-            series.bars->setWidth(series.bars->barsGroup() != nullptr ? slot / sideBySide : slot);
+            series.bars->setWidth(series.bars->barsGroup() != nullptr ? slot / std::max(1, sideBySide)
+                                                                      : slot);
     }
     return anyBars ? slot : 0.0;
 }

@@ -33,9 +33,6 @@ struct SaveDialogAnswer;
 
 enum TPlotTypeSeries { ptsLineSeries, ptsBarSeries };
 
-// How the bar series of a chart share a place on the X axis.
-enum TMultiBar { mbNone, mbSide, mbStacked };
-
 class TFramePlot : public QFrame {
     Q_OBJECT
 
@@ -52,6 +49,8 @@ public:
     void ClearSeries(bool aClearTitle);
     int AutoClearSeries(bool aCompare);
     void SwitchLinePoint(bool aPoint);
+    // Arranges the current series, when it is a bar series, as `aMultiBar` says, unless the user
+    // chose its arrangement in the chart editor.
     void SetMultiBarSeries(TMultiBar aMultiBar);
     void CalcScrollBarPos(bool aUpdate);
     void UpdateScrollBar();
@@ -142,6 +141,9 @@ public:
     // Shows all axes, or none.
     void SetAxesVisible(bool visible);
     void ApplySeriesStyle(int aSerie, const TSeriesStyle& style);
+    // Shows the values of axis `which` as date-times or as plain numbers from now on, whatever
+    // ticks the page gives it, and keeps that choice.
+    void SetAxisDates(TChartAxis which, bool dates);
     // Moves series `aSerie` to the top or bottom and to the left or right axis; raises OnAxisChange.
     void SetSeriesAxes(int aSerie, bool top, bool right);
     // Replaces series `aSerie` by one of the other kind (line or bars) with the same points,
@@ -154,6 +156,8 @@ public:
     QCPTextElement* TitleElement() const { return m_title; }
 
 Q_SIGNALS:
+    // A series was moved to other axes, or replaced by one of the other kind (`series`, the new
+    // one); raised at each change, from the chart editor and from the series menu alike.
     void OnAxisChange(QCPAbstractPlottable* series);
     void OnLineBarreChange(QCPAbstractPlottable* series);
     void OnAutoClearChange(TFramePlot* frame);
@@ -215,10 +219,18 @@ private:
     bool showBackgroundPicture(const TGeneralStyle& style);
     // Gives the axes the user's tick choices again, in case the page changed their tickers.
     void applyUserTicks();
+    // Gives the axes the user's choice of date-times or plain numbers again.
+    void applyDateAxes();
     // Lists the series in the legend in their numbers' order, or the other way round.
     void orderLegend();
     // The title the axis `which` shows: the user's, else the page's `name`.
     QString shownAxisName(TChartAxis which, const QString& name) const;
+    // Arranges bar series `number` as `mode` says (a line series stays as it is).
+    void arrangeMultiBar(int number, TMultiBar mode);
+    // The arrangement the user chose for bar series `number` in the chart editor, if any.
+    std::optional<TMultiBar> storedMultiBar(int number) const;
+    // Arranges bar series `number` as the user chose, when the user chose.
+    void arrangeStoredMultiBar(int number);
     // Gives `series` a new plottable of `kind` on the axes, coloured `color`.
     void makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* keyAxis, QCPAxis* valueAxis,
                        const QColor& color);

@@ -2,7 +2,6 @@
 
 #include "core/app_folders.h"
 #include "ui/chart_editor.h"
-#include "ui/chart_series_tab.h"
 #include "ui/chart_style.h"
 #include "ui/plot_bar_style.h"
 #include "ui/plot_chart.h"
@@ -36,8 +35,10 @@ void TFramePlot::setChartSettingsKey(const QString& key)
             applyAxis(static_cast<TChartAxis>(axis), *style);
     }
     for (const auto& [number, style] : m_chartSettings.series) {
-        if (number <= FSeriesCount)
-            applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, style);
+        if (number > FSeriesCount)
+            continue;
+        applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, style);
+        arrangeStoredMultiBar(number);
     }
     requestUpdate();
 }
@@ -95,6 +96,21 @@ void TFramePlot::applyUserTicks()
     for (int axis = 0; axis < ChartAxisCount; ++axis) {
         if (const auto& style = m_chartSettings.axes[static_cast<std::size_t>(axis)])
             applyTickOptions(*chartAxis(*m_chart, static_cast<TChartAxis>(axis)), *style);
+    }
+}
+
+void TFramePlot::SetAxisDates(TChartAxis which, bool dates)
+{
+    m_chartSettings.dateAxes[which] = dates;
+    saveChartSettings();
+    UpdateChart();
+}
+
+void TFramePlot::applyDateAxes()
+{
+    for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (const std::optional<bool>& dates = m_chartSettings.dateAxes[static_cast<std::size_t>(axis)])
+            setDateAxis(*chartAxis(*m_chart, static_cast<TChartAxis>(axis)), *dates);
     }
 }
 
@@ -160,6 +176,7 @@ void TFramePlot::ApplySeriesStyle(int aSerie, const TSeriesStyle& style)
     m_chartSettings.series[aSerie] = style;
     saveChartSettings();
     applySeriesStyle(*m_series[static_cast<std::size_t>(aSerie)].plottable, style);
+    arrangeStoredMultiBar(aSerie);
     UpdateChart();
 }
 
@@ -199,9 +216,6 @@ void TFramePlot::openEditor(int page)
     }
     TChartEditor editor(*this, static_cast<TChartEditor::Page>(page), number, this);
     editor.exec();
-    const TChartSeriesTab& series = *editor.seriesTab();
-    if (series.LineBarreChange() && series.TheSeries() != nullptr)
-        emit OnLineBarreChange(series.TheSeries());
 }
 
 void TFramePlot::makePlottable(Series& series, TPlotTypeSeries kind, QCPAxis* keyAxis, QCPAxis* valueAxis,
@@ -255,11 +269,24 @@ QCPAbstractPlottable* TFramePlot::SwitchSeriesKind(int aSerie)
     style.line = TPenStyle{true, style.color, style.line.width, Qt::SolidLine};
     style.pointsVisible = false;
     applySeriesStyle(*series.plottable, style);
+    arrangeStoredMultiBar(aSerie);
     if (FCurrentSeries == old)
         FCurrentSeries = series.plottable;
     m_chart->removePlottable(old);
     UpdateChart();
     return series.plottable;
+}
+
+std::optional<TMultiBar> TFramePlot::storedMultiBar(int number) const
+{
+    const auto style = m_chartSettings.series.find(number);
+    return style != m_chartSettings.series.end() ? style->second.multiBar : std::nullopt;
+}
+
+void TFramePlot::arrangeStoredMultiBar(int number)
+{
+    if (const std::optional<TMultiBar> mode = storedMultiBar(number))
+        arrangeMultiBar(number, *mode);
 }
 
 QString TFramePlot::shownAxisName(TChartAxis which, const QString& name) const

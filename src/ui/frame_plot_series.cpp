@@ -93,6 +93,7 @@ void TFramePlot::createSeries(int number)
     });
     m_series.push_back(series);
     placeCheckBox(number);
+    arrangeStoredMultiBar(number);
 }
 
 void TFramePlot::placeCheckBox(int number)
@@ -205,22 +206,32 @@ void TFramePlot::SwitchLinePoint(bool aPoint)
 
 void TFramePlot::SetMultiBarSeries(TMultiBar aMultiBar)
 {
-    auto* bars = qobject_cast<QCPBars*>(FCurrentSeries);
+    const int number = seriesNumber(FCurrentSeries);
+    if (number >= 0)
+        arrangeMultiBar(number, storedMultiBar(number).value_or(aMultiBar));
+}
+
+void TFramePlot::arrangeMultiBar(int number, TMultiBar mode)
+{
+    QCPBars* bars = m_series[static_cast<size_t>(number)].bars;
     if (bars == nullptr)
         return;
-    bars->setBarsGroup(nullptr);
-    bars->moveAbove(nullptr);
-    if (aMultiBar == mbSide) {
-        bars->setBarsGroup(m_barsGroup);
+    QCPBars* below = nullptr;
+    for (int previous = number - 1; mode == mbStacked && below == nullptr && previous >= 0; --previous)
+        below = m_series[static_cast<size_t>(previous)].bars;
+    bars->moveAbove(below);
+    QCPBarsGroup* group = nullptr;
+    if (mode == mbSide) {
+        if (m_barsGroup == nullptr)
+            m_barsGroup = new QCPBarsGroup(m_chart);
+        group = m_barsGroup;
     }
-    else if (aMultiBar == mbStacked) {
-        for (int number = seriesNumber(bars) - 1; number >= 0; --number) {
-            if (QCPBars* below = m_series[static_cast<size_t>(number)].bars) {
-                bars->moveAbove(below);
-                break;
-            }
-        }
+    else if (below != nullptr) {
+        // A stack stands where its bottom bars stand.
+        group = below->barsGroup();
     }
+    if (bars->barsGroup() != group)
+        bars->setBarsGroup(group);
     requestUpdate();
 }
 

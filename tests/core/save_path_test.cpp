@@ -20,6 +20,10 @@ TEST(SavedFilePath, ANameWithoutExtensionGetsTheChosenFiltersOne)
         // A name that has its own extension is written as typed, whatever the filter.
         {QStringLiteral("/export/graphe.svg"), QStringLiteral("Image PNG (*.png)"),
          QStringLiteral("/export/graphe.svg")},
+        // A name ending with a dot gets the extension after it, the dot not doubled.
+        {QStringLiteral("/export/graphe."), QStringLiteral("Image PNG (*.png)"),
+         QStringLiteral("/export/graphe.png")},
+        {QStringLiteral("/export/graphe."), QStringLiteral("Tous (*.*)"), QStringLiteral("/export/graphe.")},
         // A dot in a folder's name is no extension of the file.
         {QStringLiteral("/export/v1.2/graphe"), QStringLiteral("Document PDF (*.pdf)"),
          QStringLiteral("/export/v1.2/graphe.pdf")},

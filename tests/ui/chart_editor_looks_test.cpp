@@ -43,6 +43,18 @@ QImage drawn(TFramePlot& frame)
     return frame.TheGraph()->toPixmap(200, 200).toImage();
 }
 
+// The chart as its window shows it, and as it is exported at the same size.
+std::array<QImage, 2> shownAndExported(TFramePlot& frame)
+{
+    frame.resize(1000, 520);
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame))
+        qFatal("chart frame not shown");
+    QCustomPlot& chart = *frame.TheGraph();
+    chart.replot();
+    return {chart.grab().toImage(), chart.toPixmap(chart.width(), chart.height()).toImage()};
+}
+
 // The ticks of the left axis.
 QList<double> ticksOf(TFramePlot& frame)
 {
@@ -210,6 +222,88 @@ private Q_SLOTS:
             const QRect box = title->boxRect(QFontMetrics(title->font()));
             QCOMPARE(image.pixelColor(box.center().x(), box.top() + 1), QColor(Qt::red));
         });
+    }
+
+    // The panel: its colour outside the axes, the wall's inside them and the line around it, in the
+    // window and in an exported picture.
+    void panelLooksApplyAndComeBack_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Check>("check");
+
+        QTest::newRow("yellow panel, cyan wall") << Change([](TChartEditor& editor) {
+            child<TColorButton>(editor.generalTab(), "bVoletCouleur")->setColor(Qt::yellow);
+            QCheckBox* wall = child<QCheckBox>(editor.generalTab(), "cbFondVisible");
+            wall->setChecked(true);
+            QVERIFY(child<TColorButton>(editor.generalTab(), "bFondCouleur")->isEnabled());
+            child<TColorButton>(editor.generalTab(), "bFondCouleur")->setColor(Qt::cyan);
+        }) << Check([](TFramePlot& frame) {
+            for (const QImage& image : shownAndExported(frame)) {
+                // Far from the line y = 5x, which crosses the axes from corner to corner.
+                const QRect axes = frame.TheGraph()->axisRect()->rect();
+                QCOMPARE(image.pixelColor(axes.left() + axes.width() / 4, axes.top() + axes.height() / 4),
+                         QColor(Qt::cyan));
+                QCOMPARE(image.pixelColor(2, image.height() / 2), QColor(Qt::yellow));
+                QCOMPARE(image.pixelColor(image.width() / 2, 1), QColor(Qt::yellow));
+            }
+        });
+        QTest::newRow("wall hidden again") << Change([](TChartEditor& editor) {
+            child<QCheckBox>(editor.generalTab(), "cbFondVisible")->setChecked(true);
+            child<TColorButton>(editor.generalTab(), "bFondCouleur")->setColor(Qt::cyan);
+            QVERIFY(editor.apply());
+            child<QCheckBox>(editor.generalTab(), "cbFondVisible")->setChecked(false);
+            QVERIFY(!child<TColorButton>(editor.generalTab(), "bFondCouleur")->isEnabled());
+        }) << Check([](TFramePlot& frame) {
+            for (const QImage& image : shownAndExported(frame)) {
+                const QRect axes = frame.TheGraph()->axisRect()->rect();
+                QCOMPARE(image.pixelColor(axes.left() + axes.width() / 4, axes.top() + axes.height() / 4),
+                         QColor(Qt::white));
+            }
+        });
+        QTest::newRow("red border 3 pixels wide") << Change([](TChartEditor& editor) {
+            child<TFrameBordure>(editor.generalTab(), "fraVoletBordure")
+                ->setPen({true, Qt::red, 3, Qt::SolidLine});
+        }) << Check([](TFramePlot& frame) {
+            const TPenStyle border{true, Qt::red, 3, Qt::SolidLine};
+            QCOMPARE(frame.ChartSettings().general->panelBorder, border);
+            const TChartEditor editor(frame, TChartEditor::pgGeneral, -1);
+            QCOMPARE(child<TFrameBordure>(editor.generalTab(), "fraVoletBordure")->pen(), border);
+            for (const QImage& image : shownAndExported(frame)) {
+                const int right = image.width() - 1;
+                const int bottom = image.height() - 1;
+                const int x = image.width() / 2;
+                const int y = image.height() / 2;
+                for (const QPoint inside :
+                     {QPoint(0, y), QPoint(2, y), QPoint(right, y), QPoint(right - 2, y), QPoint(x, 0),
+                      QPoint(x, 2), QPoint(x, bottom), QPoint(x, bottom - 2)})
+                    QVERIFY2(image.pixelColor(inside) == QColor(Qt::red),
+                             qPrintable(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y())));
+                for (const QPoint outside :
+                     {QPoint(3, y), QPoint(right - 3, y), QPoint(x, 3), QPoint(x, bottom - 3)})
+                    QVERIFY(image.pixelColor(outside) != QColor(Qt::red));
+            }
+        });
+        QTest::newRow("blue dashed border 1 pixel wide") << Change([](TChartEditor& editor) {
+            child<TFrameBordure>(editor.generalTab(), "fraVoletBordure")
+                ->setPen({true, Qt::blue, 1, Qt::DashLine});
+        }) << Check([](TFramePlot& frame) {
+            for (const QImage& image : shownAndExported(frame)) {
+                int blue = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    blue += image.pixelColor(0, y) == QColor(Qt::blue) ? 1 : 0;
+                // Dashes: about two thirds of the edge.
+                QVERIFY2(blue > image.height() / 2 && blue < image.height() * 9 / 10,
+                         qPrintable(QString::number(blue)));
+                QVERIFY(image.pixelColor(1, image.height() / 2) != QColor(Qt::blue));
+            }
+        });
+    }
+
+    void panelLooksApplyAndComeBack()
+    {
+        QFETCH(Change, change);
+        QFETCH(Check, check);
+        applyAndRecreate("bGeneral", change, check);
     }
 
     void generalLooksApplyAndComeBack()

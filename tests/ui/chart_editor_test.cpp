@@ -12,6 +12,8 @@
 #include "ui/chart_editor.h"
 #include "ui/chart_general_tab.h"
 #include "ui/chart_series_tab.h"
+#include "ui/chart_style.h"
+#include "ui/chart_value_text.h"
 #include "ui/color_button.h"
 #include "ui/date_axis_ticker.h"
 #include "ui/frame_plot.h"
@@ -304,6 +306,160 @@ private Q_SLOTS:
         }
     }
 
+    // Three bar series drawn as a page draws them, asking for bars side by side: series 0 through
+    // (x, 5x), series 1 at 10 and series 2 at 20, for x from 0 to 10.
+    static void drawThreeBarSeries(Chart& chart)
+    {
+        for (int x = 0; x < 11; ++x) {
+            chart.frame.AddPoint(1, x, 10.0);
+            chart.frame.AddPoint(2, x, 20.0);
+        }
+        chart.frame.SetMultiBarSeries(mbSide);
+        chart.frame.UpdateChart();
+    }
+
+    // The arrangement of a bar series chosen in the "MultiBar :" list is drawn at once, wins over
+    // the page's on the next chart and shows again in the editor; the values stay as they were.
+    void multiBarArrangementApplyAndComeBack()
+    {
+        struct Case {
+            TMultiBar mode;
+            std::function<void(Chart& chart)> check;
+        };
+        // The key pixel of the bar of series `number` at x = 5, and the pixel of its top.
+        const auto barTop = [](Chart& chart, int number) {
+            chart.chart().setViewport(QRect(0, 0, 600, 400));
+            chart.chart().replot();
+            return chart.frame.GetSeries(number)->interface1D()->dataPixelPosition(5);
+        };
+        const std::vector<Case> cases{
+            {mbNone,
+             [&barTop](Chart& chart) {
+                 auto* third = qobject_cast<QCPBars*>(chart.frame.GetSeries(2));
+                 QVERIFY(third->barsGroup() == nullptr && third->barBelow() == nullptr);
+                 QCOMPARE(third->width(), 0.7);
+                 // Over the other two, which stand beside each other.
+                 QCOMPARE(qobject_cast<QCPBars*>(chart.frame.GetSeries(0))->width(), 0.35);
+                 const QPointF top = barTop(chart, 2);
+                 QCOMPARE(top.x(), chart.chart().xAxis->coordToPixel(5));
+             }},
+            {mbSide,
+             [&barTop](Chart& chart) {
+                 auto* third = qobject_cast<QCPBars*>(chart.frame.GetSeries(2));
+                 QVERIFY(third->barsGroup() != nullptr && third->barBelow() == nullptr);
+                 QCOMPARE(third->barsGroup()->size(), 3);
+                 QVERIFY(std::abs(third->width() - 0.7 / 3) < 1e-12);
+                 const QPointF second = barTop(chart, 1);
+                 QVERIFY(barTop(chart, 2).x() > second.x());
+             }},
+            {mbStacked,
+             [&barTop](Chart& chart) {
+                 auto* second = qobject_cast<QCPBars*>(chart.frame.GetSeries(1));
+                 auto* third = qobject_cast<QCPBars*>(chart.frame.GetSeries(2));
+                 QCOMPARE(third->barBelow(), second);
+                 QCOMPARE(third->width(), second->width());
+                 QCOMPARE(second->width(), 0.35); // two stacks side by side
+                 // On top of series 1, 20 above its 10, drawn in its own colour.
+                 const QPointF top = barTop(chart, 2);
+                 const QPointF below = barTop(chart, 1);
+                 QCOMPARE(top.x(), below.x());
+                 QCOMPARE(top.y(), chart.chart().yAxis->coordToPixel(30));
+                 const QImage image = chart.chart().toPixmap(600, 400).toImage();
+                 QCOMPARE(image.pixelColor(QPointF(top.x(), (top.y() + below.y()) / 2).toPoint()),
+                          PaletteColor(2));
+                 QCOMPARE(image.pixelColor(QPointF(below.x(), below.y() + 3).toPoint()), PaletteColor(1));
+             }},
+        };
+        for (const Case& each : cases) {
+            init();
+            {
+                Chart chart(11, ptsBarSeries);
+                drawThreeBarSeries(chart);
+                const QList<QPointF> values = seriesPoints(chart.frame, 2);
+                TChartEditor editor(chart.frame, TChartEditor::pgSeries, 2);
+                QComboBox* multiBar = child<QComboBox>(editor.seriesTab(), "cbMultiBar");
+                QCOMPARE(multiBar->currentIndex(), int(mbSide));
+                multiBar->setCurrentIndex(each.mode);
+                QVERIFY(editor.apply());
+                each.check(chart);
+                QCOMPARE(seriesPoints(chart.frame, 2), values);
+            }
+            Chart again(11, ptsBarSeries);
+            drawThreeBarSeries(again);
+            each.check(again);
+            const TChartEditor editor(again.frame, TChartEditor::pgSeries, 2);
+            QCOMPARE(child<QComboBox>(editor.seriesTab(), "cbMultiBar")->currentIndex(), int(each.mode));
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(MultiBarNames().at(each.mode)));
+        }
+    }
+
+    // The list is for bar series only, and a look changed in another control leaves the page's
+    // arrangement to the page.
+    void multiBarIsForBarsOnlyAndKeptOnlyWhenChosen()
+    {
+        Chart line;
+        {
+            const TChartEditor editor(line.frame, TChartEditor::pgSeries, 0);
+            QVERIFY(!child<QComboBox>(editor.seriesTab(), "cbMultiBar")->isVisibleTo(editor.seriesTab()));
+        }
+        Chart chart(11, ptsBarSeries);
+        drawThreeBarSeries(chart);
+        TChartEditor editor(chart.frame, TChartEditor::pgSeries, 2);
+        child<TColorButton>(editor.seriesTab(), "bCouleurSerie")->setColor(Qt::darkGreen);
+        QVERIFY(editor.apply());
+        QVERIFY(!chart.frame.ChartSettings().series.at(2).multiBar.has_value());
+        // The page stacks it: the frame follows the page.
+        chart.frame.AddPoint(2, 11, 20.0);
+        chart.frame.SetMultiBarSeries(mbStacked);
+        QCOMPARE(qobject_cast<QCPBars*>(chart.frame.GetSeries(2))->barBelow(),
+                 qobject_cast<QCPBars*>(chart.frame.GetSeries(1)));
+    }
+
+    // "Date / Heure" of the "Axe" tab: the axis that carries the series shows date-times or plain
+    // numbers, as the data editor does, whatever the page's ticks, on the next chart too.
+    void seriesAxisDatesApplyAndComeBack()
+    {
+        struct Case {
+            const char* box;
+            bool dates;
+            TChartAxis axis;
+            std::function<void(Chart& chart)> prepare; // as the page draws
+            int column;                                // of the data editor
+            QString secondRow;                         // its text for the point (1, 5)
+        };
+        const std::vector<Case> cases{
+            {"cbDateHeureX", true, caBottom, [](Chart&) {}, 1, QStringLiteral("31/12/1899 00:00:00")},
+            {"cbDateHeureY", false, caLeft,
+             [](Chart& chart) { chart.chart().yAxis->setTicker(QSharedPointer<TDateAxisTicker>::create()); },
+             2, QStringLiteral("5")},
+        };
+        for (const Case& each : cases) {
+            init();
+            {
+                Chart chart;
+                each.prepare(chart);
+                TChartEditor editor(chart.frame, TChartEditor::pgSeries, 0);
+                QCheckBox* box = child<QCheckBox>(editor.seriesTab(), each.box);
+                QCOMPARE(box->isChecked(), !each.dates);
+                box->setChecked(each.dates);
+                QVERIFY(editor.apply());
+                QCOMPARE(isDateAxis(*chartAxis(chart.chart(), each.axis)), each.dates);
+            }
+            Chart again;
+            each.prepare(again);
+            again.frame.UpdateChart();
+            QCOMPARE(isDateAxis(*chartAxis(again.chart(), each.axis)), each.dates);
+            const TChartEditor series(again.frame, TChartEditor::pgSeries, 0);
+            QCOMPARE(child<QCheckBox>(series.seriesTab(), each.box)->isChecked(), each.dates);
+            const TChartEditor data(again.frame, TChartEditor::pgData, 0);
+            QCOMPARE(data.dataTab()->grid()->item(1, each.column)->text(), each.secondRow);
+            if (QTest::currentTestFailed())
+                QFAIL(each.box);
+        }
+    }
+
+    // The page hears of each switch at once; the editor reports an odd number of switches.
     void switchingLineAndBarsKeepsThePointsAndReportsOddSwitchesOnly()
     {
         Chart chart;
@@ -329,7 +485,8 @@ private Q_SLOTS:
         });
         QVERIFY(qobject_cast<QCPBars*>(chart.frame.GetSeries(0)) != nullptr);
         QCOMPARE(seriesPoints(chart.frame, 0), before);
-        QCOMPARE(kindChanges.size(), 1);
+        QCOMPARE(kindChanges.size(), 3);
+        QCOMPARE(kindChanges.last().first().value<QCPAbstractPlottable*>(), chart.frame.GetSeries(0));
     }
 
     void dataEditorDeletesAddsAndCorrectsPoints()
@@ -392,7 +549,8 @@ private Q_SLOTS:
     }
 
     // The series editor on the Observable page: the quantity moved to the right axis and drawn as
-    // bars reaches the installation's configuration and is drawn so when it is opened again.
+    // bars reaches the installation's configuration as soon as the editor applies it, before the
+    // workspace is closed (a program killed then keeps it), and is drawn so when opened again.
     void seriesAxisAndBarsOfAnObservableAreKeptInItsConfiguration()
     {
         InstallationFiles files;
@@ -417,13 +575,23 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<QCPBars*>(plot.GetSeries(0)) != nullptr);
             QCOMPARE(plot.GetSeries(0)->valueAxis(), plot.TheGraph()->yAxis2);
             QVERIFY(plot.Y2AxisName().contains(QStringLiteral("Watt")));
-            workspace->frame.reset();
+            const std::optional<NameValueLines> conf =
+                NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")));
+            QVERIFY(conf.has_value());
+            QCOMPARE(conf->value(QStringLiteral("AC Puissance")), QStringLiteral("TRUE,FALSE"));
+            QCOMPARE(conf->value(QStringLiteral("DC Tension")), QStringLiteral("FALSE,TRUE"));
+            // Back to a line: written at once too.
+            edit(plot, "bSeries", [](TChartEditor& editor) {
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+                child<QPushButton>(editor.seriesTab(), "bChanger")->click();
+            });
+            QCOMPARE(NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")))
+                         ->value(QStringLiteral("AC Puissance")),
+                     QStringLiteral("TRUE,TRUE"));
+            edit(plot, "bSeries",
+                 [](TChartEditor& editor) { child<QPushButton>(editor.seriesTab(), "bChanger")->click(); });
         }
-        const std::optional<NameValueLines> conf =
-            NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")));
-        QVERIFY(conf.has_value());
-        QCOMPARE(conf->value(QStringLiteral("AC Puissance")), QStringLiteral("TRUE,FALSE"));
-        QCOMPARE(conf->value(QStringLiteral("DC Tension")), QStringLiteral("FALSE,TRUE"));
 
         const auto again = drawPower();
         TFramePlot& plot = *again->frame->frameObservable()->FramePlotObs();

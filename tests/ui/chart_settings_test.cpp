@@ -44,6 +44,7 @@ private:
         general.picturePath = QStringLiteral("/images/fond d'écran.png");
         general.pictureInside = true;
         general.pictureMode = pmFill;
+        general.panelBorder = {true, QColor(41, 42, 43), 4, Qt::SolidLine};
         chart.general = general;
 
         TAxisStyle right;
@@ -100,6 +101,9 @@ private:
         marks.valueFormat = QStringLiteral("0.000");
         marks.percentFormat = QStringLiteral("0");
         first.marks = marks;
+        first.multiBar = mbStacked;
+        chart.dateAxes[caBottom] = true;
+        chart.dateAxes[caLeft] = false;
         TSeriesStyle& last = chart.series[11];
         last.color = QColor(0, 0, 0);
         last.line = {false, QColor(9, 9, 9), 1, Qt::SolidLine};
@@ -166,6 +170,7 @@ private Q_SLOTS:
         settings.setValue(QStringLiteral("G/Serie_4/Motif"), 99);
         settings.setValue(QStringLiteral("G/Serie_4/Transparence"), 150);
         settings.setValue(QStringLiteral("G/Serie_4/MarqueStyle"), -1);
+        settings.setValue(QStringLiteral("G/Serie_4/MultiBar"), 3);
         settings.setValue(QStringLiteral("G/General/TitreAlignement"), 12345);
         settings.setValue(QStringLiteral("G/General/LegendePosition"), 9);
         settings.setValue(QStringLiteral("G/General/MargeGauche"), -5);
@@ -192,6 +197,7 @@ private Q_SLOTS:
         QCOMPARE(read.series.at(4).transparency, 0);
         QCOMPARE(read.series.at(4).marks->kind, smValue);
         QVERIFY(!read.series.at(4).marks->visible.has_value());
+        QVERIFY(!read.series.at(4).multiBar.has_value()); // the page's arrangement
         QCOMPARE(read.general->titleAlignment, Qt::AlignHCenter);
         QCOMPARE(read.general->legendPosition, lpRight);
         QCOMPARE(read.general->margins, QMargins());

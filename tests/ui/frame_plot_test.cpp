@@ -308,7 +308,8 @@ private Q_SLOTS:
 
         frame.SetMultiBarSeries(mbStacked);
         QCOMPARE(second->barBelow(), first);
-        QVERIFY(second->barsGroup() == nullptr);
+        // The stack stands where its bottom bars stand.
+        QCOMPARE(second->barsGroup(), first->barsGroup());
         frame.UpdateChart();
         QCOMPARE(first->width(), 0.7);
         QCOMPARE(frame.TheGraph()->yAxis->range().upper, 350.0);
