@@ -221,6 +221,7 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
         const qsizetype skipped = FirstFileToRead(files, aAppend);
         if (m_progress)
             m_progress->begin(prefix, files.size() - skipped);
+        reader.Prefetch(files.mid(skipped));
         // The last imported file: the last log read without error before the first that failed.
         QString lastImported = skipped > 0 ? files[skipped - 1] : (aAppend ? s.LastFile : QString());
         int filesImported = 0;
@@ -293,6 +294,7 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                 break;
             }
         }
+        reader.EndPrefetch();
         if (m_progress)
             m_progress->end();
         summary.rowsWritten = reader.RowsWritten();
