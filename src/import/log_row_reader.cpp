@@ -54,7 +54,7 @@ std::optional<double> LogCellNumber(const TLogCell& cell)
     case QMetaType::Bool:
         return cell.value().toDouble();
     case QMetaType::QString:
-        return parseNumberAnySep(cell.text());
+        return cell.textNumber();
     default:
         return std::nullopt;
     }
