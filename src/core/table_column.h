@@ -42,6 +42,8 @@ public:
     void setDouble(std::size_t row, double value);
     void setInteger(std::size_t row, std::int32_t value);
     void setText(std::size_t row, const QString& value);
+    // Row `to` takes the value (or null) of row `from` of `source`, a column of the same kind.
+    void copyRow(const TableColumn& source, std::size_t from, std::size_t to);
 
     // Whole-column access for fast scans: index the spans by physical row number and test
     // isNull (or the null bits: bit r % 64 of word r / 64, 1 = null).
