@@ -242,12 +242,12 @@ void MemoryTable::feedStreamedSave()
     bool appendsOnly = m_generation == m_streamGeneration && m_order.size() >= m_streamedOrder &&
                        m_order.size() - m_streamedOrder == m_physicalCount - m_streamedPhysical;
     for (std::size_t i = m_changeLogSeen; appendsOnly && i < m_changeLog.size(); ++i)
-        appendsOnly = m_changeLog[i].kind != ChangeLogEntry::Kind::Deleted &&
-                      m_changeLog[i].row >= m_streamedPhysical;
-    const std::span<const std::uint32_t> newRows = std::span(m_order).subspan(appendsOnly ? m_streamedOrder : 0);
-    appendsOnly = appendsOnly && std::all_of(newRows.begin(), newRows.end(), [this](std::uint32_t row) {
-                      return row >= m_streamedPhysical;
-                  });
+        appendsOnly =
+            m_changeLog[i].kind != ChangeLogEntry::Kind::Deleted && m_changeLog[i].row >= m_streamedPhysical;
+    const std::span<const std::uint32_t> newRows =
+        std::span(m_order).subspan(appendsOnly ? m_streamedOrder : 0);
+    appendsOnly = appendsOnly && std::all_of(newRows.begin(), newRows.end(),
+                                             [this](std::uint32_t row) { return row >= m_streamedPhysical; });
     if (!appendsOnly) {
         endStreamedSave();
         return;
@@ -521,8 +521,12 @@ std::uint32_t MemoryTable::appendPhysicalRow()
     if (m_physicalCount >= std::numeric_limits<std::uint32_t>::max())
         throw TableError(QStringLiteral("La table ne peut pas recevoir plus de lignes."));
     const auto row = static_cast<std::uint32_t>(m_physicalCount++);
-    for (TableColumn& column : m_columns)
-        column.resize(m_physicalCount);
+    for (TableColumn& column : m_columns) {
+        if (column.rowCount() == row)
+            column.appendNull();
+        else
+            column.resize(m_physicalCount);
+    }
     m_deleted.push_back(false);
     return row;
 }

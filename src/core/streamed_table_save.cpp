@@ -14,7 +14,8 @@ std::vector<std::uint32_t> firstRows(std::size_t count)
 
 } // namespace
 
-StreamedTableSave::StreamedTableSave(const QString& path, std::vector<FieldDef> fields, std::size_t expectedRows)
+StreamedTableSave::StreamedTableSave(const QString& path, std::vector<FieldDef> fields,
+                                     std::size_t expectedRows)
     : m_path(path), m_writer(path, std::move(fields), expectedRows), m_worker([this] { Run(); })
 {
 }

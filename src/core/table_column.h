@@ -27,6 +27,21 @@ public:
     // Changes the number of rows; new rows are null.
     void resize(std::size_t rowCount);
     void reserve(std::size_t rowCount);
+    // Adds one null row (resize by one, without its general work).
+    void appendNull()
+    {
+        if ((m_rowCount & 63) == 0)
+            m_nullBits.push_back(~std::uint64_t{0});
+        else
+            setNull(m_rowCount);
+        if (isDoubleKind(m_kind))
+            m_doubles.emplace_back();
+        else if (isIntegerKind(m_kind))
+            m_integers.emplace_back();
+        else
+            m_texts.emplace_back();
+        ++m_rowCount;
+    }
     void clear() { resize(0); }
 
     bool isNull(std::size_t row) const { return (m_nullBits[row >> 6] >> (row & 63)) & 1U; }

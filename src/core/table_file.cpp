@@ -583,7 +583,8 @@ void TableFileWriter::writeRowCount()
 {
     const Database& database = m_open->database;
     {
-        Statement info(database, QStringLiteral("INSERT INTO file_info (key, value) VALUES ('row_count', ?1)"));
+        Statement info(database,
+                       QStringLiteral("INSERT INTO file_info (key, value) VALUES ('row_count', ?1)"));
         if (!info.valid())
             failWrite(database, m_path);
         sqlite3_bind_int64(info.handle(), 1, static_cast<sqlite3_int64>(m_rowCount));

@@ -119,7 +119,8 @@ void TCSVLoader::ReadNumbers()
         const SplitCells& cells = FDataArray[line];
         FNumberStart[line] = FNumbers.size();
         for (int i = 0; i < cells.count(); ++i)
-            FNumbers.push_back(parseNumberAnySep(cells.cell(i)).value_or(std::numeric_limits<double>::quiet_NaN()));
+            FNumbers.push_back(
+                parseNumberAnySep(cells.cell(i)).value_or(std::numeric_limits<double>::quiet_NaN()));
     }
 }
 
