@@ -80,6 +80,7 @@ void StreamedTableSave::Run()
             rows = firstRows(batch.count);
         try {
             m_writer.writeRows(batch.columns, rows);
+            m_writer.startWriteBack();
         }
         catch (...) {
             const std::lock_guard lock(m_mutex);

@@ -529,7 +529,7 @@ TableFileWriter::TableFileWriter(const QString& path, std::vector<FieldDef> fiel
             // Large pages suit large tables; small tables keep small files.
             QStringLiteral("PRAGMA page_size = %1; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
                            "PRAGMA locking_mode = EXCLUSIVE; PRAGMA temp_store = MEMORY;"
-                           "PRAGMA cache_size = -16384; BEGIN")
+                           "PRAGMA cache_size = -2048; BEGIN")
                 .arg(expectedRows * m_fields.size() > 1'000'000 ? 16384 : 4096),
             path);
     writeSchema(database, path, m_fields, std::nullopt);
@@ -541,7 +541,11 @@ TableFileWriter::TableFileWriter(const QString& path, std::vector<FieldDef> fiel
         failWrite(database, path);
 }
 
-TableFileWriter::~TableFileWriter() = default;
+TableFileWriter::~TableFileWriter()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
 
 void TableFileWriter::writeRows(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
                                 const TableWriteProgress& progress)
@@ -561,6 +565,15 @@ void TableFileWriter::writeRows(const std::vector<TableColumn>& columns, std::sp
     m_rowCount += rows.size();
     if (progress)
         progress(rows.size(), rows.size());
+}
+
+void TableFileWriter::startWriteBack()
+{
+    if (m_descriptor < 0)
+        m_descriptor = ::open(QFile::encodeName(m_temporary->fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a hint: a failure leaves the whole flush to commit.
+    if (m_descriptor >= 0)
+        ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void TableFileWriter::commit(const std::function<void()>& beforeReplace)

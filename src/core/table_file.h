@@ -61,6 +61,9 @@ public:
     // `progress`, when set, is told how far this call has come. Raises TableError.
     void writeRows(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
                    const TableWriteProgress& progress = {});
+    // Has the system start writing to disk what was written so far, so that commit has less
+    // to wait for.
+    void startWriteBack();
     // Completes the file and puts it in place; `beforeReplace` runs just before (the ".bak"
     // copy of a save). Raises TableError; `path` is then as it was, unless `beforeReplace`
     // moved it.
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<QTemporaryFile> m_temporary;
     std::unique_ptr<Open> m_open; // the database, closed before its file is removed
     std::size_t m_rowCount = 0;
+    int m_descriptor = -1; // the temporary file, for startWriteBack
 };
 
 // Writes the rows `rows` (physical row numbers, in the order to keep) of `columns` to
