@@ -1,5 +1,6 @@
 #include "core/streamed_table_save.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -40,27 +41,34 @@ void StreamedTableSave::StopWorker(bool aAbandon)
 
 void StreamedTableSave::add(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows)
 {
-    if (rows.empty())
-        return;
-    Batch batch;
-    batch.count = rows.size();
-    batch.columns.reserve(columns.size());
-    for (const TableColumn& column : columns) {
-        TableColumn& copy = batch.columns.emplace_back(column.kind(), column.size());
-        copy.resize(rows.size());
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            copy.copyRow(column, rows[k], k);
+    // Copied in parts, each once there is room, so that the copies waiting stay few.
+    constexpr std::size_t MaxBatchRows = 8192;
+    for (std::size_t from = 0; from < rows.size(); from += MaxBatchRows) {
+        const std::span<const std::uint32_t> part =
+            rows.subspan(from, std::min(MaxBatchRows, rows.size() - from));
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_waitingRows < MaxWaitingRows || m_failure; });
+            if (m_failure)
+                return; // raised by finish
+        }
+        Batch batch;
+        batch.count = part.size();
+        batch.columns.reserve(columns.size());
+        for (const TableColumn& column : columns) {
+            TableColumn& copy = batch.columns.emplace_back(column.kind(), column.size());
+            copy.resize(part.size());
+            for (std::size_t k = 0; k < part.size(); ++k)
+                copy.copyRow(column, part[k], k);
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waitingRows += batch.count;
+            m_waiting.push_back(std::move(batch));
+        }
+        m_rowsHanded += part.size();
+        m_changed.notify_all();
     }
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waitingRows < MaxWaitingRows || m_failure; });
-        if (m_failure)
-            return; // raised by finish
-        m_waitingRows += batch.count;
-        m_waiting.push_back(std::move(batch));
-    }
-    m_rowsHanded += rows.size();
-    m_changed.notify_all();
 }
 
 void StreamedTableSave::Run()

@@ -451,6 +451,17 @@ TEST_F(TableFileTest, DroppedOrFailedStreamedSaveKeepsTheFormerFile)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(table.contentChanged());
     onlyTheFormerFile();
+
+    // Started over a table that already holds many rows: they are handed over in parts, all kept.
+    table.streamSaveTo(path(), table.recordCount());
+    table.MergeChangeLog();
+    ASSERT_TRUE(table.streamingSave());
+    const std::vector<double> wanted = columnValues(table, QStringLiteral("AC Puissance"));
+    table.saveToFile(path());
+    MemoryTable read;
+    read.loadFromFile(path());
+    EXPECT_EQ(wanted.size(), 51001U);
+    EXPECT_EQ(columnValues(read, QStringLiteral("AC Puissance")), wanted);
 }
 
 TEST(TableStructure, BadColumnNamesAreRefused)
