@@ -1,5 +1,6 @@
 #include "core/memory_table.h"
 
+#include "core/streamed_table_save.h"
 #include "core/table_error.h"
 #include "core/table_file.h"
 #include "core/user_feedback.h"
@@ -89,6 +90,7 @@ void MemoryTable::installEmptyRows()
     m_changed = false;
     m_hasContent = true;
     ++m_generation;
+    endStreamedSave();
 }
 
 void MemoryTable::createFields()
@@ -190,8 +192,76 @@ void MemoryTable::saveToFile(const QString& path, const std::function<void()>& b
         throw TableError(notOpenMessage());
     if (m_state == TableState::Edit || m_state == TableState::Insert)
         post();
-    writeTableFile(path, m_structure, m_columns, m_order, beforeReplace, m_saveProgress);
+    feedStreamedSave();
+    if (m_stream && m_stream->path() == path) {
+        const std::unique_ptr<StreamedTableSave> stream = std::move(m_stream);
+        stream->finish(m_columns, std::span(m_order).subspan(m_streamedOrder), beforeReplace, m_saveProgress);
+    }
+    else {
+        writeTableFile(path, m_structure, m_columns, m_order, beforeReplace, m_saveProgress);
+    }
     m_changed = false;
+}
+
+void MemoryTable::MergeChangeLog()
+{
+    feedStreamedSave();
+    m_changeLog.clear();
+    m_changeLogSeen = 0;
+}
+
+void MemoryTable::streamSaveTo(const QString& path, std::size_t expectedRows)
+{
+    endStreamedSave();
+    if (!m_hasContent)
+        return;
+    try {
+        m_stream = std::make_unique<StreamedTableSave>(path, m_structure, expectedRows);
+    }
+    catch (const TableError&) {
+        return; // the save tells why, as usual
+    }
+    m_streamedOrder = 0;
+    m_streamedPhysical = 0;
+    m_changeLogSeen = 0;
+    m_streamGeneration = m_generation;
+}
+
+void MemoryTable::endStreamedSave()
+{
+    m_stream.reset();
+    m_changeLogSeen = 0;
+}
+
+void MemoryTable::feedStreamedSave()
+{
+    if (!m_stream)
+        return;
+    // Appends only: every row that is new in the order is a new physical row, and every change
+    // logged is an insertion or an edit of such a row, so the rows handed over are unchanged.
+    bool appendsOnly = m_generation == m_streamGeneration && m_order.size() >= m_streamedOrder &&
+                       m_order.size() - m_streamedOrder == m_physicalCount - m_streamedPhysical;
+    for (std::size_t i = m_changeLogSeen; appendsOnly && i < m_changeLog.size(); ++i)
+        appendsOnly =
+            m_changeLog[i].kind != ChangeLogEntry::Kind::Deleted && m_changeLog[i].row >= m_streamedPhysical;
+    const std::span<const std::uint32_t> newRows =
+        std::span(m_order).subspan(appendsOnly ? m_streamedOrder : 0);
+    appendsOnly = appendsOnly && std::all_of(newRows.begin(), newRows.end(),
+                                             [this](std::uint32_t row) { return row >= m_streamedPhysical; });
+    if (!appendsOnly) {
+        endStreamedSave();
+        return;
+    }
+    try {
+        m_stream->add(m_columns, newRows);
+    }
+    catch (const std::exception&) {
+        endStreamedSave(); // short of memory: the save writes every row as usual
+        return;
+    }
+    m_streamedOrder = m_order.size();
+    m_streamedPhysical = m_physicalCount;
+    m_changeLogSeen = m_changeLog.size();
 }
 
 void MemoryTable::emptyDataSet()
@@ -212,6 +282,7 @@ void MemoryTable::emptyDataSet()
     m_changeLog.clear();
     m_changed = m_changed || hadRows;
     ++m_generation;
+    endStreamedSave();
     first();
     notify(TableChange::Data);
 }
@@ -450,8 +521,12 @@ std::uint32_t MemoryTable::appendPhysicalRow()
     if (m_physicalCount >= std::numeric_limits<std::uint32_t>::max())
         throw TableError(QStringLiteral("La table ne peut pas recevoir plus de lignes."));
     const auto row = static_cast<std::uint32_t>(m_physicalCount++);
-    for (TableColumn& column : m_columns)
-        column.resize(m_physicalCount);
+    for (TableColumn& column : m_columns) {
+        if (column.rowCount() == row)
+            column.appendNull();
+        else
+            column.resize(m_physicalCount);
+    }
     m_deleted.push_back(false);
     return row;
 }

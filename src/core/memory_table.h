@@ -29,6 +29,7 @@
 #include <span>
 #include <vector>
 
+class StreamedTableSave;
 class UserMessages;
 
 enum class TableState { Inactive, Browse, Edit, Insert };
@@ -157,7 +158,19 @@ public:
     // --- Change log and content-changed indication
     std::size_t changeCount() const { return m_changeLog.size(); }
     const std::vector<ChangeLogEntry>& changeLog() const { return m_changeLog; }
-    void MergeChangeLog() { m_changeLog.clear(); }
+    // Forgets the change log; first hands the rows appended to a streamed save (see streamSaveTo).
+    void MergeChangeLog();
+    // Starts writing the table to `path` on a worker thread while rows are still appended, its
+    // page size chosen for `expectedRows`. At each MergeChangeLog the rows appended at the end
+    // since the previous one are handed to it, as long as the changes did nothing else; any
+    // other change ends the stream, and the save then writes every row as usual. The next
+    // saveToFile(path) completes it; closing or emptying the table, or endStreamedSave, drops
+    // it and what it wrote. Nothing is streamed when `path` holds a foreign file or the file
+    // cannot be started: the save then happens as usual.
+    void streamSaveTo(const QString& path, std::size_t expectedRows);
+    void endStreamedSave();
+    // Whether a streamed save is under way (handing rows over).
+    bool streamingSave() const { return m_stream != nullptr; }
     // True when the content differs from what was last loaded, created or saved.
     bool contentChanged() const { return m_changed; }
 
@@ -245,6 +258,9 @@ private:
     // Makes `row` current after a post; `orderedPosition` is its place in the current order when known.
     void placeCursorOn(std::uint32_t row, std::optional<std::size_t> orderedPosition);
     void writePending(std::uint32_t row);
+    // Hands the rows appended since the last call to the streamed save, or ends it when the
+    // changes logged since then did more than append rows at the end.
+    void feedStreamedSave();
 
     QString m_fileName;
     std::vector<FieldDef> m_fieldDefs;
@@ -279,6 +295,13 @@ private:
 
     std::vector<ChangeLogEntry> m_changeLog;
     bool m_changed = false;
+    // The streamed save and what it was given: the first m_streamedOrder rows of m_order, all
+    // of physical number below m_streamedPhysical, with the changes before m_changeLogSeen.
+    std::unique_ptr<StreamedTableSave> m_stream;
+    std::size_t m_streamedOrder = 0;
+    std::size_t m_streamedPhysical = 0;
+    std::size_t m_changeLogSeen = 0;
+    std::uint64_t m_streamGeneration = 0;
     TableWriteProgress m_saveProgress;
     bool m_readOnly = false;
     int m_disableCount = 0;

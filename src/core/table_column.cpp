@@ -149,6 +149,20 @@ void TableColumn::setText(std::size_t row, const QString& value)
     m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
 }
 
+void TableColumn::copyRow(const TableColumn& source, std::size_t from, std::size_t to)
+{
+    if (source.isNull(from)) {
+        setNull(to);
+        return;
+    }
+    if (isDoubleKind(m_kind))
+        setDouble(to, source.m_doubles[from]);
+    else if (isIntegerKind(m_kind))
+        setInteger(to, source.m_integers[from]);
+    else
+        setText(to, source.m_texts[from]);
+}
+
 QVariant TableColumn::value(std::size_t row) const
 {
     if (isNull(row))

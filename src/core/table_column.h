@@ -27,6 +27,21 @@ public:
     // Changes the number of rows; new rows are null.
     void resize(std::size_t rowCount);
     void reserve(std::size_t rowCount);
+    // Adds one null row (resize by one, without its general work).
+    void appendNull()
+    {
+        if ((m_rowCount & 63) == 0)
+            m_nullBits.push_back(~std::uint64_t{0});
+        else
+            setNull(m_rowCount);
+        if (isDoubleKind(m_kind))
+            m_doubles.emplace_back();
+        else if (isIntegerKind(m_kind))
+            m_integers.emplace_back();
+        else
+            m_texts.emplace_back();
+        ++m_rowCount;
+    }
     void clear() { resize(0); }
 
     bool isNull(std::size_t row) const { return (m_nullBits[row >> 6] >> (row & 63)) & 1U; }
@@ -42,6 +57,8 @@ public:
     void setDouble(std::size_t row, double value);
     void setInteger(std::size_t row, std::int32_t value);
     void setText(std::size_t row, const QString& value);
+    // Row `to` takes the value (or null) of row `from` of `source`, a column of the same kind.
+    void copyRow(const TableColumn& source, std::size_t from, std::size_t to);
 
     // Whole-column access for fast scans: index the spans by physical row number and test
     // isNull (or the null bits: bit r % 64 of word r / 64, 1 = null).

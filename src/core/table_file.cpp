@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -275,8 +276,9 @@ void bindValue(sqlite3_stmt* statement, int parameter, const TableColumn& column
     }
 }
 
+// The tables, the format, the columns and, when given, the row count.
 void writeSchema(const Database& database, const QString& path, const std::vector<FieldDef>& fields,
-                 std::size_t rowCount)
+                 std::optional<std::size_t> rowCount)
 {
     QStringList definitions;
     for (const FieldDef& field : fields)
@@ -304,7 +306,8 @@ void writeSchema(const Database& database, const QString& path, const std::vecto
     };
     putInfo("format", 0, FormatName);
     putInfo("version", FormatVersion, nullptr);
-    putInfo("row_count", static_cast<sqlite3_int64>(rowCount), nullptr);
+    if (rowCount)
+        putInfo("row_count", static_cast<sqlite3_int64>(*rowCount), nullptr);
 
     Statement columns(database, QStringLiteral("INSERT INTO data_columns (position, name, kind, size) "
                                                "VALUES (?1, ?2, ?3, ?4)"));
@@ -351,31 +354,6 @@ void insertRows(const Database& database, const QString& path, const Statement& 
     if (sqlite3_step(statement) != SQLITE_DONE)
         failWrite(database, path);
     sqlite3_reset(statement);
-}
-
-// Writes the rows in batches of several rows a statement, which spares SQLite most of its
-// per-statement work; the rows left over go one by one.
-void writeRows(const Database& database, const QString& path, const std::vector<FieldDef>& fields,
-               const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-               const TableWriteProgress& progress)
-{
-    constexpr std::size_t BatchesPerReport = 256;
-    constexpr std::size_t MaxParameters = 32766; // SQLite's limit on parameters of a statement
-    const std::size_t batch = std::clamp<std::size_t>(MaxParameters / fields.size(), 1, 32);
-    Statement batchInsert(database, insertStatement(fields, batch));
-    Statement singleInsert(database, insertStatement(fields, 1));
-    if (!batchInsert.valid() || !singleInsert.valid())
-        failWrite(database, path);
-    std::size_t done = 0;
-    for (std::size_t batches = 1; done + batch <= rows.size(); done += batch, ++batches) {
-        insertRows(database, path, batchInsert, columns, rows.subspan(done, batch));
-        if (progress && batches % BatchesPerReport == 0)
-            progress(done + batch, rows.size());
-    }
-    for (; done < rows.size(); ++done)
-        insertRows(database, path, singleInsert, columns, rows.subspan(done, 1));
-    if (progress)
-        progress(rows.size(), rows.size());
 }
 
 // Forces the file or folder at `path` to disk; false on failure.
@@ -520,48 +498,124 @@ QString foreignTableFileMessage(const QString& path)
         .arg(displayName(path));
 }
 
-void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
-                    const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                    const std::function<void()>& beforeReplace, const TableWriteProgress& progress)
+struct TableFileWriter::Open {
+    Database database;
+    std::size_t batch = 1; // rows of the batch insert
+    std::optional<Statement> batchInsert;
+    std::optional<Statement> singleInsert;
+};
+
+TableFileWriter::TableFileWriter(const QString& path, std::vector<FieldDef> fields, std::size_t expectedRows)
+    : m_path(path), m_fields(std::move(fields))
 {
     if (isForeignTableFile(path))
         throw TableError(foreignTableFileMessage(path));
     const QFileInfo target(path);
     removeAbandonedWrites(target); // what saves of `path` killed mid-way left beside it
-    QTemporaryFile temporary(temporaryTemplate(target));
-    if (!temporary.open())
+    m_temporary = std::make_unique<QTemporaryFile>(temporaryTemplate(target));
+    if (!m_temporary->open())
         throw TableError(QStringLiteral("Impossible de créer un fichier dans le dossier « %1 » (%2).")
-                             .arg(displayName(target.absolutePath()), temporary.errorString()));
-    temporary.close();
+                             .arg(displayName(target.absolutePath()), m_temporary->errorString()));
+    m_temporary->close();
     // The new file takes the permissions of the file it replaces; a new file is readable by all.
-    temporary.setPermissions(target.exists() ? target.permissions()
-                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    const QString temporaryPath = temporary.fileName();
-    {
-        Database database;
-        if (database.open(temporaryPath, SQLITE_OPEN_READWRITE) != SQLITE_OK)
-            failWrite(database, path);
-        execute(database,
-                // Large pages suit large tables; small tables keep small files.
-                QStringLiteral("PRAGMA page_size = %1; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                               "PRAGMA locking_mode = EXCLUSIVE; PRAGMA temp_store = MEMORY;"
-                               "PRAGMA cache_size = -16384; BEGIN")
-                    .arg(rows.size() * fields.size() > 1'000'000 ? 16384 : 4096),
-                path);
-        writeSchema(database, path, fields, rows.size());
-        writeRows(database, path, fields, columns, rows, progress);
-        execute(database, QStringLiteral("COMMIT"), path);
-        if (database.close() != SQLITE_OK)
-            failWrite(database, path);
+    m_temporary->setPermissions(target.exists() ? target.permissions()
+                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    m_open = std::make_unique<Open>();
+    const Database& database = m_open->database;
+    if (m_open->database.open(m_temporary->fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        failWrite(database, path);
+    execute(database,
+            // Large pages suit large tables; small tables keep small files.
+            QStringLiteral("PRAGMA page_size = %1; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                           "PRAGMA locking_mode = EXCLUSIVE; PRAGMA temp_store = MEMORY;"
+                           "PRAGMA cache_size = -2048; BEGIN")
+                .arg(expectedRows * m_fields.size() > 1'000'000 ? 16384 : 4096),
+            path);
+    writeSchema(database, path, m_fields, std::nullopt);
+    constexpr std::size_t MaxParameters = 32766; // SQLite's limit on parameters of a statement
+    m_open->batch = std::clamp<std::size_t>(MaxParameters / m_fields.size(), 1, 32);
+    m_open->batchInsert.emplace(database, insertStatement(m_fields, m_open->batch));
+    m_open->singleInsert.emplace(database, insertStatement(m_fields, 1));
+    if (!m_open->batchInsert->valid() || !m_open->singleInsert->valid())
+        failWrite(database, path);
+}
+
+TableFileWriter::~TableFileWriter()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+void TableFileWriter::writeRows(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                                const TableWriteProgress& progress)
+{
+    // Rows go in batches of several rows a statement, which spares SQLite most of its
+    // per-statement work; the rows left over go one by one.
+    constexpr std::size_t BatchesPerReport = 256;
+    const std::size_t batch = m_open->batch;
+    std::size_t done = 0;
+    for (std::size_t batches = 1; done + batch <= rows.size(); done += batch, ++batches) {
+        insertRows(m_open->database, m_path, *m_open->batchInsert, columns, rows.subspan(done, batch));
+        if (progress && batches % BatchesPerReport == 0)
+            progress(done + batch, rows.size());
     }
+    for (; done < rows.size(); ++done)
+        insertRows(m_open->database, m_path, *m_open->singleInsert, columns, rows.subspan(done, 1));
+    m_rowCount += rows.size();
+    if (progress)
+        progress(rows.size(), rows.size());
+}
+
+void TableFileWriter::startWriteBack()
+{
+    if (m_descriptor < 0)
+        m_descriptor = ::open(QFile::encodeName(m_temporary->fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a hint: a failure leaves the whole flush to commit.
+    if (m_descriptor >= 0)
+        ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void TableFileWriter::commit(const std::function<void()>& beforeReplace)
+{
+    writeRowCount();
+    const QString temporaryPath = m_temporary->fileName();
     if (!syncToDisk(temporaryPath))
         throw TableError(
-            QStringLiteral("Impossible d'écrire le fichier « %1 » sur le disque.").arg(displayName(path)));
+            QStringLiteral("Impossible d'écrire le fichier « %1 » sur le disque.").arg(displayName(m_path)));
     if (beforeReplace)
         beforeReplace();
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0)
+    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(m_path).constData()) != 0)
         throw TableError(QStringLiteral("Impossible de remplacer le fichier « %1 » (%2).")
-                             .arg(displayName(path), QString::fromLocal8Bit(std::strerror(errno))));
-    syncToDisk(target.absolutePath());
+                             .arg(displayName(m_path), QString::fromLocal8Bit(std::strerror(errno))));
+    m_temporary->setAutoRemove(false); // it is the table file now
+    syncToDisk(QFileInfo(m_path).absolutePath());
+}
+
+void TableFileWriter::writeRowCount()
+{
+    const Database& database = m_open->database;
+    {
+        Statement info(database,
+                       QStringLiteral("INSERT INTO file_info (key, value) VALUES ('row_count', ?1)"));
+        if (!info.valid())
+            failWrite(database, m_path);
+        sqlite3_bind_int64(info.handle(), 1, static_cast<sqlite3_int64>(m_rowCount));
+        if (sqlite3_step(info.handle()) != SQLITE_DONE)
+            failWrite(database, m_path);
+    }
+    m_open->batchInsert.reset();
+    m_open->singleInsert.reset();
+    execute(database, QStringLiteral("COMMIT"), m_path);
+    if (m_open->database.close() != SQLITE_OK)
+        failWrite(database, m_path);
+}
+
+void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
+                    const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                    const std::function<void()>& beforeReplace, const TableWriteProgress& progress)
+{
+    TableFileWriter writer(path, fields, rows.size());
+    writer.writeRows(columns, rows, progress);
+    writer.commit(beforeReplace);
 }

@@ -15,8 +15,11 @@
 
 #include <QString>
 
+class QTemporaryFile;
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -40,6 +43,45 @@ QString foreignTableFileMessage(const QString& path);
 
 // Told the number of rows written so far and the number to write, now and then during a write.
 using TableWriteProgress = std::function<void(std::size_t written, std::size_t total)>;
+
+// A table file being written: the file is written completely beside its place, flushed to
+// disk, then renamed over its path. Until commit, the path keeps its former file; a writer
+// destroyed before commit removes what it wrote.
+class TableFileWriter {
+public:
+    // Starts the file of `fields` for `path`, its page size chosen for `expectedRows` rows.
+    // Raises TableError for a foreign file at `path` (isForeignTableFile) or a file that cannot
+    // be created.
+    TableFileWriter(const QString& path, std::vector<FieldDef> fields, std::size_t expectedRows);
+    ~TableFileWriter();
+    TableFileWriter(const TableFileWriter&) = delete;
+    TableFileWriter& operator=(const TableFileWriter&) = delete;
+
+    // Appends the rows `rows` (physical row numbers, in order) of `columns` to the file's rows.
+    // `progress`, when set, is told how far this call has come. Raises TableError.
+    void writeRows(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                   const TableWriteProgress& progress = {});
+    // Has the system start writing to disk what was written so far, so that commit has less
+    // to wait for.
+    void startWriteBack();
+    // Completes the file and puts it in place; `beforeReplace` runs just before (the ".bak"
+    // copy of a save). Raises TableError; `path` is then as it was, unless `beforeReplace`
+    // moved it.
+    void commit(const std::function<void()>& beforeReplace = {});
+
+    std::size_t rowCount() const { return m_rowCount; }
+
+private:
+    struct Open;
+    void writeRowCount();
+
+    QString m_path;
+    std::vector<FieldDef> m_fields;
+    std::unique_ptr<QTemporaryFile> m_temporary;
+    std::unique_ptr<Open> m_open; // the database, closed before its file is removed
+    std::size_t m_rowCount = 0;
+    int m_descriptor = -1; // the temporary file, for startWriteBack
+};
 
 // Writes the rows `rows` (physical row numbers, in the order to keep) of `columns` to
 // `path`. The file is written completely beside its place, flushed to disk, then renamed

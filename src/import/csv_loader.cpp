@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,20 @@ void TCSVLoader::SetLines(QStringList aLines)
         if (!FSecondDelimiter.isNull())
             splitCellsAgain(FDataArray[i], FSecondDelimiter);
     }
+    ReadNumbers();
+}
+
+void TCSVLoader::ReadNumbers()
+{
+    FNumbers.clear();
+    FNumberStart.resize(FDataArray.size());
+    for (std::size_t line = 0; line < FDataArray.size(); ++line) {
+        const SplitCells& cells = FDataArray[line];
+        FNumberStart[line] = FNumbers.size();
+        for (int i = 0; i < cells.count(); ++i)
+            FNumbers.push_back(
+                parseNumberAnySep(cells.cell(i)).value_or(std::numeric_limits<double>::quiet_NaN()));
+    }
 }
 
 void TCSVLoader::CloseFile(const QString& aName, bool aSave)
@@ -115,6 +130,8 @@ void TCSVLoader::CloseFile(const QString& aName, bool aSave)
         writeTextLines(aName.isEmpty() ? FFileName : aName, FCSVFile);
     FCSVFile.clear();
     FDataArray.clear();
+    FNumbers.clear();
+    FNumberStart.clear();
     FFileName.clear();
 }
 
@@ -131,7 +148,8 @@ std::optional<QStringView> TCSVLoader::Cell(int aColumn, int ARow) const
 void TCSVLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
 {
     if (const auto cell = Cell(aColumn, ARow))
-        aCell.setText(*cell);
+        aCell.setText(*cell, FNumbers[FNumberStart[static_cast<std::size_t>(ARow - 1)] +
+                                      static_cast<std::size_t>(aColumn - 1)]);
     else
         aCell.clear();
 }
@@ -153,6 +171,7 @@ void TCSVLoader::SetCell(const QString& ACol, int ARow, const QVariant& aValue)
     items[column - 1] = aValue.toString();
     FDataArray[ARow - 1] = cellsOf(items, FDelimiter);
     FCSVFile[ARow - 1] = delimitedLine(FDataArray[ARow - 1], FDelimiter).remove(u'"');
+    ReadNumbers();
 }
 
 double TCSVLoader::GetAsDouble(const QString& ACol, int ARow) const

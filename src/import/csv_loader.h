@@ -54,6 +54,8 @@ public:
 
 private:
     void SetLines(QStringList aLines);
+    // Reads every cell as a number once (FNumbers), so that the row reader does not.
+    void ReadNumbers();
     // The cell text, or nothing when the cell does not exist.
     std::optional<QStringView> Cell(int aColumn, int ARow) const;
     std::optional<QStringView> Cell(const QString& ACol, int ARow) const
@@ -65,6 +67,10 @@ private:
     QString FFileName;
     QChar FDelimiter = u';';
     std::vector<SplitCells> FDataArray;
+    // The cells read as numbers (NaN for no number), line after line; a line's first cell is
+    // at FNumberStart of its line.
+    std::vector<double> FNumbers;
+    std::vector<std::size_t> FNumberStart;
     QChar FQuoteChar;
     QChar FSecondDelimiter;
 };

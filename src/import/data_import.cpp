@@ -158,16 +158,19 @@ void TdtmDataImport::ReportSaveProgress()
     });
 }
 
-void TdtmDataImport::ReserveRows(std::int64_t aFirstFileRows, qsizetype aFilesLeft)
+std::size_t TdtmDataImport::ReserveRows(std::int64_t aFirstFileRows, qsizetype aFilesLeft)
 {
     // Beyond this the estimate is no longer trusted: the columns grow as rows come.
     constexpr std::int64_t MaxReservedRows = 16'000'000;
     const std::int64_t expected = std::min<std::int64_t>(MaxReservedRows, aFirstFileRows * aFilesLeft);
-    cdsOnduleur.reserveRows(cdsOnduleur.naturalRows().size() + static_cast<std::size_t>(expected));
+    const std::size_t rows = cdsOnduleur.naturalRows().size() + static_cast<std::size_t>(expected);
+    cdsOnduleur.reserveRows(rows);
+    return rows;
 }
 
 void TdtmDataImport::CloseTable()
 {
+    cdsOnduleur.endStreamedSave();
     cdsOnduleur.ClearIndexDataSet();
     cdsOnduleur.fieldDefs().clear();
 }
@@ -221,6 +224,7 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
         const qsizetype skipped = FirstFileToRead(files, aAppend);
         if (m_progress)
             m_progress->begin(prefix, files.size() - skipped);
+        reader.Prefetch(files.mid(skipped));
         // The last imported file: the last log read without error before the first that failed.
         QString lastImported = skipped > 0 ? files[skipped - 1] : (aAppend ? s.LastFile : QString());
         int filesImported = 0;
@@ -263,9 +267,12 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                 read = reader.ImportFile(file, false, lastDay);
                 break;
             }
+            if (i == skipped && i + 1 < files.size()) {
+                // The data file is written behind the reading of the next logs.
+                const std::size_t expectedRows = ReserveRows(reader.RowsWritten(), files.size() - i - 1);
+                cdsOnduleur.streamSaveTo(aDBFile, expectedRows);
+            }
             cdsOnduleur.MergeChangeLog();
-            if (i == skipped)
-                ReserveRows(reader.RowsWritten(), files.size() - i - 1);
             if (read) {
                 if (!passedOver)
                     ++filesImported;
@@ -293,6 +300,7 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
                 break;
             }
         }
+        reader.EndPrefetch();
         if (m_progress)
             m_progress->end();
         summary.rowsWritten = reader.RowsWritten();

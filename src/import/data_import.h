@@ -67,8 +67,9 @@ private:
     bool IsMapped(TFieldObs aObs) const { return FMapping[aObs] != u"-"; }
     void CloseTable();
     // Makes room in the table for the rows of the logs still to read, each expected to bring
-    // as many as the first one read, so that the columns grow once.
-    void ReserveRows(std::int64_t aFirstFileRows, qsizetype aFilesLeft);
+    // as many as the first one read, so that the columns grow once. Returns the rows expected
+    // in all.
+    std::size_t ReserveRows(std::int64_t aFirstFileRows, qsizetype aFilesLeft);
     // Shows the progress of the data file's save on the progress reporter, if any.
     void ReportSaveProgress();
     // Position in `aFiles` of the first log to read.

@@ -1,6 +1,9 @@
 #include "import/file_loader.h"
 
+#include "core/float_text.h"
 #include "core/user_feedback.h"
+
+#include <cmath>
 
 namespace {
 
@@ -45,10 +48,27 @@ void TLogCell::setText(QStringView aText)
     m_isText = true;
 }
 
+void TLogCell::setText(QStringView aText, double aNumber)
+{
+    setText(aText);
+    m_number = aNumber;
+    m_numberKnown = true;
+}
+
+std::optional<double> TLogCell::textNumber() const
+{
+    if (m_isText && m_numberKnown)
+        return std::isnan(m_number) ? std::nullopt : std::optional(m_number);
+    if (m_isText || m_value.typeId() == QMetaType::QString)
+        return parseNumberAnySep(text());
+    return std::nullopt;
+}
+
 void TLogCell::setValue(QVariant aValue)
 {
     m_text = {};
     m_isText = false;
+    m_numberKnown = false;
     m_value = std::move(aValue);
     m_hasValue = true;
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     static TLogCell ofText(QStringView aText);
     static TLogCell ofValue(QVariant aValue);
     void setText(QStringView aText);
+    // A text cell whose number (parseNumberAnySep of the text, NaN when it is none) the reader
+    // already knows.
+    void setText(QStringView aText, double aNumber);
     void setValue(QVariant aValue);
 
     // Whether the cell exists.
@@ -32,6 +36,8 @@ public:
     // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
     QString toString() const;
     bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
+    // A text cell's text read as a number by parseNumberAnySep; empty for other cells.
+    std::optional<double> textNumber() const;
     // The value of a value cell; invalid for a text cell.
     const QVariant& value() const { return m_value; }
     // The type of the value (QMetaType::QString for a text cell); QMetaType::UnknownType for no cell.
@@ -40,6 +46,7 @@ public:
     {
         m_text = {};
         m_isText = false;
+        m_numberKnown = false;
         if (m_hasValue) {
             m_value.clear();
             m_hasValue = false;
@@ -49,7 +56,9 @@ public:
 private:
     QStringView m_text;
     QVariant m_value;
+    double m_number = 0.0; // the text's number when m_numberKnown, NaN for none
     bool m_isText = false;
+    bool m_numberKnown = false;
     bool m_hasValue = false; // m_value may hold something
 };
 

@@ -9,6 +9,7 @@
 #include "import/decode_str_date_time.h"
 #include "import/excel_loader.h"
 #include "import/import_model.h"
+#include "import/log_prefetch.h"
 
 #include <algorithm>
 #include <bitset>
@@ -53,7 +54,7 @@ std::optional<double> LogCellNumber(const TLogCell& cell)
     case QMetaType::Bool:
         return cell.value().toDouble();
     case QMetaType::QString:
-        return parseNumberAnySep(cell.text());
+        return cell.textNumber();
     default:
         return std::nullopt;
     }
@@ -212,29 +213,49 @@ bool TLogRowReader::ImportCounterFile(const QString& aFileName, TDateTime aDefau
     return ReadFile(aFileName, false, aDefaultDate, true);
 }
 
+std::unique_ptr<TFileLoader> MakeLogLoader(const TImportSettings& aSettings, UserMessages* aMessages)
+{
+    if (aSettings.Format == ifXls)
+        return std::make_unique<TExcelLoader>(aMessages);
+    auto csv = std::make_unique<TCSVLoader>(aMessages);
+    if (!aSettings.Quoted.isEmpty())
+        csv->SetQuoteChar(aSettings.Quoted[0]);
+    if (!aSettings.Separator2.isEmpty())
+        csv->SetSecondDelimiter(aSettings.Separator2[0]);
+    return csv;
+}
+
 std::unique_ptr<TFileLoader> OpenLogFile(const TImportSettings& aSettings, const QString& aFileName,
                                          UserMessages* aMessages)
 {
-    std::unique_ptr<TFileLoader> loader;
-    if (aSettings.Format == ifXls) {
-        loader = std::make_unique<TExcelLoader>(aMessages);
-    }
-    else {
-        auto csv = std::make_unique<TCSVLoader>(aMessages);
-        if (!aSettings.Quoted.isEmpty())
-            csv->SetQuoteChar(aSettings.Quoted[0]);
-        if (!aSettings.Separator2.isEmpty())
-            csv->SetSecondDelimiter(aSettings.Separator2[0]);
-        loader = std::move(csv);
-    }
+    std::unique_ptr<TFileLoader> loader = MakeLogLoader(aSettings, aMessages);
     if (!loader->OpenFile(aFileName, aSettings.Separator))
         return nullptr;
     return loader;
 }
 
-std::unique_ptr<TFileLoader> TLogRowReader::OpenLoader(const QString& aFileName) const
+void TLogRowReader::Prefetch(const QStringList& aFiles)
 {
-    return OpenLogFile(m_settings, aFileName, &m_messages);
+    m_prefetch.reset();
+    if (TLogPrefetch::Suits(m_settings) && !aFiles.isEmpty())
+        m_prefetch = std::make_unique<TLogPrefetch>(m_settings, aFiles);
+}
+
+void TLogRowReader::EndPrefetch()
+{
+    m_prefetch.reset();
+}
+
+std::unique_ptr<TFileLoader> TLogRowReader::OpenLoader(const QString& aFileName)
+{
+    std::optional<TLogPrefetch::Opened> opened = m_prefetch ? m_prefetch->Take(aFileName) : std::nullopt;
+    if (!opened)
+        return OpenLogFile(m_settings, aFileName, &m_messages);
+    if (opened->exception)
+        std::rethrow_exception(opened->exception);
+    if (!opened->loader)
+        m_messages.showMessage(opened->error);
+    return std::move(opened->loader);
 }
 
 bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter)

@@ -20,9 +20,13 @@
 #include <vector>
 
 class TDecodeStrDateTime;
+class TLogPrefetch;
 class TMyClientDataSet;
 class UserMessages;
 struct TImportSettings;
+
+// The reader of the model's format, separator, quote and second separator, no file open yet.
+std::unique_ptr<TFileLoader> MakeLogLoader(const TImportSettings& aSettings, UserMessages* aMessages);
 
 // Opens a log with the reader of the model's format, separator, quote and second separator;
 // null, after telling `aMessages` (when given) why, when it cannot be opened.
@@ -71,6 +75,12 @@ public:
     // Impulsion 3".
     bool ImportCounterFile(const QString& aFileName, TDateTime aDefaultDate);
 
+    // Opens the logs `aFiles` ahead on a worker thread, in their order, for the ImportFile
+    // calls that follow (which may pass over some of them); a log not among them is opened when
+    // it is read. EndPrefetch stops the worker.
+    void Prefetch(const QStringList& aFiles);
+    void EndPrefetch();
+
     // Rows appended or changed since Start.
     std::int64_t RowsWritten() const { return m_rowsWritten; }
 
@@ -88,7 +98,9 @@ private:
     struct RowValues;
 
     bool ReadFile(const QString& aFileName, bool aTrim, TDateTime aDefaultDate, bool aCounter);
-    std::unique_ptr<TFileLoader> OpenLoader(const QString& aFileName) const;
+    // The log opened by the worker when it is ahead, otherwise opened now; null, after the
+    // reader's message, when it cannot be opened.
+    std::unique_ptr<TFileLoader> OpenLoader(const QString& aFileName);
     // A date or time layout compiled once for the files of an import.
     struct CompiledLayout {
         QString format;
@@ -165,4 +177,5 @@ private:
     std::vector<double> m_rowNumbers; // the row being appended, one value per table column
     CompiledLayout m_dateDecoder;
     CompiledLayout m_hourDecoder;
+    std::unique_ptr<TLogPrefetch> m_prefetch;
 };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <sys/resource.h>
 
@@ -332,6 +333,135 @@ TEST_F(TableFileTest, LargeTablesReadInBlocksKeepEveryRow)
         EXPECT_TRUE(error.message().contains(QStringLiteral("ligne 100000 absente")))
             << error.message().toStdString();
     }
+}
+
+// A table written behind its filling: whatever the changes between the hand-overs, the file
+// holds the rows of the table as a plain save would, and the stream carries on only while
+// rows are merely appended at the end.
+TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MemoryTable&)> change; // made after 3 rows were handed over
+        bool keepsStreaming;
+    };
+    const std::vector<Case> cases{
+        {"appends, one of them edited before the hand-over",
+         [](MemoryTable& t) {
+             appendMeasurement(t, dateOf(2012, 1, 4), 40);
+             t.edit();
+             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(41);
+             t.post();
+         },
+         true},
+        {"a handed row edited",
+         [](MemoryTable& t) {
+             t.first();
+             t.edit();
+             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(-1);
+             t.post();
+         },
+         false},
+        {"a row inserted among the handed ones",
+         [](MemoryTable& t) {
+             t.setRecNo(2);
+             t.insert();
+             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(15);
+             t.post();
+         },
+         false},
+        {"a handed row deleted",
+         [](MemoryTable& t) {
+             t.last();
+             t.deleteRecord();
+         },
+         false},
+        {"the table emptied and filled again",
+         [](MemoryTable& t) {
+             t.emptyDataSet();
+             appendMeasurement(t, dateOf(2013, 1, 1), 7);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryTable table;
+        defineMeasurements(table);
+        table.createDataSet();
+        table.streamSaveTo(path(), 10);
+        ASSERT_TRUE(table.streamingSave());
+        for (int i = 0; i < 3; ++i)
+            appendMeasurement(table, dateOf(2012, 1, 1 + i), 10 * i);
+        table.MergeChangeLog();
+        c.change(table);
+        appendMeasurement(table, dateOf(2012, 2, 1), 99);
+        table.MergeChangeLog();
+        EXPECT_EQ(table.streamingSave(), c.keepsStreaming);
+        appendMeasurement(table, dateOf(2012, 3, 1), 100); // left for the save itself
+        const std::vector<double> wanted = columnValues(table, QStringLiteral("AC Puissance"));
+        table.saveToFile(path());
+        EXPECT_FALSE(table.streamingSave());
+
+        MemoryTable read;
+        read.loadFromFile(path());
+        EXPECT_EQ(columnValues(read, QStringLiteral("AC Puissance")), wanted);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("t.cds")});
+    }
+}
+
+TEST_F(TableFileTest, DroppedOrFailedStreamedSaveKeepsTheFormerFile)
+{
+    MemoryTable table;
+    defineMeasurements(table);
+    table.createDataSet();
+    appendMeasurement(table, dateOf(2012, 1, 1), 1);
+    table.saveToFile(path());
+    const auto onlyTheFormerFile = [&] {
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("t.cds")});
+        MemoryTable read;
+        read.loadFromFile(path());
+        EXPECT_EQ(read.recordCount(), 1U);
+    };
+
+    // Dropped after some rows were written: nothing of it stays.
+    table.streamSaveTo(path(), 100);
+    for (int i = 0; i < 1000; ++i)
+        appendMeasurement(table, dateOf(2012, 1, 1) + i / 288.0, i);
+    table.MergeChangeLog();
+    table.endStreamedSave();
+    onlyTheFormerFile();
+
+    // The worker's write fails (file size limit): the save raises it, nothing is replaced.
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    table.streamSaveTo(path(), 100);
+    for (int part = 0; part < 10; ++part) {
+        for (int i = 0; i < 5000; ++i)
+            appendMeasurement(table, dateOf(2013, 1, 1) + (part * 5000 + i) / 288.0, i);
+        table.MergeChangeLog();
+    }
+    EXPECT_THROW(table.saveToFile(path()), TableError);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(table.contentChanged());
+    onlyTheFormerFile();
+
+    // Started over a table that already holds many rows: they are handed over in parts, all kept.
+    table.streamSaveTo(path(), table.recordCount());
+    table.MergeChangeLog();
+    ASSERT_TRUE(table.streamingSave());
+    const std::vector<double> wanted = columnValues(table, QStringLiteral("AC Puissance"));
+    table.saveToFile(path());
+    MemoryTable read;
+    read.loadFromFile(path());
+    EXPECT_EQ(wanted.size(), 51001U);
+    EXPECT_EQ(columnValues(read, QStringLiteral("AC Puissance")), wanted);
 }
 
 TEST(TableStructure, BadColumnNamesAreRefused)

@@ -1,5 +1,6 @@
 #include "import/csv_loader.h"
 
+#include "core/float_text.h"
 #include "core/text_file.h"
 #include "message_recorder.h"
 
@@ -43,6 +44,26 @@ TEST(ColumnNumber, ReadsOneOrTwoLettersInAnyCase)
         {"?", 0}, {"-", 0},  {"+", 0},   {"1", 0},   {"A1", 0},  {"é", 0},    {" A", 0}};
     for (const auto& [column, number] : cases)
         EXPECT_EQ(ColumnNumber(column), number) << column.toStdString();
+}
+
+// Cells are read as numbers once, when the file is read; a fetched cell gives the number the
+// number reader gives for its text, also after the cell was changed.
+TEST(CSVLoader, FetchedCellsCarryTheNumberOfTheirText)
+{
+    const QStringList cells{"12,5", " 3.25 ", "+4",    "-0,125", "1e3", "2,5e-1",
+                            "abc",  "",       "1.2.3", "inf",    "--1"};
+    const auto loaded = loaderOf({cells.join(u';') + QStringLiteral(";x")});
+    for (int i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(cells[i].toStdString());
+        TLogCell cell;
+        loaded->FetchLogCell(i + 1, 1, cell);
+        EXPECT_EQ(cell.text(), cells[i]);
+        EXPECT_EQ(cell.textNumber(), parseNumberAnySep(cells[i]));
+    }
+    loaded->SetCell(QStringLiteral("G"), 1, QStringLiteral("7,75"));
+    TLogCell changed;
+    loaded->FetchLogCell(7, 1, changed);
+    EXPECT_EQ(changed.textNumber(), std::optional(7.75));
 }
 
 TEST(CSVLoader, SplitsLinesAtTheSeparatorOutsideQuotes)

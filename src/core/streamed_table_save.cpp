@@ -1,0 +1,120 @@
+#include "core/streamed_table_save.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The row numbers 0 .. count - 1.
+std::vector<std::uint32_t> firstRows(std::size_t count)
+{
+    std::vector<std::uint32_t> rows(count);
+    std::iota(rows.begin(), rows.end(), std::uint32_t{0});
+    return rows;
+}
+
+} // namespace
+
+StreamedTableSave::StreamedTableSave(const QString& path, std::vector<FieldDef> fields,
+                                     std::size_t expectedRows)
+    : m_path(path), m_writer(path, std::move(fields), expectedRows), m_worker([this] { Run(); })
+{
+}
+
+StreamedTableSave::~StreamedTableSave()
+{
+    StopWorker(true);
+}
+
+void StreamedTableSave::StopWorker(bool aAbandon)
+{
+    if (!m_worker.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_noMoreRows = true;
+        m_abandon = m_abandon || aAbandon;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+}
+
+void StreamedTableSave::add(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows)
+{
+    // Copied in parts, each once there is room, so that the copies waiting stay few.
+    constexpr std::size_t MaxBatchRows = 8192;
+    for (std::size_t from = 0; from < rows.size(); from += MaxBatchRows) {
+        const std::span<const std::uint32_t> part =
+            rows.subspan(from, std::min(MaxBatchRows, rows.size() - from));
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_waitingRows < MaxWaitingRows || m_failure; });
+            if (m_failure)
+                return; // raised by finish
+        }
+        Batch batch;
+        batch.count = part.size();
+        batch.columns.reserve(columns.size());
+        for (const TableColumn& column : columns) {
+            TableColumn& copy = batch.columns.emplace_back(column.kind(), column.size());
+            copy.resize(part.size());
+            for (std::size_t k = 0; k < part.size(); ++k)
+                copy.copyRow(column, part[k], k);
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waitingRows += batch.count;
+            m_waiting.push_back(std::move(batch));
+        }
+        m_rowsHanded += part.size();
+        m_changed.notify_all();
+    }
+}
+
+void StreamedTableSave::Run()
+{
+    std::vector<std::uint32_t> rows;
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_abandon || m_noMoreRows || !m_waiting.empty(); });
+            if (m_abandon || m_waiting.empty())
+                return;
+            batch = std::move(m_waiting.front());
+            m_waiting.pop_front();
+        }
+        if (rows.size() != batch.count)
+            rows = firstRows(batch.count);
+        try {
+            m_writer.writeRows(batch.columns, rows);
+            m_writer.startWriteBack();
+        }
+        catch (...) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_waiting.clear();
+            m_changed.notify_all();
+            return;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waitingRows -= batch.count;
+        }
+        m_changed.notify_all();
+    }
+}
+
+void StreamedTableSave::finish(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                               const std::function<void()>& beforeReplace, const TableWriteProgress& progress)
+{
+    StopWorker(false);
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    const std::size_t handed = m_rowsHanded;
+    m_writer.writeRows(columns, rows, [&](std::size_t written, std::size_t total) {
+        if (progress)
+            progress(handed + written, handed + total);
+    });
+    m_writer.commit(beforeReplace);
+}
