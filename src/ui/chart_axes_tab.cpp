@@ -212,9 +212,9 @@ void TChartAxesTab::load()
         m_loaded.title = known->title;
         m_loaded.labelStyle = known->labelStyle;
     }
-    // Axes hidden all together keep the choice made for each.
-    if (!m_frame.ChartSettings().axesVisible)
-        m_loaded.visible = !known || known->visible;
+    // The choice made for the axis, not whether it is drawn now: the chart hides by itself an
+    // axis that carries no series, and all axes when they are hidden together.
+    m_loaded.visible = !known || known->visible;
     m_loadedTitle = axis.label();
     m_title->setText(m_loadedTitle);
     m_visible->setChecked(m_loaded.visible);

@@ -133,6 +133,23 @@ private Q_SLOTS:
         QCOMPARE(again.chart().yAxis->range(), QCPRange(100, 200.5));
     }
 
+    // The right axis carries no series, so the chart does not draw it; the editor still shows it
+    // as visible, and applying keeps it so: a series moved onto it later shows its scale.
+    void anUnusedAxisIsNotSavedAsHiddenByTheEditor()
+    {
+        Chart chart;
+        QVERIFY(!chart.chart().yAxis2->visible());
+        edit(chart.frame, "bAxes", [](TChartEditor& editor) {
+            child<QRadioButton>(editor.axesTab(), "rbDroit")->click();
+            QVERIFY(child<QCheckBox>(editor.axesTab(), "cbVisible")->isChecked());
+            child<QLineEdit>(editor.axesTab(), "edTitre")->setText(QStringLiteral("Irradiance"));
+        });
+        chart.frame.setSeriesOnRightAxis(0, true);
+        chart.frame.UpdateChart();
+        QVERIFY(chart.chart().yAxis2->visible());
+        QCOMPARE(chart.chart().yAxis2->label(), QStringLiteral("Irradiance"));
+    }
+
     void fixedBottomAxisStopsTheAutomaticScaleAndSetsTheScrollWindow()
     {
         Chart chart;
