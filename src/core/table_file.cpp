@@ -1,5 +1,6 @@
 #include "core/table_file.h"
 
+#include "core/file_replace.h"
 #include "core/table_error.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -357,41 +357,6 @@ void insertRows(const Database& database, const QString& path, const Statement& 
 }
 
 // Forces the file or folder at `path` to disk; false on failure.
-bool syncToDisk(const QString& path)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
-}
-
-// The temporary file of a write of `target` by this process: ".<name>.<process id>.XXXXXX"
-// beside it.
-QString temporaryTemplate(const QFileInfo& target)
-{
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-           QString::number(::getpid()) + QStringLiteral(".XXXXXX");
-}
-
-// Removes the temporary files that writes of `target` left beside it when their process was
-// killed: those of process ids that no longer run.
-void removeAbandonedWrites(const QFileInfo& target)
-{
-    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('.');
-    QDir folder = target.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QStringList parts = name.mid(prefix.size()).split(QLatin1Char('.'));
-        bool isNumber = false;
-        const int process = parts.size() == 2 && parts[1].size() == 6 ? parts[0].toInt(&isNumber) : 0;
-        if (isNumber && process > 0 && ::kill(process, 0) != 0 && errno == ESRCH)
-            folder.remove(name);
-    }
-}
-
 } // namespace
 
 TableContent readTableFile(const QString& path)
@@ -512,15 +477,12 @@ TableFileWriter::TableFileWriter(const QString& path, std::vector<FieldDef> fiel
         throw TableError(foreignTableFileMessage(path));
     const QFileInfo target(path);
     removeAbandonedWrites(target); // what saves of `path` killed mid-way left beside it
-    m_temporary = std::make_unique<QTemporaryFile>(temporaryTemplate(target));
+    m_temporary = std::make_unique<QTemporaryFile>(replacementTemplate(target));
     if (!m_temporary->open())
         throw TableError(QStringLiteral("Impossible de créer un fichier dans le dossier « %1 » (%2).")
                              .arg(displayName(target.absolutePath()), m_temporary->errorString()));
     m_temporary->close();
-    // The new file takes the permissions of the file it replaces; a new file is readable by all.
-    m_temporary->setPermissions(target.exists() ? target.permissions()
-                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    giveTargetPermissions(*m_temporary, target);
     m_open = std::make_unique<Open>();
     const Database& database = m_open->database;
     if (m_open->database.open(m_temporary->fileName(), SQLITE_OPEN_READWRITE) != SQLITE_OK)

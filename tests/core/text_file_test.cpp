@@ -1,6 +1,8 @@
 #include "core/name_value_lines.h"
 #include "core/text_file.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSettings>
@@ -119,6 +121,34 @@ TEST(TextFile, AFailedWriteLeavesTheFormerFileWholeAndSaysWhy)
     EXPECT_TRUE(error.startsWith(QStringLiteral("Impossible d'écrire le fichier"))) << error.toStdString();
     EXPECT_EQ(readBytes(path), QByteArray("A=1\r\n"));
     EXPECT_FALSE(readTextLines(folder.filePath(QStringLiteral("absent.conf"))));
+}
+
+// A write replaces the file in one step: it keeps the file's permissions, removes what a write
+// of a killed process left beside it, and leaves alone the temporary file of a running one.
+TEST(TextFile, AWriteReplacesTheFileAndClearsWhatKilledWritesLeft)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Maison.conf"));
+    ASSERT_TRUE(writeTextLines(path, {QStringLiteral("A=1")}));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString abandoned = folder.filePath(QStringLiteral(".Maison.conf.999999999.aBcDeF"));
+    const QString running =
+        folder.filePath(QStringLiteral(".Maison.conf.%1.aBcDeF").arg(QCoreApplication::applicationPid()));
+    for (const QString& leftover : {abandoned, running}) {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    ASSERT_TRUE(writeTextLines(path, {QStringLiteral("A=2")}));
+    EXPECT_EQ(readBytes(path), QByteArray("A=2\r\n"));
+    const QFileDevice::Permissions ownerGroupOther =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(path) & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_FALSE(QFile::exists(abandoned));
+    EXPECT_TRUE(QFile::exists(running));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST(TextFile, ReadsArbitraryBytesWithoutLosingAnyByte)

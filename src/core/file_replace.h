@@ -1,0 +1,22 @@
+#pragma once
+
+// Files replaced in one step: the new content is written beside the target under a temporary
+// name ".<name>.<process id>.XXXXXX", synced to the disk, given the target's permissions and
+// renamed over it, so that a reader never sees half a file. The process id in the name lets a
+// later write remove what a process killed mid-way left behind.
+
+#include <QFileInfo>
+#include <QString>
+
+class QFile;
+
+// The template of a temporary file for a write of `target` by this process.
+QString replacementTemplate(const QFileInfo& target);
+// Removes the temporary files that writes of `target` left beside it when their process was
+// killed: those of process ids that no longer run.
+void removeAbandonedWrites(const QFileInfo& target);
+// Gives the temporary file `file` the permissions of `target`, or, for a new file, read and write
+// for its owner and read for all.
+void giveTargetPermissions(QFile& file, const QFileInfo& target);
+// Flushes the file or folder `path` to the disk.
+bool syncToDisk(const QString& path);
