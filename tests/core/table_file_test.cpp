@@ -99,6 +99,23 @@ void expectSameRows(MemoryTable& table, const std::vector<Row>& rows)
 class TableFileTest : public testing::Test {
 protected:
     QString path(const char* name = "t.cds") const { return folder.filePath(QString::fromLatin1(name)); }
+    // Damages the saved file "t.cds" by the statements `sql`, then expects its reading to fail
+    // with a message holding `expected`.
+    void expectRefusedOnceDamaged(const char* sql, const QString& expected) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        MemoryTable damaged;
+        try {
+            damaged.loadFromFile(path());
+            ADD_FAILURE() << "the damaged table was read";
+        }
+        catch (const TableError& error) {
+            EXPECT_TRUE(error.message().contains(expected)) << error.message().toStdString();
+        }
+    }
     QTemporaryDir folder;
 };
 
@@ -231,20 +248,7 @@ TEST_F(TableFileTest, RowCountsBeyondTheFileAreRefusedBeforeAllocating)
         appendMeasurement(table, dateOf(2012, 1, 1), 1);
         appendMeasurement(table, dateOf(2012, 1, 2), 2);
         table.saveToFile(path());
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-
-        MemoryTable read;
-        try {
-            read.loadFromFile(path());
-            ADD_FAILURE() << "read";
-        }
-        catch (const TableError& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("nombre de lignes incorrect")))
-                << error.message().toStdString();
-        }
+        expectRefusedOnceDamaged(sql, QStringLiteral("nombre de lignes incorrect"));
     }
 }
 
@@ -320,19 +324,7 @@ TEST_F(TableFileTest, LargeTablesReadInBlocksKeepEveryRow)
     }
     EXPECT_EQ(wrong, 0);
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "DELETE FROM data WHERE rowid = 100000", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    MemoryTable damaged;
-    try {
-        damaged.loadFromFile(path());
-        ADD_FAILURE() << "a table with a missing row was read";
-    }
-    catch (const TableError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("ligne 100000 absente")))
-            << error.message().toStdString();
-    }
+    expectRefusedOnceDamaged("DELETE FROM data WHERE rowid = 100000", QStringLiteral("ligne 100000 absente"));
 }
 
 // A table written behind its filling: whatever the changes between the hand-overs, the file
