@@ -66,17 +66,13 @@ void TAxisOverlay::setTitleAngle(QCPAxis* axis, int angle)
 {
     Extras& extras = m_axes[axis];
     const bool turned = angle >= 0;
-    if (turned == (extras.titleAngle >= 0)) {
-        extras.titleAngle = angle;
-        makeRoom();
-        return;
-    }
-    if (turned) {
+    // Drawn here: QCustomPlot's own title goes transparent, and comes back when no longer turned.
+    if (turned && extras.titleAngle < 0) {
         extras.titleColor = axis->labelColor();
         extras.padding = axis->padding();
         axis->setLabelColor(Qt::transparent);
     }
-    else {
+    else if (!turned && extras.titleAngle >= 0) {
         axis->setLabelColor(extras.titleColor);
         axis->setPadding(extras.padding);
     }
@@ -123,7 +119,8 @@ QRectF TAxisOverlay::titleBox(const QCPAxis* axis) const
     const QCPAxisRect& area = *axis->axisRect();
     const QRect inner = area.rect();
     const QRect outer = area.outerRect();
-    const double depth = axis->padding() - found->padding + titleSize(*axis).height();
+    const QSizeF text = titleSize(*axis);
+    const double depth = axis->padding() - found->padding + text.height();
     QPointF centre;
     switch (axis->axisType()) {
     case QCPAxis::atLeft:
@@ -139,7 +136,6 @@ QRectF TAxisOverlay::titleBox(const QCPAxis* axis) const
         centre = QPointF(inner.center().x(), outer.bottom() + 1 - found->padding - depth / 2.0);
         break;
     }
-    const QSizeF text = titleSize(*axis);
     return QRectF(centre - QPointF(text.width() / 2.0, text.height() / 2.0), text);
 }
 
