@@ -11,6 +11,7 @@
 #include "ui/select_date.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
@@ -84,6 +85,10 @@ private:
                 return;
             }
             dialog->selectFile(choice);
+            // A file the dialog's list has not loaded yet does not reach the name field while that
+            // field has the focus: the name is typed there as a user would.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(choice);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept is protected
         };
     }
@@ -333,14 +338,17 @@ private Q_SLOTS:
         QStringList choices{files.path(QStringLiteral("Envois/a.hnx")),
                             files.path(QStringLiteral("Export/b.hnx"))};
         QStringList seen;
-        ModalAnswerer exporting(choosing(choices, seen));
-        window.miExporter()->trigger();
-        const QString title = QStringLiteral("Exporter une installation Helionyx");
-        QCOMPARE(seen, (QStringList{title + QStringLiteral(" | ") + files.path(QStringLiteral("Export")) +
-                                        QStringLiteral(" | a.hnx"),
-                                    title + QStringLiteral(" | ") + files.path(QStringLiteral("Envois")) +
-                                        QStringLiteral(" | b.hnx")}));
-        QCOMPARE(exporting.texts, QStringList{QStringLiteral("Exportation terminée.")});
+        {
+            // Gone before the import, so that its dialogs meet one answerer only.
+            ModalAnswerer exporting(choosing(choices, seen));
+            window.miExporter()->trigger();
+            const QString title = QStringLiteral("Exporter une installation Helionyx");
+            QCOMPARE(seen, (QStringList{title + QStringLiteral(" | ") + files.path(QStringLiteral("Export")) +
+                                            QStringLiteral(" | a.hnx"),
+                                        title + QStringLiteral(" | ") + files.path(QStringLiteral("Envois")) +
+                                            QStringLiteral(" | b.hnx")}));
+            QCOMPARE(exporting.texts, QStringList{QStringLiteral("Exportation terminée.")});
+        }
         const auto archived = ReadArchiveEntries(files.path(QStringLiteral("Export/b.hnx")));
         QVERIFY(archived);
         QStringList names;
