@@ -29,10 +29,13 @@ std::vector<QString> makeTimeStamps()
     return texts;
 }
 
+// Range 0: the import's decoder (scanner first); range 1: the regular expression alone.
 void BM_DecodeStrDateTime(benchmark::State& state)
 {
     static const std::vector<QString> texts = makeTimeStamps();
-    TDecodeStrDateTime decoder(QStringLiteral("DD.MM.YY hh:mm:ss"));
+    TDecodeStrDateTime decoder(QStringLiteral("DD.MM.YY hh:mm:ss"),
+                               state.range(0) == 0 ? TDecodeStrDateTime::Matching::ScannerFirst
+                                                   : TDecodeStrDateTime::Matching::PatternOnly);
     std::size_t next = 0;
     for (auto _ : state) {
         std::uint16_t year, month, day, hour, minute, second;
@@ -44,7 +47,7 @@ void BM_DecodeStrDateTime(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DecodeStrDateTime)->Iterations(TextCount);
+BENCHMARK(BM_DecodeStrDateTime)->Arg(0)->Arg(1)->Iterations(TextCount);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <limits>
 
 // Case-insensitive, greedy, unanchored first-match search; "." does not match a line
@@ -44,37 +45,31 @@ public:
     DatePattern(const DatePattern&) = delete;
     DatePattern& operator=(const DatePattern&) = delete;
 
-    // Searches `text`; true when the pattern matched somewhere in it.
-    bool search(QStringView text)
+    // Searches `text`; true when the pattern matched somewhere in it, with the texts of its
+    // first groups in `captures`.
+    bool search(QStringView text, DateCaptures& captures)
     {
         if (!m_code)
             return false;
         const int found = pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(text.utf16()),
                                       static_cast<PCRE2_SIZE>(text.size()), 0, 0, m_matchData, m_context);
-        m_text = text;
-        m_groupCount = found > 0 ? found : 0;
-        return found > 0;
-    }
-
-    // The text captured by a group of the last successful search; empty when it took no part.
-    QStringView captured(int group) const
-    {
-        if (group >= m_groupCount)
-            return {};
+        if (found <= 0)
+            return false;
         const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(m_matchData);
-        const PCRE2_SIZE start = offsets[2 * group];
-        const PCRE2_SIZE end = offsets[2 * group + 1];
-        if (start == PCRE2_UNSET)
-            return {};
-        return m_text.sliced(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start));
+        for (int group = 1; group < static_cast<int>(captures.size()); ++group) {
+            const PCRE2_SIZE start = group < found ? offsets[2 * group] : PCRE2_UNSET;
+            const PCRE2_SIZE end = group < found ? offsets[2 * group + 1] : PCRE2_UNSET;
+            captures[group] = start == PCRE2_UNSET ? QStringView()
+                                                   : text.sliced(static_cast<qsizetype>(start),
+                                                                 static_cast<qsizetype>(end - start));
+        }
+        return true;
     }
 
 private:
     pcre2_code* m_code = nullptr;
     pcre2_match_data* m_matchData = nullptr;
     pcre2_match_context* m_context = nullptr;
-    QStringView m_text;
-    int m_groupCount = 0;
 };
 
 namespace {
@@ -113,7 +108,105 @@ bool toComponent(QStringView digits, std::uint16_t& value)
     return true;
 }
 
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// Characters that "." of the regular expression may refuse as a line break, whatever
+// convention PCRE2 was built with.
+bool isLineBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+char16_t toLowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+// A pattern character that the regular expression takes as itself.
+bool isPlainCharacter(char16_t c)
+{
+    return c >= 0x20 && c < 0x7F && !QStringView(u"\\^$.[]|()?*+{}").contains(QChar(c));
+}
+
 } // namespace
+
+std::optional<DateLayoutScanner> DateLayoutScanner::compile(QStringView aPattern)
+{
+    DateLayoutScanner scanner;
+    int groups = 0;
+    for (qsizetype at = 0; at < aPattern.size();) {
+        const QStringView rest = aPattern.sliced(at);
+        if (rest.startsWith(DigitGroup) || rest.startsWith(MeridiemGroup)) {
+            const bool digits = rest.startsWith(DigitGroup);
+            scanner.m_atoms.push_back({digits ? Step::Digits : Step::Meridiem, u'\0'});
+            at += digits ? DigitGroup.size() : MeridiemGroup.size();
+            if (++groups >= static_cast<int>(DateCaptures().size()))
+                return std::nullopt;
+            continue;
+        }
+        const char16_t c = rest.front().unicode();
+        if (c == u'.')
+            scanner.m_atoms.push_back({Step::AnyCharacter, u'\0'});
+        else if (isPlainCharacter(c))
+            scanner.m_atoms.push_back({Step::Character, toLowerAscii(c)});
+        else
+            return std::nullopt;
+        ++at;
+    }
+    return scanner;
+}
+
+bool DateLayoutScanner::match(QStringView aText, DateCaptures& aCaptures) const
+{
+    const qsizetype size = aText.size();
+    const auto at = [&](qsizetype i) { return i < size ? aText[i].unicode() : u'\0'; };
+    qsizetype i = 0;
+    int group = 0;
+    for (const Atom& atom : m_atoms) {
+        switch (atom.step) {
+        case Step::Digits: {
+            const qsizetype start = i;
+            while (i < size && isDigit(aText[i].unicode()))
+                ++i;
+            aCaptures[++group] = aText.sliced(start, i - start);
+            break;
+        }
+        case Step::Meridiem:
+            // "([AaPp])\.?[Mm]\.?": the optional dots are taken when present.
+            if (!QStringView(u"AaPp").contains(QChar(at(i))))
+                return false;
+            aCaptures[++group] = aText.sliced(i++, 1);
+            if (at(i) == u'.')
+                ++i;
+            if (toLowerAscii(at(i)) != u'm')
+                return false;
+            if (at(++i) == u'.')
+                ++i;
+            break;
+        case Step::AnyCharacter:
+            if (i >= size || isLineBreak(aText[i].unicode()) || isSurrogate(aText[i].unicode()))
+                return false;
+            ++i;
+            break;
+        case Step::Character:
+            if (i >= size || toLowerAscii(aText[i].unicode()) != atom.character)
+                return false;
+            ++i;
+            break;
+        }
+    }
+    // What was matched holds no surrogate: the rest must hold none either.
+    const QStringView rest = aText.sliced(i);
+    return std::none_of(rest.begin(), rest.end(), [](QChar c) { return isSurrogate(c.unicode()); });
+}
 
 TDecodeStrDateTime::TDecodeStrDateTime()
 {
@@ -125,8 +218,9 @@ TDecodeStrDateTime::TDecodeStrDateTime()
     }
 }
 
-TDecodeStrDateTime::TDecodeStrDateTime(const QString& aFormat) : TDecodeStrDateTime()
+TDecodeStrDateTime::TDecodeStrDateTime(const QString& aFormat, Matching aMatching) : TDecodeStrDateTime()
 {
+    FMatching = aMatching;
     InitialiseDateFormat(aFormat);
 }
 
@@ -184,6 +278,7 @@ void TDecodeStrDateTime::InitialiseDateFormat(const QString& aFormat)
 
     FPattern = pattern;
     FRegExp = std::make_unique<DatePattern>(pattern);
+    FScanner = FMatching == Matching::ScannerFirst ? DateLayoutScanner::compile(pattern) : std::nullopt;
 }
 
 bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
@@ -191,16 +286,24 @@ bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& 
                                            std::uint16_t& ASeconde)
 {
     AYear = AMonth = ADay = AHour = AMinute = ASeconde = 0;
-    if (!FRegExp || !FRegExp->search(aStrDate))
+    DateCaptures captures;
+    if (!(FScanner && FScanner->match(aStrDate, captures)) &&
+        !(FRegExp && FRegExp->search(aStrDate, captures)))
         return false;
+    return ReadComponents(captures, AYear, AMonth, ADay, AHour, AMinute, ASeconde);
+}
 
+bool TDecodeStrDateTime::ReadComponents(const DateCaptures& aCaptures, std::uint16_t& AYear,
+                                        std::uint16_t& AMonth, std::uint16_t& ADay, std::uint16_t& AHour,
+                                        std::uint16_t& AMinute, std::uint16_t& ASeconde) const
+{
     const std::array<std::uint16_t*, ComponentCount> outputs{&ADay,  &AMonth,  &AYear,
                                                              &AHour, &AMinute, &ASeconde};
     for (int component = cDay; component < ComponentCount; ++component) {
         const int group = FDatePos[component];
         if (group == 0)
             continue;
-        const QStringView captured = FRegExp->captured(group);
+        const QStringView captured = aCaptures[group];
         std::uint16_t& value = *outputs[component];
         if (component == cMonth && FMonthStr) {
             value = static_cast<std::uint16_t>(MonthFromName(captured));
@@ -218,7 +321,7 @@ bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& 
         // A 12-hour clock: 12 AM is 0 h, 1 PM is 13 h.
         if (AHour < 1 || AHour > 12)
             return false;
-        const bool afternoon = FRegExp->captured(FMeridiemPos).compare(u"p", Qt::CaseInsensitive) == 0;
+        const bool afternoon = aCaptures[FMeridiemPos].compare(u"p", Qt::CaseInsensitive) == 0;
         AHour = static_cast<std::uint16_t>(AHour % 12 + (afternoon ? 12 : 0));
     }
     return true;

@@ -8,6 +8,10 @@
 // Tokens (case-sensitive): YYYY or YY (read as 2000 + value), MMM (month by name) or MM,
 // DD, hh, mm, ss, and tt: "AM" or "PM" (also "am", "a.m.") after a 12-hour clock's hour, which
 // must then lie between 1 and 12 (12 AM is midnight, 12 PM noon).
+//
+// Most layouts are numbers between separators: such a pattern is also compiled into a
+// DateLayoutScanner, which reads a well-formed text in one pass without the regular-expression
+// engine; any text it does not read at once goes to the regular expression.
 
 #include <QString>
 #include <QVariant>
@@ -15,6 +19,35 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
+
+// The texts captured by the groups of a layout's pattern, by group number (1 to 7; a layout
+// has at most seven tokens). A group that took no part is empty.
+using DateCaptures = std::array<QStringView, 8>;
+
+// A layout's pattern made only of digit groups "([\d]*)", "AM/PM" groups, "." and plain ASCII
+// characters, matched the way the regular expression tries it first: from the text's start,
+// every digit taken by a digit group, "." taking any one character but a line break, letters
+// matched ignoring case. When that first try succeeds, the regular expression gives the same
+// groups; when it fails, the regular expression may still match after backtracking or further
+// on, so the scanner only reports that it did not match.
+class DateLayoutScanner {
+public:
+    // The scanner of `aPattern`; empty when the pattern holds anything else.
+    static std::optional<DateLayoutScanner> compile(QStringView aPattern);
+    // Whether the first try matches `aText`, filling `aCaptures` when it does. A text holding
+    // a surrogate code unit is left to the regular expression, which checks its UTF-16.
+    bool match(QStringView aText, DateCaptures& aCaptures) const;
+
+private:
+    enum class Step : std::uint8_t { Digits, Meridiem, AnyCharacter, Character };
+    struct Atom {
+        Step step;
+        char16_t character; // Character: lower case for a letter
+    };
+    std::vector<Atom> m_atoms;
+};
 
 // A compiled pattern of PCRE2, with the match data that each search reuses.
 class DatePattern;
@@ -23,8 +56,12 @@ class TDecodeStrDateTime {
 public:
     // A decoder without a layout; the month names come from the user's locale.
     TDecodeStrDateTime();
+    // How texts are matched: by the scanner first where the layout has one (the import's way),
+    // or by the regular expression alone.
+    enum class Matching { ScannerFirst, PatternOnly };
+
     // A decoder compiled for `aFormat`.
-    explicit TDecodeStrDateTime(const QString& aFormat);
+    explicit TDecodeStrDateTime(const QString& aFormat, Matching aMatching = Matching::ScannerFirst);
     ~TDecodeStrDateTime();
     TDecodeStrDateTime(TDecodeStrDateTime&&) noexcept;
     TDecodeStrDateTime& operator=(TDecodeStrDateTime&&) noexcept;
@@ -56,10 +93,16 @@ public:
 private:
     enum Component { cDay, cMonth, cYear, cHour, cMinute, cSecond, ComponentCount };
 
+    // Converts the captured components; false when one does not convert.
+    bool ReadComponents(const DateCaptures& aCaptures, std::uint16_t& AYear, std::uint16_t& AMonth,
+                        std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
+                        std::uint16_t& ASeconde) const;
     int MonthFromName(QStringView aName) const;
 
     QString FPattern;
-    std::unique_ptr<DatePattern> FRegExp; // none until a layout is compiled
+    Matching FMatching = Matching::ScannerFirst;
+    std::optional<DateLayoutScanner> FScanner; // none for a layout it cannot read
+    std::unique_ptr<DatePattern> FRegExp;      // none until a layout is compiled
     bool FMonthStr = false;
     bool FFourYearDigit = false;
     std::array<int, ComponentCount> FDatePos{}; // capture group of each component; 0: none

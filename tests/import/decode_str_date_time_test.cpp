@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +140,125 @@ TEST(DecodeStrDateTime, KeepsGroupNumbersOnceGiven)
     ASSERT_TRUE(decoder.DecodeStrDateTime(QStringLiteral("2012-03-05"), y, mo, d, h, mi, s));
     EXPECT_EQ(d, 2012);
     EXPECT_EQ(y, 5);
+}
+
+TEST(DecodeStrDateTime, TheScannerDecodesEveryTextAsTheRegularExpressionAlone)
+{
+    const QStringList layouts{"DD.MM.YYYY hh:mm:ss",
+                              "DD.MM.YY hh:mm:ss",
+                              "DD/MM/YYYY",
+                              "YYYY-MM-DD hh:mm:ss",
+                              "YYYY-MM-DDThh:mm",
+                              "MM/DD/YYYY hh:mm tt",
+                              "DD/MM/YYYY hh:mm:ss tt",
+                              "tt hh:mm",
+                              "hh:mm:ss",
+                              "hh:mm",
+                              "hh",
+                              "YYYYMMDD",
+                              "DD.MM.YYYY T hh:mm",
+                              "DD-MM-YYYY h hh",
+                              "",
+                              "DD MMM YYYY",
+                              "DD(MM",
+                              "[DD]"};
+    const QString loneSurrogate(QChar(0xD800));
+    const QStringList texts{"05.03.2012 14:35:00",
+                            "5.3.2012 4:35:00",
+                            "05/03/2012 14:35",
+                            "05.03.12 14:35:00",
+                            "2012-03-05 08:05:09",
+                            "2012-03-05T08:05",
+                            "2012-03-05t08:05",
+                            "2012-3-5 8:5",
+                            "20120305",
+                            "14:35:07",
+                            "14:35",
+                            "7",
+                            "05.03.2012  14:35:00",
+                            " 05.03.2012 14:35:00",
+                            "05.03.2012 14:35:00 reste",
+                            "date 05.03.2012",
+                            "03/05/2012 11:59 PM",
+                            "03/05/2012 11:59:30 p.m.",
+                            "03/05/2012 12:05 am",
+                            "03/05/2012 11:59 P.M",
+                            "03/05/2012 13:59 PM",
+                            "03/05/2012 00:59 AM",
+                            "03/05/2012 11:59 XM",
+                            "03/05/2012 11:59 Pm.x",
+                            "PM 3:00",
+                            "05.03.2012 t 14:35",
+                            "05-03-2012 H 14",
+                            "31.13.2012 25:61:61",
+                            "99999.01.2012",
+                            "05.03.99999 14:35:00",
+                            "05..12",
+                            "",
+                            "n'importe quoi",
+                            "05 févr. 2012",
+                            "05(03",
+                            "[05]",
+                            "05\n03.2012 14:35:00",
+                            "05\r03.2012 14:35:00",
+                            "05\u00A003\u00A02012 14\u00A035",
+                            "\u0660\u0665.\u0660\u0663.\u0662\u0660\u0661\u0662",
+                            "\uFF10\uFF15.03.2012",
+                            "05.03.2012 14:35:00" + loneSurrogate,
+                            "05" + loneSurrogate + "03.2012",
+                            "05.03.2012 \U0001F600"};
+
+    int scanned = 0;
+    for (const QString& layout : layouts) {
+        TDecodeStrDateTime fast(layout);
+        TDecodeStrDateTime alone(layout, TDecodeStrDateTime::Matching::PatternOnly);
+        const std::optional<DateLayoutScanner> scanner = DateLayoutScanner::compile(fast.pattern());
+        for (const QString& text : texts) {
+            std::uint16_t y1, mo1, d1, h1, mi1, s1, y2, mo2, d2, h2, mi2, s2;
+            const bool ok1 = fast.DecodeStrDateTime(text, y1, mo1, d1, h1, mi1, s1);
+            const bool ok2 = alone.DecodeStrDateTime(text, y2, mo2, d2, h2, mi2, s2);
+            const std::string where = (layout + " / " + text).toStdString();
+            EXPECT_EQ(ok1, ok2) << where;
+            EXPECT_EQ(std::tie(y1, mo1, d1, h1, mi1, s1), std::tie(y2, mo2, d2, h2, mi2, s2)) << where;
+            DateCaptures captures;
+            scanned += scanner && scanner->match(text, captures);
+        }
+    }
+    // Enough of the texts go through the scanner for the comparison to mean something.
+    EXPECT_GT(scanned, 100);
+}
+
+TEST(DecodeStrDateTime, TheScannerReadsTheLayoutsOfLogsAtOnceAndLeavesTheRestToThePattern)
+{
+    struct ScanCase {
+        const char* layout;
+        const char* text;
+        bool scanned;
+    };
+    const std::vector<ScanCase> cases{
+        {"DD.MM.YYYY hh:mm:ss", "05.03.2012 14:35:00", true},
+        {"DD.MM.YY hh:mm:ss", "05/03/12 14:35:00", true},
+        {"MM/DD/YYYY hh:mm tt", "3/5/2012 1:05 p.m.", true},
+        {"YYYY-MM-DD hh:mm:ss", "2012-03-05 08:05:09 UTC", true},
+        {"DD.MM.YYYY T hh:mm", "05.03.2012 t 14:35", true},
+        // The first try matches with an empty day (" " taken by "."), which does not convert.
+        {"DD.MM.YYYY", " 05.03.2012", true},
+        // The regular expression has to search further or backtrack.
+        {"DD/MM/YYYY", " 05/03/2012", false},
+        {"DD/MM/YYYY", "", false},
+        {"DD/MM/YYYY hh:mm tt", "15/06/2016 01:05 PX", false},
+        {"hh:mm", "14:35 \xf0\x9f\x98\x80", false}, // a surrogate pair
+        // Month names and regular-expression syntax are left to the pattern.
+        {"DD MMM YYYY", "05 mars 2012", false},
+        {"DD(MM", "05(03", false},
+    };
+    for (const ScanCase& c : cases) {
+        const std::optional<DateLayoutScanner> scanner =
+            DateLayoutScanner::compile(TDecodeStrDateTime(QString::fromUtf8(c.layout)).pattern());
+        DateCaptures captures;
+        EXPECT_EQ(scanner && scanner->match(QString::fromUtf8(c.text), captures), c.scanned)
+            << c.layout << " / " << c.text;
+    }
 }
 
 } // namespace
