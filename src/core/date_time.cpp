@@ -51,12 +51,43 @@ std::optional<QTime> parseTimeOfDay(const QString& text)
 
 } // namespace
 
+namespace {
+
+// Whether a year of the proleptic Gregorian calendar is a leap year; `year` counts as QDate
+// does: no year 0, -1 is 1 BC.
+bool isLeapYear(int year)
+{
+    const qint64 astronomical = year < 0 ? qint64(year) + 1 : year;
+    return astronomical % 4 == 0 && (astronomical % 100 != 0 || astronomical % 400 == 0);
+}
+
+int daysInMonth(int year, int month)
+{
+    constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : Days[month - 1];
+}
+
+// Days from 1899-12-30 to a valid date, counted in closed form: whole 400-year eras of
+// 146,097 days, then years of a March-based calendar whose leap day comes last
+// (H. Hinnant, "chrono-compatible low-level date algorithms", days_from_civil).
+qint64 daysFromEpoch(int year, int month, int day)
+{
+    const qint64 y = (year < 0 ? qint64(year) + 1 : year) - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;                                                 // [0, 399]
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1; // from 1 March
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    constexpr qint64 MarchFirstOfYear0ToEpoch = 693'899; // 0000-03-01 to 1899-12-30
+    return era * 146'097 + dayOfEra - MarchFirstOfYear0ToEpoch;
+}
+
+} // namespace
+
 std::optional<TDateTime> TryEncodeDate(int year, int month, int day)
 {
-    const QDate date(year, month, day);
-    if (!date.isValid())
+    if (year == 0 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return std::nullopt;
-    return static_cast<TDateTime>(date.toJulianDay() - epochJulianDay());
+    return static_cast<TDateTime>(daysFromEpoch(year, month, day));
 }
 
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int millisecond)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(DateTime, SerialsCountDaysFromTheLastDaysOf1899)
@@ -23,6 +25,27 @@ TEST(DateTime, RejectsDatesAndTimesThatDoNotExist)
     EXPECT_FALSE(TryEncodeTime(24, 0, 0));
     EXPECT_FALSE(TryEncodeTime(12, 60, 0));
     EXPECT_FALSE(TryEncodeDateTime(2012, 4, 31, 12, 0, 0));
+}
+
+TEST(DateTime, EncodesEveryDateAsQtsCalendarDoes)
+{
+    // QDate's proleptic Gregorian calendar, without year 0, is the reference, over whole
+    // 400-year cycles on both sides of year 0, impossible days and months, and the ends of int.
+    const auto expectLikeQDate = [](int year, int month, int day) {
+        const QDate date(year, month, day);
+        const std::optional<TDateTime> expected =
+            date.isValid() ? std::optional<TDateTime>(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay())
+                           : std::nullopt;
+        EXPECT_EQ(TryEncodeDate(year, month, day), expected) << year << "-" << month << "-" << day;
+    };
+    for (int year = -801; year <= 2401; ++year)
+        for (int month = 0; month <= 13; ++month)
+            for (const int day : {-1, 0, 1, 15, 28, 29, 30, 31, 32})
+                expectLikeQDate(year, month, day);
+    for (const int year :
+         {std::numeric_limits<int>::min(), -1'000'000, 65'535, 1'000'000, std::numeric_limits<int>::max()})
+        for (const int day : {1, 28, 29})
+            expectLikeQDate(year, 2, day);
 }
 
 TEST(DateTime, DecodesBackToTheSamePartsToTheMillisecond)
