@@ -85,6 +85,16 @@ bool isCapitalLetter(const QString& value)
     return !value.isEmpty() && value[0] >= u'A' && value[0] <= u'Z';
 }
 
+// The text of a cell viewed in its log line (which stays while the file is open), empty for no
+// cell; none for a cell holding a value of its own.
+std::optional<QStringView> lineText(const TLogCell& cell)
+{
+    const bool viewed = cell.typeId() == QMetaType::QString && !cell.value().isValid();
+    if (cell.isValid() && !viewed)
+        return std::nullopt;
+    return cell.text();
+}
+
 } // namespace
 
 // The values of the row being written: those the row held (an edited row) and those set since.
@@ -149,6 +159,41 @@ struct TLogRowReader::FileWalk {
 
     // The line of the file holding line `aLine` of the walk.
     int fileLine(int aLine) const { return reversedSum == 0 ? aLine : reversedSum - aLine; }
+
+    // Times decoded by the day-start look-ahead, in line order, for the walk to take again
+    // rather than decode the same cells twice. A time depends only on the texts of the date and
+    // time cells (the layouts, default date and shift being those of the whole file).
+    struct AheadTime {
+        QStringView date, hour;
+        std::optional<TDateTime> time;
+    };
+    std::vector<AheadTime> aheadTimes;
+    std::size_t nextAheadTime = 0;
+
+    void forgetAheadTimes()
+    {
+        aheadTimes.clear();
+        nextAheadTime = 0;
+    }
+    // Keeps the time decoded for a line read ahead, unless its cells hold values of their own.
+    void rememberAheadTime(const TLogLine& aLine, std::optional<TDateTime> aTime)
+    {
+        const std::optional<QStringView> date = lineText(aLine[fobsDate]);
+        const std::optional<QStringView> hour = lineText(aLine[fobsHeure]);
+        if (date && hour)
+            aheadTimes.push_back({*date, *hour, aTime});
+    }
+    // The time kept for the next line read ahead when `aLine` holds the same texts; null otherwise.
+    const AheadTime* takeAheadTime(const TLogLine& aLine)
+    {
+        if (nextAheadTime == aheadTimes.size())
+            return nullptr;
+        const AheadTime& next = aheadTimes[nextAheadTime];
+        if (lineText(aLine[fobsDate]) != next.date || lineText(aLine[fobsHeure]) != next.hour)
+            return nullptr;
+        ++nextAheadTime;
+        return &next;
+    }
 };
 
 TLogRowReader::TLogRowReader(const TImportSettings& settings, TMyClientDataSet& table, UserMessages& messages)
@@ -479,7 +524,8 @@ std::optional<TDateTime> TLogRowReader::DecodedTime(const FileWalk& w, const TLo
 
 TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
 {
-    if (const std::optional<TDateTime> time = DecodedTime(w, aData))
+    const FileWalk::AheadTime* ahead = w.takeAheadTime(aData);
+    if (const std::optional<TDateTime> time = ahead ? ahead->time : DecodedTime(w, aData))
         return *time;
     if (aReport) {
         const QString dateText = aData[fobsDate].toString();
@@ -631,8 +677,10 @@ bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, 
 // of the day that differs, which is then lower.
 bool TLogRowReader::ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const
 {
+    w.forgetAheadTimes();
     for (int line = aLine + 1; line <= w.lastLine && Fetch(w, line, w.other) == TFileLoader::lrOk; ++line) {
         const std::optional<TDateTime> time = DecodedTime(w, w.other);
+        w.rememberAheadTime(w.other, time);
         if (!time || dayOf(*time) != w.currentDay)
             return false;
         const std::optional<double> next = LogCellNumber(w.other[aObs]);
