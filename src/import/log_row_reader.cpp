@@ -85,6 +85,17 @@ bool isCapitalLetter(const QString& value)
     return !value.isEmpty() && value[0] >= u'A' && value[0] <= u'Z';
 }
 
+// `all` reduced to the date and time columns, the column of `aObs` and the columns whose empty
+// cell ends the data.
+TLogColumns timeAndValueColumns(const TLogColumns& all, TFieldObs aObs)
+{
+    TLogColumns columns = all;
+    for (std::size_t i = 0; i < columns.column.size(); ++i)
+        if (!columns.stop[i] && i != fobsDate && i != fobsHeure && i != static_cast<std::size_t>(aObs))
+            columns.column[i] = TLogColumns::NoColumn;
+    return columns;
+}
+
 // The text of a cell viewed in its log line (which stays while the file is open), empty for no
 // cell; none for a cell holding a value of its own.
 std::optional<QStringView> lineText(const TLogCell& cell)
@@ -678,7 +689,15 @@ bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, 
 bool TLogRowReader::ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const
 {
     w.forgetAheadTimes();
-    for (int line = aLine + 1; line <= w.lastLine && Fetch(w, line, w.other) == TFileLoader::lrOk; ++line) {
+    // Only the cells looked at are read. The columns that end the data end it as for the whole
+    // line: the file's first line was read whole, so no column of the mapping is wrong. A counter
+    // log makes its time of five cells when the whole line is read.
+    const TLogColumns columns = timeAndValueColumns(m_logColumns, aObs);
+    const auto fetch = [&](int line) {
+        return w.counter ? Fetch(w, line, w.other)
+                         : w.loader->LoadFileData(w.fileLine(line), columns, w.other);
+    };
+    for (int line = aLine + 1; line <= w.lastLine && fetch(line) == TFileLoader::lrOk; ++line) {
         const std::optional<TDateTime> time = DecodedTime(w, w.other);
         w.rememberAheadTime(w.other, time);
         if (!time || dayOf(*time) != w.currentDay)
