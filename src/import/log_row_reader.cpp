@@ -85,16 +85,29 @@ bool isCapitalLetter(const QString& value)
     return !value.isEmpty() && value[0] >= u'A' && value[0] <= u'Z';
 }
 
-// `all` reduced to the date and time columns, the column of `aObs` and the columns whose empty
-// cell ends the data.
-TLogColumns timeAndValueColumns(const TLogColumns& all, TFieldObs aObs)
-{
-    TLogColumns columns = all;
-    for (std::size_t i = 0; i < columns.column.size(); ++i)
-        if (!columns.stop[i] && i != fobsDate && i != fobsHeure && i != static_cast<std::size_t>(aObs))
-            columns.column[i] = TLogColumns::NoColumn;
-    return columns;
-}
+// A narrow line for reading ahead: the date and time cells, the cell of one quantity and the
+// cells whose emptiness ends the data, read by TFileLoader::LoadFileData.
+struct NarrowLine {
+    enum : std::size_t { Date, Hour, Value };
+    TLogColumns columns;
+    TLogLine cells;
+
+    // The cells of `aObs` and of the stop columns of `all`.
+    NarrowLine(const TLogColumns& all, TFieldObs aObs)
+    {
+        const auto add = [&](std::size_t i) {
+            columns.column.push_back(all.column[i]);
+            columns.stop.push_back(all.stop[i]);
+        };
+        const std::array<std::size_t, 3> looked{fobsDate, fobsHeure, static_cast<std::size_t>(aObs)};
+        for (const std::size_t i : looked)
+            add(i);
+        for (std::size_t i = 0; i < all.column.size(); ++i)
+            if (all.stop[i] && std::find(looked.begin(), looked.end(), i) == looked.end())
+                add(i);
+        cells.resize(columns.column.size());
+    }
+};
 
 // The text of a cell viewed in its log line (which stays while the file is open), empty for no
 // cell; none for a cell holding a value of its own.
@@ -187,10 +200,10 @@ struct TLogRowReader::FileWalk {
         nextAheadTime = 0;
     }
     // Keeps the time decoded for a line read ahead, unless its cells hold values of their own.
-    void rememberAheadTime(const TLogLine& aLine, std::optional<TDateTime> aTime)
+    void rememberAheadTime(const TLogCell& aDate, const TLogCell& aHour, std::optional<TDateTime> aTime)
     {
-        const std::optional<QStringView> date = lineText(aLine[fobsDate]);
-        const std::optional<QStringView> hour = lineText(aLine[fobsHeure]);
+        const std::optional<QStringView> date = lineText(aDate);
+        const std::optional<QStringView> hour = lineText(aHour);
         if (date && hour)
             aheadTimes.push_back({*date, *hour, aTime});
     }
@@ -524,10 +537,11 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     return time + *fraction;
 }
 
-std::optional<TDateTime> TLogRowReader::DecodedTime(const FileWalk& w, const TLogLine& aData) const
+std::optional<TDateTime> TLogRowReader::DecodedTime(const FileWalk& w, const TLogCell& aDate,
+                                                    const TLogCell& aHour) const
 {
     const std::optional<TDateTime> time =
-        DecodeLogTime(*w.dateDecoder, *w.hourDecoder, aData[fobsDate], aData[fobsHeure], w.defaultDate);
+        DecodeLogTime(*w.dateDecoder, *w.hourDecoder, aDate, aHour, w.defaultDate);
     if (!time)
         return std::nullopt;
     return *time + w.shift;
@@ -536,7 +550,8 @@ std::optional<TDateTime> TLogRowReader::DecodedTime(const FileWalk& w, const TLo
 TDateTime TLogRowReader::LineTime(FileWalk& w, const TLogLine& aData, bool aReport) const
 {
     const FileWalk::AheadTime* ahead = w.takeAheadTime(aData);
-    if (const std::optional<TDateTime> time = ahead ? ahead->time : DecodedTime(w, aData))
+    if (const std::optional<TDateTime> time =
+            ahead ? ahead->time : DecodedTime(w, aData[fobsDate], aData[fobsHeure]))
         return *time;
     if (aReport) {
         const QString dateText = aData[fobsDate].toString();
@@ -689,20 +704,27 @@ bool TLogRowReader::TakeDayStartCounter(FileWalk& w, int aLine, TFieldObs aObs, 
 bool TLogRowReader::ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const
 {
     w.forgetAheadTimes();
-    // Only the cells looked at are read. The columns that end the data end it as for the whole
-    // line: the file's first line was read whole, so no column of the mapping is wrong. A counter
-    // log makes its time of five cells when the whole line is read.
-    const TLogColumns columns = timeAndValueColumns(m_logColumns, aObs);
+    // Only the cells looked at are read. The columns that end the data end it as in the whole
+    // line: the file's first line was read whole, so every column of the mapping names one.
+    NarrowLine ahead(m_logColumns, aObs);
     const auto fetch = [&](int line) {
-        return w.counter ? Fetch(w, line, w.other)
-                         : w.loader->LoadFileData(w.fileLine(line), columns, w.other);
+        if (!w.counter)
+            return w.loader->LoadFileData(w.fileLine(line), ahead.columns, ahead.cells);
+        // A counter log makes its time of five cells of the whole line.
+        const int result = Fetch(w, line, w.other);
+        ahead.cells[NarrowLine::Date] = w.other[fobsDate];
+        ahead.cells[NarrowLine::Hour] = w.other[fobsHeure];
+        ahead.cells[NarrowLine::Value] = w.other[aObs];
+        return result;
     };
+    const TLogCell& date = ahead.cells[NarrowLine::Date];
+    const TLogCell& hour = ahead.cells[NarrowLine::Hour];
     for (int line = aLine + 1; line <= w.lastLine && fetch(line) == TFileLoader::lrOk; ++line) {
-        const std::optional<TDateTime> time = DecodedTime(w, w.other);
-        w.rememberAheadTime(w.other, time);
+        const std::optional<TDateTime> time = DecodedTime(w, date, hour);
+        w.rememberAheadTime(date, hour, time);
         if (!time || dayOf(*time) != w.currentDay)
             return false;
-        const std::optional<double> next = LogCellNumber(w.other[aObs]);
+        const std::optional<double> next = LogCellNumber(ahead.cells[NarrowLine::Value]);
         if (next && *next * w.energyFactor != aValue)
             return *next * w.energyFactor < aValue;
     }

@@ -112,7 +112,8 @@ private:
     // message when `aReport` is set.
     TDateTime LineTime(FileWalk& w, const TLogLine& aData, bool aReport = true) const;
     // The time of a line; none when it does not decode.
-    std::optional<TDateTime> DecodedTime(const FileWalk& w, const TLogLine& aData) const;
+    std::optional<TDateTime> DecodedTime(const FileWalk& w, const TLogCell& aDate,
+                                         const TLogCell& aHour) const;
     // Moves the first line to the first one whose date can be read (header lines of a varying
     // count); left where it was when none of the next lines can be read.
     void SkipHeaderLines(FileWalk& w) const;
