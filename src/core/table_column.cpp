@@ -163,6 +163,37 @@ void TableColumn::copyRow(const TableColumn& source, std::size_t from, std::size
         setText(to, source.m_texts[from]);
 }
 
+bool TableColumn::appendConvertedNumber(double value)
+{
+    if (std::isnan(value)) {
+        appendNull();
+        return true;
+    }
+    switch (m_kind) {
+    case FieldKind::DateTime:
+    case FieldKind::Float:
+        m_doubles.push_back(value);
+        break;
+    case FieldKind::AutoInc:
+    case FieldKind::Integer: {
+        const double rounded = std::nearbyint(value);
+        if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+              rounded <= std::numeric_limits<std::int32_t>::max()))
+            return false;
+        m_integers.push_back(static_cast<std::int32_t>(rounded));
+        break;
+    }
+    case FieldKind::Boolean:
+        m_integers.push_back(value != 0.0 ? 1 : 0);
+        break;
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return false;
+    }
+    appendNullBit(false);
+    return true;
+}
+
 QVariant TableColumn::value(std::size_t row) const
 {
     if (isNull(row))
