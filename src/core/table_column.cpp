@@ -149,20 +149,6 @@ void TableColumn::setText(std::size_t row, const QString& value)
     m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
 }
 
-void TableColumn::copyRow(const TableColumn& source, std::size_t from, std::size_t to)
-{
-    if (source.isNull(from)) {
-        setNull(to);
-        return;
-    }
-    if (isDoubleKind(m_kind))
-        setDouble(to, source.m_doubles[from]);
-    else if (isIntegerKind(m_kind))
-        setInteger(to, source.m_integers[from]);
-    else
-        setText(to, source.m_texts[from]);
-}
-
 bool TableColumn::appendConvertedNumber(double value)
 {
     if (std::isnan(value)) {
@@ -192,6 +178,29 @@ bool TableColumn::appendConvertedNumber(double value)
     }
     appendNullBit(false);
     return true;
+}
+
+void TableColumn::appendRows(const TableColumn& source, std::span<const std::uint32_t> rows)
+{
+    // Values are gathered into room made at once; those of null rows are copied too and stay
+    // meaningless.
+    const auto gather = [&](auto& values, const auto& from) {
+        const std::size_t start = values.size();
+        values.resize(start + rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            values[start + k] = from[rows[k]];
+    };
+    if (isDoubleKind(m_kind))
+        gather(m_doubles, source.m_doubles);
+    else if (isIntegerKind(m_kind))
+        gather(m_integers, source.m_integers);
+    else
+        gather(m_texts, source.m_texts);
+    const std::size_t start = m_rowCount;
+    m_rowCount += rows.size();
+    m_nullBits.resize((m_rowCount + 63) / 64);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        putNullBit(start + k, source.isNull(rows[k]));
 }
 
 QVariant TableColumn::value(std::size_t row) const

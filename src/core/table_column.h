@@ -50,6 +50,8 @@ public:
         appendNullBit(false);
         return true;
     }
+    // Adds the rows `rows` of `source`, a column of the same kind, in that order.
+    void appendRows(const TableColumn& source, std::span<const std::uint32_t> rows);
     void clear() { resize(0); }
 
     bool isNull(std::size_t row) const { return (m_nullBits[row >> 6] >> (row & 63)) & 1U; }
@@ -65,8 +67,6 @@ public:
     void setDouble(std::size_t row, double value);
     void setInteger(std::size_t row, std::int32_t value);
     void setText(std::size_t row, const QString& value);
-    // Row `to` takes the value (or null) of row `from` of `source`, a column of the same kind.
-    void copyRow(const TableColumn& source, std::size_t from, std::size_t to);
 
     // Whole-column access for fast scans: index the spans by physical row number and test
     // isNull (or the null bits: bit r % 64 of word r / 64, 1 = null).
