@@ -355,6 +355,15 @@ TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
              t.post();
          },
          true},
+        {"a row inserted among rows not handed yet",
+         [](MemoryTable& t) {
+             appendMeasurement(t, dateOf(2012, 1, 5), 50);
+             t.setRecNo(4);
+             t.insert();
+             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(45);
+             t.post();
+         },
+         true},
         {"a handed row edited",
          [](MemoryTable& t) {
              t.first();
