@@ -43,7 +43,9 @@ public:
     Database& operator=(const Database&) = delete;
     ~Database() { sqlite3_close_v2(m_db); }
 
-    // Opens `path`; returns SQLite's result code.
+    // Opens `path`; returns SQLite's result code. A connection is used by one thread at a time
+    // (each block of a read has its own; a streamed save's passes to its worker and back, the
+    // thread start and join ordering the uses), so SQLite does not lock it.
     int open(const QString& path, int flags)
     {
         return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX,
