@@ -516,18 +516,23 @@ void MemoryTable::removeLastPhysicalRow()
     m_deleted.pop_back();
 }
 
-std::uint32_t MemoryTable::appendPhysicalRow()
+std::uint32_t MemoryTable::countPhysicalRow()
 {
     if (m_physicalCount >= std::numeric_limits<std::uint32_t>::max())
         throw TableError(QStringLiteral("La table ne peut pas recevoir plus de lignes."));
-    const auto row = static_cast<std::uint32_t>(m_physicalCount++);
+    m_deleted.push_back(false);
+    return static_cast<std::uint32_t>(m_physicalCount++);
+}
+
+std::uint32_t MemoryTable::appendPhysicalRow()
+{
+    const std::uint32_t row = countPhysicalRow();
     for (TableColumn& column : m_columns) {
         if (column.rowCount() == row)
             column.appendNull();
         else
             column.resize(m_physicalCount);
     }
-    m_deleted.push_back(false);
     return row;
 }
 
@@ -567,14 +572,14 @@ void MemoryTable::appendNumbers(std::span<const double> values)
             throw TableError(
                 QStringLiteral("La colonne « %1 » ne peut pas être modifiée.").arg(m_fields[c]->fieldName()));
     }
-    const std::uint32_t row = appendPhysicalRow();
-    try {
-        for (std::size_t c = 0; c < values.size(); ++c)
-            storeNumber(c, row, values[c]);
-    }
-    catch (const TableError&) {
-        removeLastPhysicalRow();
-        throw;
+    const std::uint32_t row = countPhysicalRow();
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        if (!m_columns[c].appendNumber(values[c])) {
+            removeLastPhysicalRow();
+            throw TableError(QStringLiteral("La valeur %1 ne convient pas à la colonne « %2 ».")
+                                 .arg(values[c])
+                                 .arg(m_structure[c].name));
+        }
     }
     afterAppendNumbers(row);
     m_insertAtEnd = true;
@@ -590,39 +595,6 @@ void MemoryTable::reserveRows(std::size_t rowCount)
         column.reserve(rowCount);
     m_deleted.reserve(rowCount);
     m_order.reserve(rowCount);
-}
-
-void MemoryTable::storeNumber(std::size_t field, std::uint32_t row, double value)
-{
-    TableColumn& column = m_columns[field];
-    if (std::isnan(value)) {
-        column.setNull(row);
-        return;
-    }
-    switch (column.kind()) {
-    case FieldKind::DateTime:
-    case FieldKind::Float:
-        column.setDouble(row, value);
-        return;
-    case FieldKind::AutoInc:
-    case FieldKind::Integer: {
-        const double rounded = std::nearbyint(value);
-        if (!std::isfinite(rounded) || rounded < std::numeric_limits<std::int32_t>::min() ||
-            rounded > std::numeric_limits<std::int32_t>::max())
-            break;
-        column.setInteger(row, static_cast<std::int32_t>(rounded));
-        return;
-    }
-    case FieldKind::Boolean:
-        column.setInteger(row, value != 0.0 ? 1 : 0);
-        return;
-    case FieldKind::String:
-    case FieldKind::Memo:
-        break;
-    }
-    throw TableError(QStringLiteral("La valeur %1 ne convient pas à la colonne « %2 ».")
-                         .arg(value)
-                         .arg(m_structure[field].name));
 }
 
 void MemoryTable::setStoredInteger(int field, std::uint32_t row, std::int32_t value)

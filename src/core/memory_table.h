@@ -247,13 +247,15 @@ private:
     void clampPosition();
     void changeOrder(const QString& indexName, const QString& fieldNames);
     std::vector<int> resolveColumns(const QString& fields) const;
+    // Counts one more physical row, which the columns are then given; returns its number.
+    std::uint32_t countPhysicalRow();
+    // Adds a physical row, null in every column; returns its number.
     std::uint32_t appendPhysicalRow();
     // Forgets the row appendPhysicalRow just added.
     void removeLastPhysicalRow();
     void postInsertion();
     // Gives the row just stored its place in the order and the indexes and makes it current.
     void placeInsertedRow(std::uint32_t row);
-    void storeNumber(std::size_t field, std::uint32_t row, double value);
     void postEdit();
     // Makes `row` current after a post; `orderedPosition` is its place in the current order when known.
     void placeCursorOn(std::uint32_t row, std::optional<std::size_t> orderedPosition);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -41,34 +42,36 @@ void StreamedTableSave::StopWorker(bool aAbandon)
 
 void StreamedTableSave::add(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows)
 {
-    // Copied in parts, each once there is room, so that the copies waiting stay few.
-    constexpr std::size_t MaxBatchRows = 8192;
-    for (std::size_t from = 0; from < rows.size(); from += MaxBatchRows) {
-        const std::span<const std::uint32_t> part =
-            rows.subspan(from, std::min(MaxBatchRows, rows.size() - from));
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_waitingRows < MaxWaitingRows || m_failure; });
-            if (m_failure)
-                return; // raised by finish
+    while (!rows.empty()) {
+        if (m_part.count == 0) {
+            m_part.columns.clear();
+            for (const TableColumn& column : columns)
+                m_part.columns.emplace_back(column.kind(), column.size()).reserve(PartRows);
         }
-        Batch batch;
-        batch.count = part.size();
-        batch.columns.reserve(columns.size());
-        for (const TableColumn& column : columns) {
-            TableColumn& copy = batch.columns.emplace_back(column.kind(), column.size());
-            copy.resize(part.size());
-            for (std::size_t k = 0; k < part.size(); ++k)
-                copy.copyRow(column, part[k], k);
-        }
-        {
-            const std::lock_guard lock(m_mutex);
-            m_waitingRows += batch.count;
-            m_waiting.push_back(std::move(batch));
-        }
-        m_rowsHanded += part.size();
-        m_changed.notify_all();
+        const std::span<const std::uint32_t> piece =
+            rows.first(std::min(PartRows - m_part.count, rows.size()));
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            m_part.columns[c].appendRows(columns[c], piece);
+        m_part.count += piece.size();
+        m_rowsHanded += piece.size();
+        rows = rows.subspan(piece.size());
+        if (m_part.count == PartRows)
+            QueuePart();
     }
+}
+
+void StreamedTableSave::QueuePart()
+{
+    Batch part = std::exchange(m_part, Batch{});
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waitingRows < MaxWaitingRows || m_failure; });
+        if (m_failure)
+            return; // raised by finish
+        m_waitingRows += part.count;
+        m_waiting.push_back(std::move(part));
+    }
+    m_changed.notify_all();
 }
 
 void StreamedTableSave::Run()
@@ -111,6 +114,7 @@ void StreamedTableSave::finish(const std::vector<TableColumn>& columns, std::spa
     StopWorker(false);
     if (m_failure)
         std::rethrow_exception(m_failure);
+    m_writer.writeRows(m_part.columns, firstRows(m_part.count));
     const std::size_t handed = m_rowsHanded;
     m_writer.writeRows(columns, rows, [&](std::size_t written, std::size_t total) {
         if (progress)

@@ -30,7 +30,8 @@ public:
     std::size_t rowsHanded() const { return m_rowsHanded; }
 
     // Hands over copies of the rows `rows` (physical row numbers, in order) of `columns`, to
-    // be written after those handed before. Waits while the worker is far behind.
+    // be written after those handed before. The copies reach the worker in parts of
+    // PartRows rows, so that it wakes once per part; waits while the worker is far behind.
     void add(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows);
     // Waits for the worker, writes the rows `rows` of `columns` after those handed over and
     // puts the file in place (`beforeReplace` and `progress` as for writeTableFile, the
@@ -45,13 +46,18 @@ private:
     };
     void Run();
     void StopWorker(bool aAbandon);
+    // Queues the part being filled for the worker, once there is room.
+    void QueuePart();
 
+    // Rows of a part given to the worker at once.
+    static constexpr std::size_t PartRows = 2048;
     // Most rows waiting for the worker before add waits.
     static constexpr std::size_t MaxWaitingRows = 65536;
 
     const QString m_path;
     TableFileWriter m_writer; // the worker's until it is joined
     std::size_t m_rowsHanded = 0;
+    Batch m_part; // the copies not queued yet; the producer's own
 
     std::mutex m_mutex; // guards what follows
     std::condition_variable m_changed;

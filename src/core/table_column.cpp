@@ -149,18 +149,58 @@ void TableColumn::setText(std::size_t row, const QString& value)
     m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
 }
 
-void TableColumn::copyRow(const TableColumn& source, std::size_t from, std::size_t to)
+bool TableColumn::appendConvertedNumber(double value)
 {
-    if (source.isNull(from)) {
-        setNull(to);
-        return;
+    if (std::isnan(value)) {
+        appendNull();
+        return true;
     }
+    switch (m_kind) {
+    case FieldKind::DateTime:
+    case FieldKind::Float:
+        m_doubles.push_back(value);
+        break;
+    case FieldKind::AutoInc:
+    case FieldKind::Integer: {
+        const double rounded = std::nearbyint(value);
+        if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+              rounded <= std::numeric_limits<std::int32_t>::max()))
+            return false;
+        m_integers.push_back(static_cast<std::int32_t>(rounded));
+        break;
+    }
+    case FieldKind::Boolean:
+        m_integers.push_back(value != 0.0 ? 1 : 0);
+        break;
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return false;
+    }
+    appendNullBit(false);
+    return true;
+}
+
+void TableColumn::appendRows(const TableColumn& source, std::span<const std::uint32_t> rows)
+{
+    // Values are gathered into room made at once; those of null rows are copied too and stay
+    // meaningless.
+    const auto gather = [&](auto& values, const auto& from) {
+        const std::size_t start = values.size();
+        values.resize(start + rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            values[start + k] = from[rows[k]];
+    };
     if (isDoubleKind(m_kind))
-        setDouble(to, source.m_doubles[from]);
+        gather(m_doubles, source.m_doubles);
     else if (isIntegerKind(m_kind))
-        setInteger(to, source.m_integers[from]);
+        gather(m_integers, source.m_integers);
     else
-        setText(to, source.m_texts[from]);
+        gather(m_texts, source.m_texts);
+    const std::size_t start = m_rowCount;
+    m_rowCount += rows.size();
+    m_nullBits.resize((m_rowCount + 63) / 64);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        putNullBit(start + k, source.isNull(rows[k]));
 }
 
 QVariant TableColumn::value(std::size_t row) const

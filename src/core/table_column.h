@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,18 +31,27 @@ public:
     // Adds one null row (resize by one, without its general work).
     void appendNull()
     {
-        if ((m_rowCount & 63) == 0)
-            m_nullBits.push_back(~std::uint64_t{0});
-        else
-            setNull(m_rowCount);
         if (isDoubleKind(m_kind))
             m_doubles.emplace_back();
         else if (isIntegerKind(m_kind))
             m_integers.emplace_back();
         else
             m_texts.emplace_back();
-        ++m_rowCount;
+        appendNullBit(true);
     }
+    // Adds one row holding `value`: NaN is null, the auto-increment and integer kinds take the
+    // nearest integer, the Boolean kind true for non-zero. False, adding nothing, when the value
+    // does not fit the column (a text kind, an integer out of range).
+    bool appendNumber(double value)
+    {
+        if (!isDoubleKind(m_kind) || std::isnan(value))
+            return appendConvertedNumber(value);
+        m_doubles.push_back(value);
+        appendNullBit(false);
+        return true;
+    }
+    // Adds the rows `rows` of `source`, a column of the same kind, in that order.
+    void appendRows(const TableColumn& source, std::span<const std::uint32_t> rows);
     void clear() { resize(0); }
 
     bool isNull(std::size_t row) const { return (m_nullBits[row >> 6] >> (row & 63)) & 1U; }
@@ -57,8 +67,6 @@ public:
     void setDouble(std::size_t row, double value);
     void setInteger(std::size_t row, std::int32_t value);
     void setText(std::size_t row, const QString& value);
-    // Row `to` takes the value (or null) of row `from` of `source`, a column of the same kind.
-    void copyRow(const TableColumn& source, std::size_t from, std::size_t to);
 
     // Whole-column access for fast scans: index the spans by physical row number and test
     // isNull (or the null bits: bit r % 64 of word r / 64, 1 = null).
@@ -81,6 +89,25 @@ public:
     std::size_t byteSize() const;
 
 private:
+    // appendNumber for a NaN or a column of another kind than double.
+    bool appendConvertedNumber(double value);
+    // Counts one more row, whose value was just added, and its null bit.
+    void appendNullBit(bool null)
+    {
+        if ((m_rowCount & 63) == 0)
+            m_nullBits.push_back(~std::uint64_t{0});
+        putNullBit(m_rowCount++, null);
+    }
+    // Sets or clears the null bit of `row`; bits past the last row may hold either.
+    void putNullBit(std::size_t row, bool null)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+        if (null)
+            m_nullBits[row >> 6] |= bit;
+        else
+            m_nullBits[row >> 6] &= ~bit;
+    }
+
     FieldKind m_kind;
     int m_size;
     std::size_t m_rowCount = 0;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +43,9 @@ public:
     Database& operator=(const Database&) = delete;
     ~Database() { sqlite3_close_v2(m_db); }
 
-    // Opens `path`; returns SQLite's result code.
+    // Opens `path`; returns SQLite's result code. A connection is used by one thread at a time
+    // (each block of a read has its own; a streamed save's passes to its worker and back, the
+    // thread start and join ordering the uses), so SQLite does not lock it.
     int open(const QString& path, int flags)
     {
         return sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX,
@@ -531,11 +534,18 @@ void TableFileWriter::writeRows(const std::vector<TableColumn>& columns, std::sp
 
 void TableFileWriter::startWriteBack()
 {
+    // Started once the file grew by this much [bytes]: every start is a disk request of its
+    // own, and pages written back early may be written again when SQLite changes them.
+    constexpr std::int64_t WriteBackStep = std::int64_t{4} * 1024 * 1024;
     if (m_descriptor < 0)
         m_descriptor = ::open(QFile::encodeName(m_temporary->fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0 ||
+        status.st_size < m_writtenBack + WriteBackStep)
+        return;
     // Only a hint: a failure leaves the whole flush to commit.
-    if (m_descriptor >= 0)
-        ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_writtenBack = status.st_size;
 }
 
 void TableFileWriter::commit(const std::function<void()>& beforeReplace)

@@ -61,8 +61,8 @@ public:
     // `progress`, when set, is told how far this call has come. Raises TableError.
     void writeRows(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
                    const TableWriteProgress& progress = {});
-    // Has the system start writing to disk what was written so far, so that commit has less
-    // to wait for.
+    // Has the system start writing to disk what was written so far, once every few MiB, so
+    // that commit has less to wait for.
     void startWriteBack();
     // Completes the file and puts it in place; `beforeReplace` runs just before (the ".bak"
     // copy of a save). Raises TableError; `path` is then as it was, unless `beforeReplace`
@@ -80,7 +80,8 @@ private:
     std::unique_ptr<QTemporaryFile> m_temporary;
     std::unique_ptr<Open> m_open; // the database, closed before its file is removed
     std::size_t m_rowCount = 0;
-    int m_descriptor = -1; // the temporary file, for startWriteBack
+    int m_descriptor = -1;          // the temporary file, for startWriteBack
+    std::int64_t m_writtenBack = 0; // size of the file when its write-back last started [bytes]
 };
 
 // Writes the rows `rows` (physical row numbers, in the order to keep) of `columns` to

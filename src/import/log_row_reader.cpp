@@ -817,10 +817,10 @@ void TLogRowReader::Store(const RowValues& r)
     if (r.append) {
         m_rowNumbers.assign(static_cast<std::size_t>(m_table.fieldCount()),
                             std::numeric_limits<double>::quiet_NaN());
-        for (std::size_t i = 0; i < static_cast<std::size_t>(FieldObsCount); ++i) {
-            if (r.written[i] && r.has[i])
-                m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
-        }
+        // Only the quantities given a value, found word by word in the long set of all of them.
+        const std::bitset<FieldObsCount> stored = r.written & r.has;
+        for (std::size_t i = stored._Find_first(); i < stored.size(); i = stored._Find_next(i))
+            m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
         m_table.appendNumbers(m_rowNumbers);
     }
     else {

@@ -392,6 +392,12 @@ TEST(Editing, AppendNumbersGivesTheRowsThatAppendSetAndPostGive)
     byNumbers.field(3).setReadOnly(false);
     EXPECT_EQ(byNumbers.recordCount(), rows.size());
     EXPECT_EQ(byNumbers.naturalRows().size(), rows.size());
+    // A refused row leaves nothing behind in any column: the next row lands whole.
+    const std::array<double, 6> next{nan, dateOf(2012, 3, 6), 8.5, nan, 1.0, nan};
+    byNumbers.appendNumbers(next);
+    EXPECT_EQ(byNumbers.fieldValue(2), QVariant(8.5));
+    EXPECT_TRUE(byNumbers.fieldValue(3).isNull());
+    EXPECT_EQ(byNumbers.fieldValue(4), QVariant(true));
 }
 
 // --- Bookmarks, filter and notifications

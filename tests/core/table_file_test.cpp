@@ -327,6 +327,15 @@ TEST_F(TableFileTest, LargeTablesReadInBlocksKeepEveryRow)
     expectRefusedOnceDamaged("DELETE FROM data WHERE rowid = 100000", QStringLiteral("ligne 100000 absente"));
 }
 
+// Which visible rows of a column are null, in order.
+std::vector<bool> nullRows(MemoryTable& table, const QString& name)
+{
+    std::vector<bool> nulls;
+    for (table.first(); !table.eof(); table.next())
+        nulls.push_back(table.fieldByName(name).isNull());
+    return nulls;
+}
+
 // A table written behind its filling: whatever the changes between the hand-overs, the file
 // holds the rows of the table as a plain save would, and the stream carries on only while
 // rows are merely appended at the end.
@@ -343,6 +352,15 @@ TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
              appendMeasurement(t, dateOf(2012, 1, 4), 40);
              t.edit();
              t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(41);
+             t.post();
+         },
+         true},
+        {"a row inserted among rows not handed yet",
+         [](MemoryTable& t) {
+             appendMeasurement(t, dateOf(2012, 1, 5), 50);
+             t.setRecNo(4);
+             t.insert();
+             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(45);
              t.post();
          },
          true},
@@ -383,7 +401,7 @@ TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
         table.streamSaveTo(path(), 10);
         ASSERT_TRUE(table.streamingSave());
         for (int i = 0; i < 3; ++i)
-            appendMeasurement(table, dateOf(2012, 1, 1 + i), 10 * i);
+            appendMeasurement(table, dateOf(2012, 1, 1 + i), i == 1 ? std::nan("") : 10 * i);
         table.MergeChangeLog();
         c.change(table);
         appendMeasurement(table, dateOf(2012, 2, 1), 99);
@@ -391,12 +409,14 @@ TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
         EXPECT_EQ(table.streamingSave(), c.keepsStreaming);
         appendMeasurement(table, dateOf(2012, 3, 1), 100); // left for the save itself
         const std::vector<double> wanted = columnValues(table, QStringLiteral("AC Puissance"));
+        const std::vector<bool> wantedNulls = nullRows(table, QStringLiteral("AC Puissance"));
         table.saveToFile(path());
         EXPECT_FALSE(table.streamingSave());
 
         MemoryTable read;
         read.loadFromFile(path());
         EXPECT_EQ(columnValues(read, QStringLiteral("AC Puissance")), wanted);
+        EXPECT_EQ(nullRows(read, QStringLiteral("AC Puissance")), wantedNulls);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("t.cds")});
     }
