@@ -83,6 +83,7 @@ void MemoryTable::installEmptyRows()
     m_order.clear();
     m_indexes.clear();
     m_indexName.clear();
+    m_namedIndexAt.reset();
     m_indexFieldNames.clear();
     m_fieldNamesIndex.reset();
     m_filteredRows.clear();
@@ -800,6 +801,7 @@ void MemoryTable::addIndex(const QString& name, const QString& fields, bool case
             throw TableError(QStringLiteral("L'index « %1 » existe déjà.").arg(name));
     }
     m_indexes.emplace_back(IndexDef{name, fields, caseInsensitive}, resolveColumns(fields));
+    locateNamedIndex();
 }
 
 void MemoryTable::deleteIndex(const QString& name)
@@ -812,6 +814,7 @@ void MemoryTable::deleteIndex(const QString& name)
     if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
         changeOrder({}, {});
     m_indexes.erase(found);
+    locateNamedIndex();
 }
 
 std::vector<IndexDef> MemoryTable::indexDefs() const
@@ -844,6 +847,7 @@ void MemoryTable::changeOrder(const QString& indexName, const QString& fieldName
         checkBrowseMode();
     const auto row = currentRow();
     m_indexName = indexName;
+    locateNamedIndex();
     m_indexFieldNames = fieldNames;
     m_fieldNamesIndex.reset();
     if (!fieldNames.isEmpty())
@@ -866,13 +870,20 @@ const TableIndex* MemoryTable::currentIndex() const
 {
     if (m_fieldNamesIndex)
         return &*m_fieldNamesIndex;
+    return m_namedIndexAt ? &m_indexes[*m_namedIndexAt] : nullptr;
+}
+
+void MemoryTable::locateNamedIndex()
+{
+    m_namedIndexAt.reset();
     if (m_indexName.isEmpty())
-        return nullptr;
-    for (const TableIndex& index : m_indexes) {
-        if (index.def().name.compare(m_indexName, Qt::CaseInsensitive) == 0)
-            return &index;
+        return;
+    for (std::size_t i = 0; i < m_indexes.size(); ++i) {
+        if (m_indexes[i].def().name.compare(m_indexName, Qt::CaseInsensitive) == 0) {
+            m_namedIndexAt = i;
+            return;
+        }
     }
-    return nullptr;
 }
 
 void MemoryTable::refreshCurrentIndex()

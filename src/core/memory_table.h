@@ -239,6 +239,7 @@ private:
     void writeOnClose();
     TableIndex* currentIndex();
     const TableIndex* currentIndex() const;
+    void locateNamedIndex();
     void refreshCurrentIndex();
     void markIndexesStale(const std::vector<bool>& changedColumns);
     std::optional<FilterExpression> parseFilter(const QString& text, bool on) const;
@@ -287,6 +288,9 @@ private:
 
     std::vector<TableIndex> m_indexes;
     QString m_indexName;
+    // The place in m_indexes of the index named m_indexName, found again whenever either changes
+    // (the cursor asks for it on every move).
+    std::optional<std::size_t> m_namedIndexAt;
     QString m_indexFieldNames;
     std::optional<TableIndex> m_fieldNamesIndex;
 
