@@ -4,7 +4,6 @@
 // cells at the separator outside quotes (quote characters dropped, blank trailing cells
 // left out, cell texts not trimmed).
 
-#include "core/routines.h"
 #include "import/file_loader.h"
 
 #include <optional>
@@ -45,7 +44,7 @@ public:
     // The cell texts of a line; empty beyond the last line.
     QStringList Cells(int ARow) const;
 
-    int RowCount() const { return static_cast<int>(FCSVFile.size()); }
+    int RowCount() const { return static_cast<int>(FLines.size()); }
     QChar QuoteChar() const { return FQuoteChar; }
     void SetQuoteChar(QChar aQuoteChar) { FQuoteChar = aQuoteChar; }
     // A second separator inside the cells (the values of one device in a cell of several
@@ -53,24 +52,54 @@ public:
     void SetSecondDelimiter(QChar aDelimiter) { FSecondDelimiter = aDelimiter; }
 
 private:
-    void SetLines(QStringList aLines);
-    // Reads every cell as a number once (FNumbers), so that the row reader does not.
-    void ReadNumbers();
-    // The cell text, or nothing when the cell does not exist.
-    std::optional<QStringView> Cell(int aColumn, int ARow) const;
-    std::optional<QStringView> Cell(const QString& ACol, int ARow) const
+    // A cell: its text FText[begin, end) and its number (parseNumberAnySep of the text, NaN
+    // when it is none).
+    struct CellSpan {
+        qsizetype begin;
+        qsizetype end;
+        double number;
+    };
+    // A line: its text as read FText[rawBegin, rawEnd) and its cells FCells[firstCell,
+    // firstCell + cellCount).
+    struct LineSpan {
+        qsizetype rawBegin;
+        qsizetype rawEnd;
+        std::size_t firstCell;
+        int cellCount;
+    };
+
+    // Splits FText[0, aEnd) into lines at CR LF, LF or CR (a final line end adds no empty line).
+    void SplitLines(qsizetype aEnd);
+    // Adds the line FText[aBegin, aEnd) and its cells.
+    void AddLine(qsizetype aBegin, qsizetype aEnd);
+    // Adds the cells of a line without quote characters, which view the line itself.
+    void AddPlainCells(qsizetype aBegin, qsizetype aEnd);
+    // Adds the cells of a line holding quote characters: its text without them is appended to
+    // FText, the cells view that copy.
+    void AddQuotedCells(qsizetype aBegin, qsizetype aEnd);
+    // Ends the cells of a line starting at FCells[aFirst]: blank trailing cells dropped, parts
+    // at the second separator made cells, each read as a number.
+    void FinishCells(std::size_t aFirst);
+    void SplitAtSecondDelimiter(std::size_t aFirst);
+    QStringView Text(qsizetype aBegin, qsizetype aEnd) const
     {
-        return Cell(ColumnNumber(ACol), ARow);
+        return QStringView(FText).sliced(aBegin, aEnd - aBegin);
+    }
+    // The cell, or null when it does not exist.
+    const CellSpan* Cell(int aColumn, int ARow) const;
+    std::optional<QStringView> CellText(int aColumn, int ARow) const;
+    std::optional<QStringView> CellText(const QString& ACol, int ARow) const
+    {
+        return CellText(ColumnNumber(ACol), ARow);
     }
 
-    QStringList FCSVFile;
+    // The text read, then the texts the cells of quoted or changed lines view.
+    QString FText;
+    std::vector<LineSpan> FLines;
+    std::vector<CellSpan> FCells;
+    std::vector<CellSpan> FSplitCells; // scratch of the second split
     QString FFileName;
     QChar FDelimiter = u';';
-    std::vector<SplitCells> FDataArray;
-    // The cells read as numbers (NaN for no number), line after line; a line's first cell is
-    // at FNumberStart of its line.
-    std::vector<double> FNumbers;
-    std::vector<std::size_t> FNumberStart;
     QChar FQuoteChar;
     QChar FSecondDelimiter;
 };

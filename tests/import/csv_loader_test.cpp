@@ -1,6 +1,7 @@
 #include "import/csv_loader.h"
 
 #include "core/float_text.h"
+#include "core/routines.h"
 #include "core/text_file.h"
 #include "message_recorder.h"
 
@@ -283,4 +284,43 @@ TEST(CSVLoader, SetCellRewritesTheLineAndCloseFileSavesIt)
     ASSERT_TRUE(loader.OpenFile(path, QStringLiteral(";")));
     EXPECT_EQ(loader.GetCell("A", 1), QVariant(QStringLiteral("é")));
     EXPECT_EQ(loader.GetCell("B", 1), QVariant(QStringLiteral("b c")));
+}
+
+// Random texts of separators, quotes, blanks and line ends: the lines and cells are those of
+// splitLines and SplitText, each cell split again at the second separator, and each cell
+// carries the number of its text.
+TEST(CSVLoader, SplitsAnyTextAsTheLineAndCellRulesSay)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("random.csv");
+    const QString alphabet = QStringLiteral("a1,.-; \t\"|\r\né");
+    QRandomGenerator random(3);
+    for (int n = 0; n < 300; ++n) {
+        QString text;
+        const int length = random.bounded(60);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(static_cast<int>(alphabet.size()))];
+        writeBytes(path, text.toUtf8());
+        const QChar quote = n % 2 == 0 ? QChar(u'"') : QChar();
+        const QChar second = n % 3 == 0 ? QChar(u'|') : QChar();
+        TCSVLoader loader;
+        loader.SetQuoteChar(quote);
+        loader.SetSecondDelimiter(second);
+        ASSERT_TRUE(loader.OpenFile(path, QStringLiteral(";")));
+        const QStringList lines = splitLines(text);
+        ASSERT_EQ(loader.RowCount(), lines.size()) << text.toStdString();
+        for (int row = 1; row <= lines.size(); ++row) {
+            QStringList items;
+            SplitText(lines[row - 1], u';', quote, items);
+            QStringList expected;
+            for (const QString& item : items)
+                expected += second.isNull() ? QStringList{item} : item.split(second);
+            EXPECT_EQ(loader.Cells(row), expected) << text.toStdString() << " line " << row;
+            for (int column = 1; column <= expected.size(); ++column) {
+                TLogCell cell;
+                loader.FetchLogCell(column, row, cell);
+                EXPECT_EQ(cell.textNumber(), parseNumberAnySep(expected[column - 1]));
+            }
+        }
+    }
 }
