@@ -3,8 +3,6 @@
 #include "core/float_text.h"
 #include "core/user_feedback.h"
 
-#include <cmath>
-
 namespace {
 
 // Rank of a letter in the alphabet (A = 1); 0 for any other character.
@@ -48,17 +46,8 @@ void TLogCell::setText(QStringView aText)
     m_isText = true;
 }
 
-void TLogCell::setText(QStringView aText, double aNumber)
+std::optional<double> TLogCell::parsedTextNumber() const
 {
-    setText(aText);
-    m_number = aNumber;
-    m_numberKnown = true;
-}
-
-std::optional<double> TLogCell::textNumber() const
-{
-    if (m_isText && m_numberKnown)
-        return std::isnan(m_number) ? std::nullopt : std::optional(m_number);
     if (m_isText || m_value.typeId() == QMetaType::QString)
         return parseNumberAnySep(text());
     return std::nullopt;
@@ -97,8 +86,13 @@ TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
         const bool noColumn =
             value.isEmpty() || (value.size() == 1 && (value[0] == u'-' || value[0] == u'+'));
         const int number = ColumnNumber(value);
-        columns.column.push_back(noColumn ? NoColumn : number == 0 ? BadColumn : number);
-        columns.stop.push_back(!noColumn && value == stopColumn);
+        const int column = noColumn ? NoColumn : number == 0 ? BadColumn : number;
+        const bool stop = !noColumn && value == stopColumn;
+        if (noColumn)
+            columns.unread.push_back(columns.column.size());
+        else
+            columns.read.push_back({columns.column.size(), column, stop});
+        columns.column.push_back(column);
     }
     return columns;
 }
@@ -109,24 +103,25 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
 {
     if (aColumns.column.size() != aData.size())
         return lrSizeMismatch;
+    // The cells without a column stay empty from line to line once cleared.
+    for (const std::size_t i : aColumns.unread) {
+        if (aData[i].isValid())
+            aData[i].clear();
+    }
     // Cells of a line left early are empty.
-    const auto endLine = [&aData](std::size_t aFrom, int aResult) {
-        for (std::size_t k = aFrom; k < aData.size(); ++k)
-            aData[k].clear();
+    const auto endLine = [&aData, &aColumns](std::size_t aFrom, int aResult) {
+        for (std::size_t k = aFrom; k < aColumns.read.size(); ++k)
+            aData[aColumns.read[k].quantity].clear();
         return aResult;
     };
-    for (std::size_t i = 0; i < aColumns.column.size(); ++i) {
-        const int column = aColumns.column[i];
-        if (column == TLogColumns::NoColumn) {
-            aData[i].clear();
-            continue;
-        }
-        if (aId < 1 || column == TLogColumns::BadColumn)
-            return endLine(i, lrError);
-        TLogCell& cell = aData[i];
-        FetchLogCell(column, aId, cell);
-        if (aColumns.stop[i] && cell.isEmpty())
-            return endLine(i + 1, lrEndOfData);
+    for (std::size_t k = 0; k < aColumns.read.size(); ++k) {
+        const TLogColumns::Read& read = aColumns.read[k];
+        if (aId < 1 || read.column == TLogColumns::BadColumn)
+            return endLine(k, lrError);
+        TLogCell& cell = aData[read.quantity];
+        FetchLogCell(read.column, aId, cell);
+        if (read.stop && cell.isEmpty())
+            return endLine(k + 1, lrEndOfData);
     }
     return lrOk;
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,18 +27,30 @@ public:
     void setText(QStringView aText);
     // A text cell whose number (parseNumberAnySep of the text, NaN when it is none) the reader
     // already knows.
-    void setText(QStringView aText, double aNumber);
+    void setText(QStringView aText, double aNumber)
+    {
+        clear();
+        m_text = aText;
+        m_isText = true;
+        m_number = aNumber;
+        m_numberKnown = true;
+    }
     void setValue(QVariant aValue);
 
     // Whether the cell exists.
-    bool isValid() const { return m_isText || m_value.isValid(); }
+    bool isValid() const { return m_isText || (m_hasValue && m_value.isValid()); }
     // A text cell's text, or the text a value holds; empty for other values.
     QStringView text() const;
     // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
     QString toString() const;
     bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
     // A text cell's text read as a number by parseNumberAnySep; empty for other cells.
-    std::optional<double> textNumber() const;
+    std::optional<double> textNumber() const
+    {
+        if (m_isText && m_numberKnown)
+            return std::isnan(m_number) ? std::nullopt : std::optional(m_number);
+        return parsedTextNumber();
+    }
     // The value of a value cell; invalid for a text cell.
     const QVariant& value() const { return m_value; }
     // The type of the value (QMetaType::QString for a text cell); QMetaType::UnknownType for no cell.
@@ -54,6 +67,8 @@ public:
     }
 
 private:
+    std::optional<double> parsedTextNumber() const;
+
     QStringView m_text;
     QVariant m_value;
     double m_number = 0.0; // the text's number when m_numberKnown, NaN for none
@@ -73,8 +88,15 @@ struct TLogColumns {
     static constexpr int NoColumn = 0;
     static constexpr int BadColumn = -1;
     std::vector<int> column;
-    // Whether the quantity's value is the stop column.
-    std::vector<bool> stop;
+    // The quantities read from a column, in quantity order.
+    struct Read {
+        std::size_t quantity;
+        int column; // a column number or BadColumn
+        bool stop;  // the value is the stop column
+    };
+    std::vector<Read> read;
+    // The quantities of NoColumn.
+    std::vector<std::size_t> unread;
 
     // The mapping `aMapping` (a TMapping: one value per catalogue quantity, column letters, "-"
     // absent, "+" computed) with the stop column `aColStop` (or, when NUL, the first character
