@@ -135,35 +135,31 @@ namespace {
 // so one division gives the correctly rounded value. Empty for any other form.
 std::optional<double> parsePlainDecimal(QStringView text)
 {
-    constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int MaxDigits = 15;
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text.front() == u'-';
+    static constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::ptrdiff_t MaxDigits = 15;
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    const bool negative = at != end && *at == u'-';
     if (negative)
-        ++i;
-    std::int64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
-    bool separator = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++digitCount > MaxDigits)
-                return std::nullopt;
-            digits = digits * 10 + (c - u'0');
-            if (separator)
-                ++fractionDigits;
-        }
-        else if ((c == u'.' || c == u',') && !separator) {
-            separator = true;
-        }
-        else {
-            return std::nullopt;
-        }
+        ++at;
+    // Past more than MaxDigits digits the integer wraps, but the text is refused then.
+    std::uint64_t digits = 0;
+    const auto readDigits = [&digits, &at, end] {
+        const char16_t* const from = at;
+        for (; at != end && static_cast<char16_t>(*at - u'0') <= 9; ++at)
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - u'0');
+        return at - from;
+    };
+    const std::ptrdiff_t integerDigits = readDigits();
+    std::ptrdiff_t fractionDigits = 0;
+    if (at != end && (*at == u'.' || *at == u',')) {
+        ++at;
+        fractionDigits = readDigits();
     }
-    if (digitCount == 0)
+    const std::ptrdiff_t digitCount = integerDigits + fractionDigits;
+    if (at != end || digitCount == 0 || digitCount > MaxDigits)
         return std::nullopt;
     const double value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fractionDigits)];
     return negative ? -value : value;
@@ -173,7 +169,9 @@ std::optional<double> parsePlainDecimal(QStringView text)
 
 std::optional<double> parseNumberAnySep(QStringView text)
 {
-    text = text.trimmed();
+    // Most numbers have no blank around them.
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        text = text.trimmed();
     if (!text.isEmpty() && text.front() == u'+') {
         text = text.mid(1);
         // from_chars alone would accept a second sign after the "+".
