@@ -70,34 +70,57 @@ void TCSVLoader::LoadFromStringList(const QStringList& aList, QChar aDelimiter)
     ClearError();
     CloseFile();
     FDelimiter = aDelimiter;
-    FText = aList.join(QString());
-    qsizetype begin = 0;
-    for (const QString& line : aList) {
-        AddLine(begin, begin + line.size());
-        begin += line.size();
-    }
+    for (const QString& line : aList)
+        FText += line + u'\n';
+    SplitLines(FText.size());
 }
+
+namespace {
+
+// The position of the next `c` in text[at, end), found by a vectorised search and remembered
+// until the reading passes it; `end` when there is none.
+class NextChar {
+public:
+    NextChar(const QString& aText, qsizetype aEnd, QChar aChar) : m_text(aText), m_end(aEnd), m_char(aChar) {}
+    qsizetype from(qsizetype aAt)
+    {
+        if (m_next < aAt) {
+            m_next = QStringView(m_text).first(m_end).indexOf(m_char, aAt);
+            if (m_next < 0)
+                m_next = m_end;
+        }
+        return m_next;
+    }
+
+private:
+    const QString& m_text; // the text may grow beyond m_end meanwhile
+    qsizetype m_end;
+    QChar m_char;
+    qsizetype m_next = -1;
+};
+
+} // namespace
 
 void TCSVLoader::SplitLines(qsizetype aEnd)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < aEnd; ++i) {
-        const QChar c = FText.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        AddLine(start, i);
-        if (c == u'\r' && i + 1 < aEnd && FText.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
+    NextChar lineFeed(FText, aEnd, u'\n');
+    NextChar carriageReturn(FText, aEnd, u'\r');
+    NextChar quote(FText, aEnd, FQuoteChar);
+    qsizetype at = 0;
+    while (at < aEnd) {
+        const qsizetype lineEnd = std::min(lineFeed.from(at), carriageReturn.from(at));
+        AddLine(at, lineEnd, !FQuoteChar.isNull() && quote.from(at) < lineEnd);
+        at = lineEnd;
+        if (at + 1 < aEnd && FText.at(at) == u'\r' && FText.at(at + 1) == u'\n')
+            ++at;
+        ++at;
     }
-    if (start < aEnd)
-        AddLine(start, aEnd);
 }
 
-void TCSVLoader::AddLine(qsizetype aBegin, qsizetype aEnd)
+void TCSVLoader::AddLine(qsizetype aBegin, qsizetype aEnd, bool aQuoted)
 {
     const std::size_t first = FCells.size();
-    if (!FQuoteChar.isNull() && Text(aBegin, aEnd).contains(FQuoteChar))
+    if (aQuoted)
         AddQuotedCells(aBegin, aEnd);
     else
         AddPlainCells(aBegin, aEnd);
@@ -143,7 +166,10 @@ void TCSVLoader::AddQuotedCells(qsizetype aBegin, qsizetype aEnd)
 
 void TCSVLoader::FinishCells(std::size_t aFirst)
 {
-    while (FCells.size() > aFirst && Text(FCells.back().begin, FCells.back().end).trimmed().isEmpty())
+    const auto blank = [](QStringView aText) {
+        return std::all_of(aText.begin(), aText.end(), [](QChar c) { return c.isSpace(); });
+    };
+    while (FCells.size() > aFirst && blank(Text(FCells.back().begin, FCells.back().end)))
         FCells.pop_back();
     if (!FSecondDelimiter.isNull())
         SplitAtSecondDelimiter(aFirst);

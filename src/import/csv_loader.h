@@ -17,7 +17,7 @@ public:
     // UTF-8 is read as such and anything else as Windows-1252; CR LF, LF or CR end a line).
     // The separator is the first character of `aDelimiter`, ";" when it is empty.
     bool OpenFile(const QString& aFile, const QString& aDelimiter) override;
-    // Takes the lines of `aList` instead of a file.
+    // Takes the lines of `aList` instead of a file (a line end inside an item ends a line there).
     void LoadFromStringList(const QStringList& aList, QChar aDelimiter);
     // Writes the lines (Windows-1252, CR LF) when there are some and `aSave` is set, then
     // forgets them. A failed write leaves the former file whole.
@@ -70,8 +70,8 @@ private:
 
     // Splits FText[0, aEnd) into lines at CR LF, LF or CR (a final line end adds no empty line).
     void SplitLines(qsizetype aEnd);
-    // Adds the line FText[aBegin, aEnd) and its cells.
-    void AddLine(qsizetype aBegin, qsizetype aEnd);
+    // Adds the line FText[aBegin, aEnd) and its cells; `aQuoted`: it holds quote characters.
+    void AddLine(qsizetype aBegin, qsizetype aEnd, bool aQuoted);
     // Adds the cells of a line without quote characters, which view the line itself.
     void AddPlainCells(qsizetype aBegin, qsizetype aEnd);
     // Adds the cells of a line holding quote characters: its text without them is appended to
