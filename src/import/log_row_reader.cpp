@@ -173,6 +173,7 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
                     : value == u"+" ? MappedKind::Computed
                                     : MappedKind::Column;
     }
+    ListColumnReads();
     m_flags = aFlags;
     m_coeffTemp = aCoeffTemp;
     for (const TFieldDescription& field : FieldDescriptions)
@@ -778,18 +779,33 @@ void TLogRowReader::WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime)
     MoveNext();
 }
 
+void TLogRowReader::ListColumnReads()
+{
+    m_electricalReads.clear();
+    m_otherReads.clear();
+    for (int obs = fobsDC_U_MPP; obs <= fobsAC_PTOT; ++obs) {
+        if (ReadDirectly(static_cast<TFieldObs>(obs)))
+            m_electricalReads.push_back(static_cast<TFieldObs>(obs));
+    }
+    for (int obs = fobsAC_Freq; obs <= fobsEC_Empulsion3; ++obs) {
+        const auto field = static_cast<TFieldObs>(obs);
+        if (!FieldDescriptions[field].Calculer && ReadDirectly(field))
+            m_otherReads.push_back(field);
+    }
+}
+
 // Voltages, currents and powers: read, completed from the two others of their triple, totalled,
 // and set to 0 on both sides when one side gives no power.
 void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
 {
-    for (int obs = fobsDC_U_MPP; obs <= fobsAC_PTOT; ++obs) {
-        const auto field = static_cast<TFieldObs>(obs);
-        if (!ReadDirectly(field))
-            continue;
+    for (const TFieldObs field : m_electricalReads) {
         if (const std::optional<double> value = CellValue(w, field))
             r.set(field, *value);
     }
     const auto complete = [&](TFieldObs u, TFieldObs i, TFieldObs p) {
+        if (m_kind[u] != MappedKind::Computed && m_kind[i] != MappedKind::Computed &&
+            m_kind[p] != MappedKind::Computed)
+            return;
         const std::array<TFieldObs, 3> triple{u, i, p};
         for (std::size_t k = 0; k < 3; ++k) {
             const TFieldObs computed = triple[k];
@@ -906,10 +922,7 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
 // house, the pump and the counters, as the log gives them.
 void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
 {
-    for (int obs = fobsAC_Freq; obs <= fobsEC_Empulsion3; ++obs) {
-        const auto field = static_cast<TFieldObs>(obs);
-        if (FieldDescriptions[field].Calculer || !ReadDirectly(field))
-            continue;
+    for (const TFieldObs field : m_otherReads) {
         std::optional<double> value = LogCellNumber(w.data[field]);
         if (!value)
             continue;

@@ -141,6 +141,8 @@ private:
     bool ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const;
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
     void WriteCounterLine(FileWalk& w, TDateTime aTime);
+    // Lists the quantities DeriveElectrical and ReadOtherValues read from a log column.
+    void ListColumnReads();
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
     void DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
     void ReadOtherValues(FileWalk& w, RowValues& r) const;
@@ -163,6 +165,10 @@ private:
     // What the mapping gives for each quantity: "-", "+", or a column (an empty value included).
     enum class MappedKind : std::uint8_t { Absent, Computed, Column };
     std::array<MappedKind, FieldObsCount> m_kind{};
+    // The voltages, currents and powers, and the other quantities read as the log gives them,
+    // that the mapping reads from a column, in catalogue order.
+    std::vector<TFieldObs> m_electricalReads;
+    std::vector<TFieldObs> m_otherReads;
     TImportFlags m_flags;
     double m_coeffTemp = 0.0;                  // [%/°C]
     std::array<int, FieldObsCount> m_column{}; // table column of each quantity, -1 without one
