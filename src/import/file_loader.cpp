@@ -3,6 +3,8 @@
 #include "core/float_text.h"
 #include "core/user_feedback.h"
 
+#include <atomic>
+
 namespace {
 
 // Rank of a letter in the alphabet (A = 1); 0 for any other character.
@@ -76,6 +78,12 @@ QString TLogCell::toString() const
     return m_isText ? m_text.toString() : m_value.toString();
 }
 
+std::uint64_t TLogColumns::NewId()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
 {
     TLogColumns columns;
@@ -103,22 +111,24 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
 {
     if (aColumns.column.size() != aData.size())
         return lrSizeMismatch;
+    std::vector<TLogCell>& cells = aData.m_cells;
     // The cells without a column stay empty from line to line once cleared.
-    for (const std::size_t i : aColumns.unread) {
-        if (aData[i].isValid())
-            aData[i].clear();
+    if (aData.m_emptyWithoutColumnOf != aColumns.id) {
+        for (const std::size_t i : aColumns.unread)
+            cells[i].clear();
+        aData.m_emptyWithoutColumnOf = aColumns.id;
     }
     // Cells of a line left early are empty.
-    const auto endLine = [&aData, &aColumns](std::size_t aFrom, int aResult) {
+    const auto endLine = [&cells, &aColumns](std::size_t aFrom, int aResult) {
         for (std::size_t k = aFrom; k < aColumns.read.size(); ++k)
-            aData[aColumns.read[k].quantity].clear();
+            cells[aColumns.read[k].quantity].clear();
         return aResult;
     };
     for (std::size_t k = 0; k < aColumns.read.size(); ++k) {
         const TLogColumns::Read& read = aColumns.read[k];
         if (aId < 1 || read.column == TLogColumns::BadColumn)
             return endLine(k, lrError);
-        TLogCell& cell = aData[read.quantity];
+        TLogCell& cell = cells[read.quantity];
         FetchLogCell(read.column, aId, cell);
         if (read.stop && cell.isEmpty())
             return endLine(k + 1, lrEndOfData);

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -77,11 +78,8 @@ private:
     bool m_hasValue = false; // m_value may hold something
 };
 
-// The cells of a log line, one per quantity of the mapping.
-using TLogLine = std::vector<TLogCell>;
-
 // A mapping compiled for reading lines: the column of each quantity and the column whose empty
-// cell ends the data.
+// cell ends the data. Not changed once compiled.
 struct TLogColumns {
     // The column number (from 1) of each quantity; NoColumn for "-", "+" and an empty value
     // (an empty cell), BadColumn for a value that names no column.
@@ -97,11 +95,40 @@ struct TLogColumns {
     std::vector<Read> read;
     // The quantities of NoColumn.
     std::vector<std::size_t> unread;
+    // Tells this mapping apart from the others (its copies share it).
+    std::uint64_t id = NewId();
+
+    static std::uint64_t NewId();
 
     // The mapping `aMapping` (a TMapping: one value per catalogue quantity, column letters, "-"
     // absent, "+" computed) with the stop column `aColStop` (or, when NUL, the first character
     // of the first mapping value).
     static TLogColumns of(std::span<const QString> aMapping, QChar aColStop);
+};
+
+// The cells of a log line, one per quantity of the mapping. They are written through `set` (or
+// by TFileLoader::LoadFileData), so that the line knows whether its cells without a column
+// still hold nothing.
+class TLogLine {
+public:
+    TLogLine() = default;
+    explicit TLogLine(std::size_t aCount, const TLogCell& aCell = TLogCell()) : m_cells(aCount, aCell) {}
+
+    std::size_t size() const { return m_cells.size(); }
+    const TLogCell& operator[](std::size_t aQuantity) const { return m_cells[aQuantity]; }
+    std::vector<TLogCell>::const_iterator begin() const { return m_cells.begin(); }
+    std::vector<TLogCell>::const_iterator end() const { return m_cells.end(); }
+    void set(std::size_t aQuantity, TLogCell aCell)
+    {
+        m_cells[aQuantity] = std::move(aCell);
+        m_emptyWithoutColumnOf = 0;
+    }
+
+private:
+    friend class TFileLoader;
+    std::vector<TLogCell> m_cells;
+    // The id of the mapping whose cells without a column are known to be empty; 0 for none.
+    std::uint64_t m_emptyWithoutColumnOf = 0;
 };
 
 // The column number (from 1) of a column text; 0 when the text is empty or one of its first

@@ -403,8 +403,8 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, TLogLine& aData) const
     };
     const int day = part(fobsJour), month = part(fobsMois), year = part(fobsAnnee);
     const int hour = part(fobsHH), minute = part(fobsMM);
-    aData[fobsDate] = TLogCell::ofValue(QString::asprintf("%.2d/%.2d/%.2d", day, month, year));
-    aData[fobsHeure] = TLogCell::ofValue(QString::asprintf("%.2d:%.2d", hour, minute));
+    aData.set(fobsDate, TLogCell::ofValue(QString::asprintf("%.2d/%.2d/%.2d", day, month, year)));
+    aData.set(fobsHeure, TLogCell::ofValue(QString::asprintf("%.2d:%.2d", hour, minute)));
     return result;
 }
 

@@ -251,6 +251,28 @@ TEST(CSVLoader, LoadFileDataFetchesTheMappedCellsOfALine)
         TFileLoader::lrOk);
 }
 
+// The cells without a column are cleared once per line and mapping; a cell set there since,
+// or a fetch through another mapping, makes the next fetch clear them again.
+TEST(CSVLoader, LoadFileDataEmptiesTheCellsWithoutAColumnAfterAnyChange)
+{
+    const auto loaded = loaderOf({"05/03/2012;10:00;1234,5", "05/03/2012;10:05;1302"});
+    const TLogColumns dateAndPower = TLogColumns::of(std::vector<QString>{"A", "-", "C"}, u'A');
+    const TLogColumns dateAndTime = TLogColumns::of(std::vector<QString>{"A", "B", "-"}, u'A');
+    TLogLine data(3);
+    ASSERT_EQ(loaded->LoadFileData(1, dateAndPower, data), TFileLoader::lrOk);
+    data.set(1, TLogCell::ofValue(QStringLiteral("10:00")));
+    ASSERT_EQ(loaded->LoadFileData(2, dateAndPower, data), TFileLoader::lrOk);
+    EXPECT_FALSE(data[1].isValid());
+    EXPECT_EQ(data[2].text(), u"1302");
+
+    ASSERT_EQ(loaded->LoadFileData(2, dateAndTime, data), TFileLoader::lrOk);
+    EXPECT_EQ(data[1].text(), u"10:05");
+    EXPECT_FALSE(data[2].isValid());
+    ASSERT_EQ(loaded->LoadFileData(1, dateAndPower, data), TFileLoader::lrOk);
+    EXPECT_FALSE(data[1].isValid());
+    EXPECT_EQ(data[2].text(), u"1234,5");
+}
+
 TEST(CSVLoader, SetCellRewritesTheLineAndCloseFileSavesIt)
 {
     QTemporaryDir folder;
