@@ -210,16 +210,6 @@ void TCSVLoader::CloseFile(const QString& aName, bool aSave)
     FFileName.clear();
 }
 
-const TCSVLoader::CellSpan* TCSVLoader::Cell(int aColumn, int ARow) const
-{
-    if (ARow < 1 || ARow > RowCount())
-        return nullptr;
-    const LineSpan& line = FLines[static_cast<std::size_t>(ARow - 1)];
-    if (aColumn < 1 || aColumn > line.cellCount)
-        return nullptr;
-    return &FCells[line.firstCell + static_cast<std::size_t>(aColumn - 1)];
-}
-
 std::optional<QStringView> TCSVLoader::CellText(int aColumn, int ARow) const
 {
     if (const CellSpan* cell = Cell(aColumn, ARow))
@@ -229,10 +219,20 @@ std::optional<QStringView> TCSVLoader::CellText(int aColumn, int ARow) const
 
 void TCSVLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
 {
-    if (const CellSpan* cell = Cell(aColumn, ARow))
-        aCell.setText(Text(cell->begin, cell->end), cell->number);
-    else
+    if (ARow < 1 || ARow > RowCount())
         aCell.clear();
+    else
+        FetchFromLine(FLines[static_cast<std::size_t>(ARow - 1)], aColumn, aCell);
+}
+
+void TCSVLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                               std::vector<TLogCell>& aCells) const
+{
+    // A row beyond the last one is a line without cells.
+    static constexpr LineSpan NoLine{0, 0, 0, 0};
+    const LineSpan& line = ARow <= RowCount() ? FLines[static_cast<std::size_t>(ARow - 1)] : NoLine;
+    for (const TLogColumns::Read& read : aReads)
+        FetchFromLine(line, read.column, aCells[read.quantity]);
 }
 
 QVariant TCSVLoader::GetCell(const QString& ACol, int ARow)

@@ -85,8 +85,28 @@ private:
     {
         return QStringView(FText).sliced(aBegin, aEnd - aBegin);
     }
+    void FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                       std::vector<TLogCell>& aCells) const override;
+    // Sets `aCell` to cell `aColumn` (from 1) of `aLine`; no cell when there is none.
+    void FetchFromLine(const LineSpan& aLine, int aColumn, TLogCell& aCell) const
+    {
+        if (aColumn < 1 || aColumn > aLine.cellCount) {
+            aCell.clear();
+            return;
+        }
+        const CellSpan& cell = FCells[aLine.firstCell + static_cast<std::size_t>(aColumn - 1)];
+        aCell.setText(Text(cell.begin, cell.end), cell.number);
+    }
     // The cell, or null when it does not exist.
-    const CellSpan* Cell(int aColumn, int ARow) const;
+    const CellSpan* Cell(int aColumn, int ARow) const
+    {
+        if (ARow < 1 || ARow > RowCount())
+            return nullptr;
+        const LineSpan& line = FLines[static_cast<std::size_t>(ARow - 1)];
+        if (aColumn < 1 || aColumn > line.cellCount)
+            return nullptr;
+        return &FCells[line.firstCell + static_cast<std::size_t>(aColumn - 1)];
+    }
     std::optional<QStringView> CellText(int aColumn, int ARow) const;
     std::optional<QStringView> CellText(const QString& ACol, int ARow) const
     {

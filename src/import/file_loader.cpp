@@ -3,6 +3,7 @@
 #include "core/float_text.h"
 #include "core/user_feedback.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -102,6 +103,9 @@ TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
             columns.read.push_back({columns.column.size(), column, stop});
         columns.column.push_back(column);
     }
+    const auto bad = std::find_if(columns.read.begin(), columns.read.end(),
+                                  [](const Read& read) { return read.column == BadColumn; });
+    columns.firstBad = static_cast<std::size_t>(bad - columns.read.begin());
     return columns;
 }
 
@@ -119,21 +123,31 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
         aData.m_emptyWithoutColumnOf = aColumns.id;
     }
     // Cells of a line left early are empty.
-    const auto endLine = [&cells, &aColumns](std::size_t aFrom, int aResult) {
-        for (std::size_t k = aFrom; k < aColumns.read.size(); ++k)
-            cells[aColumns.read[k].quantity].clear();
+    const std::span<const TLogColumns::Read> reads(aColumns.read);
+    const auto endLine = [&cells, reads](std::size_t aFrom, int aResult) {
+        for (const TLogColumns::Read& read : reads.subspan(aFrom))
+            cells[read.quantity].clear();
         return aResult;
     };
-    for (std::size_t k = 0; k < aColumns.read.size(); ++k) {
-        const TLogColumns::Read& read = aColumns.read[k];
-        if (aId < 1 || read.column == TLogColumns::BadColumn)
-            return endLine(k, lrError);
-        TLogCell& cell = cells[read.quantity];
-        FetchLogCell(read.column, aId, cell);
-        if (read.stop && cell.isEmpty())
+    if (reads.empty())
+        return lrOk;
+    if (aId < 1)
+        return endLine(0, lrError);
+    FetchLogCells(aId, reads.first(aColumns.firstBad), cells);
+    for (std::size_t k = 0; k < aColumns.firstBad; ++k) {
+        if (reads[k].stop && cells[reads[k].quantity].isEmpty())
             return endLine(k + 1, lrEndOfData);
     }
+    if (aColumns.firstBad < reads.size())
+        return endLine(aColumns.firstBad, lrError);
     return lrOk;
+}
+
+void TFileLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                                std::vector<TLogCell>& aCells) const
+{
+    for (const TLogColumns::Read& read : aReads)
+        FetchLogCell(read.column, ARow, aCells[read.quantity]);
 }
 
 bool TFileLoader::Fail(const QString& aText)

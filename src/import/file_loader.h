@@ -93,6 +93,8 @@ struct TLogColumns {
         bool stop;  // the value is the stop column
     };
     std::vector<Read> read;
+    // The position in `read` of the first BadColumn; the size of `read` without one.
+    std::size_t firstBad = 0;
     // The quantities of NoColumn.
     std::vector<std::size_t> unread;
     // Tells this mapping apart from the others (its copies share it).
@@ -168,6 +170,10 @@ public:
     const QString& ErrorText() const { return FErrorText; }
 
 protected:
+    // Fetches the cells `aReads` (of valid columns) of row `ARow` (from 1) into `aCells`, one
+    // by one; a reader may do it for the whole line at once.
+    virtual void FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                               std::vector<TLogCell>& aCells) const;
     // Records the reason of a failure and tells it to the user; returns false.
     bool Fail(const QString& aText);
     void ClearError() { FErrorText.clear(); }
