@@ -45,21 +45,6 @@ double roundTo(double value, int decimals)
 
 } // namespace
 
-std::optional<double> LogCellNumber(const TLogCell& cell)
-{
-    switch (cell.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return cell.value().toDouble();
-    case QMetaType::QString:
-        return cell.textNumber();
-    default:
-        return std::nullopt;
-    }
-}
-
 namespace {
 
 // A cell's text as a message may show it: control characters (of a binary file read as text)

@@ -42,7 +42,20 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
 
 // The number of a log cell: a workbook number as it is; a text read by parseNumberAnySep;
 // empty for anything else.
-std::optional<double> LogCellNumber(const TLogCell& cell);
+inline std::optional<double> LogCellNumber(const TLogCell& cell)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return cell.value().toDouble();
+    case QMetaType::QString:
+        return cell.textNumber();
+    default:
+        return std::nullopt;
+    }
+}
 
 // What the mapping of an import gives (decided by the engine from the mapping and the tracker
 // and phase counts).
