@@ -74,9 +74,9 @@ bool isCapitalLetter(const QString& value)
 
 // The values of the row being written: those the row held (an edited row) and those set since.
 struct TLogRowReader::RowValues {
-    std::array<double, FieldObsCount> value{};
-    std::bitset<FieldObsCount> has;     // the value is not null
-    std::bitset<FieldObsCount> written; // set since the row was chosen
+    std::array<double, FieldObsCount> value; // meaningful where `has` or `written` is set
+    std::bitset<FieldObsCount> has;          // the value is not null
+    std::bitset<FieldObsCount> written;      // set since the row was chosen
     const std::array<int, FieldObsCount>* column = nullptr;
     bool append = true;
 
@@ -682,17 +682,18 @@ double TLogRowReader::Factor(const FileWalk& w, TFieldObs aObs) const
     return 1.0;
 }
 
-std::optional<TLogRowReader::RowValues> TLogRowReader::ChooseRow(TDateTime aTime) const
+bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
 {
     const bool matches = !m_pastEnd && m_table.column(m_dateColumn).doubleAt(*m_table.currentRow()) == aTime;
     if (m_settings.Merge && !matches)
-        return std::nullopt;
-    RowValues r;
+        return false;
+    r.has.reset();
+    r.written.reset();
     r.column = &m_column;
     r.append = !matches;
     if (r.append) {
         r.set(fobsDate, aTime);
-        return r;
+        return true;
     }
     const std::uint32_t row = *m_table.currentRow();
     for (int obs = 0; obs < FieldObsCount; ++obs) {
@@ -706,7 +707,7 @@ std::optional<TLogRowReader::RowValues> TLogRowReader::ChooseRow(TDateTime aTime
         r.value[static_cast<std::size_t>(obs)] =
             isDoubleKind(values.kind()) ? values.doubleAt(row) : values.integerAt(row);
     }
-    return r;
+    return true;
 }
 
 void TLogRowReader::Store(const RowValues& r)
@@ -747,10 +748,9 @@ void TLogRowReader::MoveNext()
 
 void TLogRowReader::WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime)
 {
-    std::optional<RowValues> row = ChooseRow(aTime);
-    if (!row)
+    RowValues r;
+    if (!ChooseRow(aTime, r))
         return;
-    RowValues& r = *row;
     DeriveElectrical(w, r);
     DeriveEnergy(w, r, aTime, aPrevTime);
     ReadOtherValues(w, r);
@@ -955,10 +955,9 @@ void TLogRowReader::DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, 
 
 void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
 {
-    std::optional<RowValues> row = ChooseRow(aTime);
-    if (!row)
+    RowValues r;
+    if (!ChooseRow(aTime, r))
         return;
-    RowValues& r = *row;
     double totalPower = 0.0, totalEnergy = 0.0, totalCumul = 0.0;
     for (std::size_t k = 0; k < Counters.size(); ++k) {
         const TFieldObs counter = Counters[k];

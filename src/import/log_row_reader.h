@@ -160,9 +160,9 @@ private:
     void DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
     void ReadOtherValues(FileWalk& w, RowValues& r) const;
     void DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
-    // The row to write for `aTime`: the current row when its date is `aTime`, a new row otherwise;
-    // empty in merge mode when the table has no row of that date at the cursor.
-    std::optional<RowValues> ChooseRow(TDateTime aTime) const;
+    // Sets `r` to the row to write for `aTime`: the current row when its date is `aTime`, a new
+    // row otherwise; false in merge mode when the table has no row of that date at the cursor.
+    bool ChooseRow(TDateTime aTime, RowValues& r) const;
     void Store(const RowValues& r);
     void MoveNext();
     std::optional<double> CellValue(const FileWalk& w, TFieldObs aObs) const;
