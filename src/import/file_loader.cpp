@@ -49,11 +49,13 @@ void TLogCell::setText(QStringView aText)
     m_isText = true;
 }
 
-std::optional<double> TLogCell::parsedTextNumber() const
+bool TLogCell::parsedTextNumber(double& aNumber) const
 {
-    if (m_isText || m_value.typeId() == QMetaType::QString)
-        return parseNumberAnySep(text());
-    return std::nullopt;
+    if (!m_isText && m_value.typeId() != QMetaType::QString)
+        return false;
+    const std::optional<double> number = parseNumberAnySep(text());
+    aNumber = number.value_or(0.0);
+    return number.has_value();
 }
 
 void TLogCell::setValue(QVariant aValue)

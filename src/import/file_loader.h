@@ -48,9 +48,17 @@ public:
     // A text cell's text read as a number by parseNumberAnySep; empty for other cells.
     std::optional<double> textNumber() const
     {
-        if (m_isText && m_numberKnown)
-            return std::isnan(m_number) ? std::nullopt : std::optional(m_number);
-        return parsedTextNumber();
+        double number = 0.0;
+        return textNumber(number) ? std::optional(number) : std::nullopt;
+    }
+    // The same into `aNumber`; false when there is none. (Plain values, not optionals merged
+    // from several branches, which the compiler passes through memory.)
+    bool textNumber(double& aNumber) const
+    {
+        if (!m_isText || !m_numberKnown)
+            return parsedTextNumber(aNumber);
+        aNumber = m_number;
+        return !std::isnan(m_number);
     }
     // The value of a value cell; invalid for a text cell.
     const QVariant& value() const { return m_value; }
@@ -68,7 +76,7 @@ public:
     }
 
 private:
-    std::optional<double> parsedTextNumber() const;
+    bool parsedTextNumber(double& aNumber) const;
 
     QStringView m_text;
     QVariant m_value;

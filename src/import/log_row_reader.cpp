@@ -661,10 +661,16 @@ void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
 
 std::optional<double> TLogRowReader::CellValue(const FileWalk& w, TFieldObs aObs) const
 {
-    const std::optional<double> value = LogCellNumber(w.data[aObs]);
-    if (!value)
-        return std::nullopt;
-    return *value * Factor(w, aObs);
+    double value = 0.0;
+    return ReadCellValue(w, aObs, value) ? std::optional(value) : std::nullopt;
+}
+
+bool TLogRowReader::ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const
+{
+    if (!ReadLogCellNumber(w.data[aObs], aValue))
+        return false;
+    aValue *= Factor(w, aObs);
+    return true;
 }
 
 double TLogRowReader::Factor(const FileWalk& w, TFieldObs aObs) const
@@ -784,8 +790,9 @@ void TLogRowReader::ListColumnReads()
 void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
 {
     for (const TFieldObs field : m_electricalReads) {
-        if (const std::optional<double> value = CellValue(w, field))
-            r.set(field, *value);
+        double value = 0.0;
+        if (ReadCellValue(w, field, value))
+            r.set(field, value);
     }
     const auto complete = [&](TFieldObs u, TFieldObs i, TFieldObs p) {
         if (m_kind[u] != MappedKind::Computed && m_kind[i] != MappedKind::Computed &&
@@ -908,26 +915,26 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
 void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
 {
     for (const TFieldObs field : m_otherReads) {
-        std::optional<double> value = LogCellNumber(w.data[field]);
-        if (!value)
+        double value = 0.0;
+        if (!ReadLogCellNumber(w.data[field], value))
             continue;
         if (field == fobsTempsFonc) {
-            r.set(field, roundTo(*value - w.day.foncStart, 6));
+            r.set(field, roundTo(value - w.day.foncStart, 6));
             continue;
         }
         if (field == fobsTempsInj) {
-            r.set(field, roundTo(*value - w.day.injStart, 6));
+            r.set(field, roundTo(value - w.day.injStart, 6));
             continue;
         }
-        if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(*value) > TemperatureLimit)
+        if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(value) > TemperatureLimit)
             value = 0.0;
-        if (field == fobsVent && std::abs(*value) > WindLimit)
+        if (field == fobsVent && std::abs(value) > WindLimit)
             value = 0.0;
         if (field >= fobsP_Maison)
-            *value *= Factor(w, field);
+            value *= Factor(w, field);
         if (FieldDescriptions[field].FieldType == "TIntegerField")
-            value = std::nearbyint(*value);
-        r.set(field, *value);
+            value = std::nearbyint(value);
+        r.set(field, value);
     }
 }
 

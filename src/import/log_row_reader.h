@@ -40,21 +40,29 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
                                        const TLogCell& aDateCell, const TLogCell& aTimeCell,
                                        TDateTime aDefaultDate);
 
-// The number of a log cell: a workbook number as it is; a text read by parseNumberAnySep;
-// empty for anything else.
-inline std::optional<double> LogCellNumber(const TLogCell& cell)
+// The number of a log cell into `aNumber`: a workbook number as it is; a text read by
+// parseNumberAnySep; false for anything else.
+inline bool ReadLogCellNumber(const TLogCell& cell, double& aNumber)
 {
     switch (cell.typeId()) {
     case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Bool:
-        return cell.value().toDouble();
+        aNumber = cell.value().toDouble();
+        return true;
     case QMetaType::QString:
-        return cell.textNumber();
+        return cell.textNumber(aNumber);
     default:
-        return std::nullopt;
+        return false;
     }
+}
+
+// The same as an optional.
+inline std::optional<double> LogCellNumber(const TLogCell& cell)
+{
+    double number = 0.0;
+    return ReadLogCellNumber(cell, number) ? std::optional(number) : std::nullopt;
 }
 
 // What the mapping of an import gives (decided by the engine from the mapping and the tracker
@@ -166,6 +174,9 @@ private:
     void Store(const RowValues& r);
     void MoveNext();
     std::optional<double> CellValue(const FileWalk& w, TFieldObs aObs) const;
+    // The same into `aValue`; false when the cell holds no number (plain values for the passes
+    // over each row: optionals returned are passed through memory).
+    bool ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const;
     double Factor(const FileWalk& w, TFieldObs aObs) const;
     bool Mapped(TFieldObs aObs) const;
     bool ReadDirectly(TFieldObs aObs) const;
