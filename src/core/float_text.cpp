@@ -130,10 +130,10 @@ MathTextValue parseMathText(const QString& text)
 
 namespace {
 
-// The plain decimal form "[-]digits[(.|,)digits]" of 15 digits at most, read as from_chars
-// reads it: the digits make an integer below 2^53 and the power of ten is exact up to 10^22,
-// so one division gives the correctly rounded value. Empty for any other form.
-std::optional<double> parsePlainDecimal(QStringView text)
+// The plain decimal form "[-]digits[(.|,)digits]" of 15 digits at most into `aValue`, read as
+// from_chars reads it: the digits make an integer below 2^53 and the power of ten is exact up
+// to 10^22, so one division gives the correctly rounded value. False for any other form.
+bool readPlainDecimal(QStringView text, double& aValue)
 {
     static constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -160,14 +160,39 @@ std::optional<double> parsePlainDecimal(QStringView text)
     }
     const std::ptrdiff_t digitCount = integerDigits + fractionDigits;
     if (at != end || digitCount == 0 || digitCount > MaxDigits)
-        return std::nullopt;
-    const double value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fractionDigits)];
-    return negative ? -value : value;
+        return false;
+    const double value = static_cast<double>(static_cast<std::int64_t>(digits)) /
+                         PowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    aValue = negative ? -value : value;
+    return true;
+}
+
+// The general form [-]digits[.digits][(E|e)[+|-]digits] (a "," read as ".") into `aValue`, as
+// from_chars reads it. False for any other text and for a value beyond the double range.
+bool readGeneralNumber(QStringView text, double& aValue)
+{
+    // A number longer than this holds no more precision; it is read as no number.
+    constexpr qsizetype MaxLength = 128;
+    if (text.isEmpty() || text.size() > MaxLength)
+        return false;
+    std::array<char, MaxLength> bytes; // the first text.size() are written below
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // Only the characters of a decimal number: from_chars would also read "inf" and "nan".
+        const bool numeric = (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' ||
+                             c == u'e' || c == u'E';
+        if (!numeric)
+            return false;
+        bytes[static_cast<std::size_t>(i)] = c == u',' ? '.' : static_cast<char>(c);
+    }
+    const char* end = bytes.data() + text.size();
+    const auto [last, error] = std::from_chars(bytes.data(), end, aValue, std::chars_format::general);
+    return error == std::errc() && last == end && std::isfinite(aValue);
 }
 
 } // namespace
 
-std::optional<double> parseNumberAnySep(QStringView text)
+bool parseNumberAnySep(QStringView text, double& aValue)
 {
     // Most numbers have no blank around them.
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
@@ -176,28 +201,13 @@ std::optional<double> parseNumberAnySep(QStringView text)
         text = text.mid(1);
         // from_chars alone would accept a second sign after the "+".
         if (!text.isEmpty() && text.front() == u'-')
-            return std::nullopt;
+            return false;
     }
-    if (const std::optional<double> plain = parsePlainDecimal(text))
-        return plain;
-    // A number longer than this holds no more precision; it is read as no number.
-    constexpr qsizetype MaxLength = 128;
-    if (text.isEmpty() || text.size() > MaxLength)
-        return std::nullopt;
-    std::array<char, MaxLength> bytes; // the first text.size() are written below
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        // Only the characters of a decimal number: from_chars would also read "inf" and "nan".
-        const bool numeric = (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' ||
-                             c == u'e' || c == u'E';
-        if (!numeric)
-            return std::nullopt;
-        bytes[static_cast<std::size_t>(i)] = c == u',' ? '.' : static_cast<char>(c);
-    }
+    return readPlainDecimal(text, aValue) || readGeneralNumber(text, aValue);
+}
+
+std::optional<double> parseNumberAnySep(QStringView text)
+{
     double value = 0.0;
-    const char* end = bytes.data() + text.size();
-    const auto [last, error] = std::from_chars(bytes.data(), end, value, std::chars_format::general);
-    if (error != std::errc() || last != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return parseNumberAnySep(text, value) ? std::optional(value) : std::nullopt;
 }

@@ -173,8 +173,11 @@ void TCSVLoader::FinishCells(std::size_t aFirst)
         FCells.pop_back();
     if (!FSecondDelimiter.isNull())
         SplitAtSecondDelimiter(aFirst);
-    for (std::size_t i = aFirst; i < FCells.size(); ++i)
-        FCells[i].number = parseNumberAnySep(Text(FCells[i].begin, FCells[i].end)).value_or(NoNumber);
+    for (std::size_t i = aFirst; i < FCells.size(); ++i) {
+        CellSpan& cell = FCells[i];
+        if (!parseNumberAnySep(Text(cell.begin, cell.end), cell.number))
+            cell.number = NoNumber;
+    }
 }
 
 void TCSVLoader::SplitAtSecondDelimiter(std::size_t aFirst)

@@ -53,9 +53,7 @@ bool TLogCell::parsedTextNumber(double& aNumber) const
 {
     if (!m_isText && m_value.typeId() != QMetaType::QString)
         return false;
-    const std::optional<double> number = parseNumberAnySep(text());
-    aNumber = number.value_or(0.0);
-    return number.has_value();
+    return parseNumberAnySep(text(), aNumber);
 }
 
 void TLogCell::setValue(QVariant aValue)
