@@ -130,62 +130,51 @@ MathTextValue parseMathText(const QString& text)
 
 namespace {
 
-// The plain decimal form "[-]digits[(.|,)digits]" of 15 digits at most, read as from_chars
-// reads it: the digits make an integer below 2^53 and the power of ten is exact up to 10^22,
-// so one division gives the correctly rounded value. Empty for any other form.
-std::optional<double> parsePlainDecimal(QStringView text)
+// The plain decimal form "[-]digits[(.|,)digits]" of 15 digits at most into `aValue`, read as
+// from_chars reads it: the digits make an integer below 2^53 and the power of ten is exact up
+// to 10^22, so one division gives the correctly rounded value. False for any other form.
+bool readPlainDecimal(QStringView text, double& aValue)
 {
-    constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int MaxDigits = 15;
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text.front() == u'-';
+    static constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::ptrdiff_t MaxDigits = 15;
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    const bool negative = at != end && *at == u'-';
     if (negative)
-        ++i;
-    std::int64_t digits = 0;
-    int digitCount = 0;
-    int fractionDigits = 0;
-    bool separator = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++digitCount > MaxDigits)
-                return std::nullopt;
-            digits = digits * 10 + (c - u'0');
-            if (separator)
-                ++fractionDigits;
-        }
-        else if ((c == u'.' || c == u',') && !separator) {
-            separator = true;
-        }
-        else {
-            return std::nullopt;
-        }
+        ++at;
+    // Past more than MaxDigits digits the integer wraps, but the text is refused then.
+    std::uint64_t digits = 0;
+    const auto readDigits = [&digits, &at, end] {
+        const char16_t* const from = at;
+        for (; at != end && static_cast<char16_t>(*at - u'0') <= 9; ++at)
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - u'0');
+        return at - from;
+    };
+    const std::ptrdiff_t integerDigits = readDigits();
+    std::ptrdiff_t fractionDigits = 0;
+    if (at != end && (*at == u'.' || *at == u',')) {
+        ++at;
+        fractionDigits = readDigits();
     }
-    if (digitCount == 0)
-        return std::nullopt;
-    const double value = static_cast<double>(digits) / PowersOfTen[static_cast<std::size_t>(fractionDigits)];
-    return negative ? -value : value;
+    const std::ptrdiff_t digitCount = integerDigits + fractionDigits;
+    if (at != end || digitCount == 0 || digitCount > MaxDigits)
+        return false;
+    const double value = static_cast<double>(static_cast<std::int64_t>(digits)) /
+                         PowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    aValue = negative ? -value : value;
+    return true;
 }
 
-} // namespace
-
-std::optional<double> parseNumberAnySep(QStringView text)
+// The general form [-]digits[.digits][(E|e)[+|-]digits] (a "," read as ".") into `aValue`, as
+// from_chars reads it. False for any other text and for a value beyond the double range.
+bool readGeneralNumber(QStringView text, double& aValue)
 {
-    text = text.trimmed();
-    if (!text.isEmpty() && text.front() == u'+') {
-        text = text.mid(1);
-        // from_chars alone would accept a second sign after the "+".
-        if (!text.isEmpty() && text.front() == u'-')
-            return std::nullopt;
-    }
-    if (const std::optional<double> plain = parsePlainDecimal(text))
-        return plain;
     // A number longer than this holds no more precision; it is read as no number.
     constexpr qsizetype MaxLength = 128;
     if (text.isEmpty() || text.size() > MaxLength)
-        return std::nullopt;
+        return false;
     std::array<char, MaxLength> bytes; // the first text.size() are written below
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
@@ -193,13 +182,32 @@ std::optional<double> parseNumberAnySep(QStringView text)
         const bool numeric = (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' ||
                              c == u'e' || c == u'E';
         if (!numeric)
-            return std::nullopt;
+            return false;
         bytes[static_cast<std::size_t>(i)] = c == u',' ? '.' : static_cast<char>(c);
     }
-    double value = 0.0;
     const char* end = bytes.data() + text.size();
-    const auto [last, error] = std::from_chars(bytes.data(), end, value, std::chars_format::general);
-    if (error != std::errc() || last != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    const auto [last, error] = std::from_chars(bytes.data(), end, aValue, std::chars_format::general);
+    return error == std::errc() && last == end && std::isfinite(aValue);
+}
+
+} // namespace
+
+bool parseNumberAnySep(QStringView text, double& aValue)
+{
+    // Most numbers have no blank around them.
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        text = text.trimmed();
+    if (!text.isEmpty() && text.front() == u'+') {
+        text = text.mid(1);
+        // from_chars alone would accept a second sign after the "+".
+        if (!text.isEmpty() && text.front() == u'-')
+            return false;
+    }
+    return readPlainDecimal(text, aValue) || readGeneralNumber(text, aValue);
+}
+
+std::optional<double> parseNumberAnySep(QStringView text)
+{
+    double value = 0.0;
+    return parseNumberAnySep(text, value) ? std::optional(value) : std::nullopt;
 }

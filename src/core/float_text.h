@@ -45,3 +45,6 @@ MathTextValue parseMathText(const QString& text);
 // side of it at least, whatever the user's locale. Empty for any other text, and for a value
 // beyond the double range.
 std::optional<double> parseNumberAnySep(QStringView text);
+// The same into `aValue`; false, `aValue` then unspecified, for no number. For the reading of
+// many cells: an optional returned is passed through memory, which stalls each reading.
+bool parseNumberAnySep(QStringView text, double& aValue);

@@ -4,7 +4,6 @@
 // cells at the separator outside quotes (quote characters dropped, blank trailing cells
 // left out, cell texts not trimmed).
 
-#include "core/routines.h"
 #include "import/file_loader.h"
 
 #include <optional>
@@ -18,7 +17,7 @@ public:
     // UTF-8 is read as such and anything else as Windows-1252; CR LF, LF or CR end a line).
     // The separator is the first character of `aDelimiter`, ";" when it is empty.
     bool OpenFile(const QString& aFile, const QString& aDelimiter) override;
-    // Takes the lines of `aList` instead of a file.
+    // Takes the lines of `aList` instead of a file (a line end inside an item ends a line there).
     void LoadFromStringList(const QStringList& aList, QChar aDelimiter);
     // Writes the lines (Windows-1252, CR LF) when there are some and `aSave` is set, then
     // forgets them. A failed write leaves the former file whole.
@@ -45,7 +44,7 @@ public:
     // The cell texts of a line; empty beyond the last line.
     QStringList Cells(int ARow) const;
 
-    int RowCount() const { return static_cast<int>(FCSVFile.size()); }
+    int RowCount() const { return static_cast<int>(FLines.size()); }
     QChar QuoteChar() const { return FQuoteChar; }
     void SetQuoteChar(QChar aQuoteChar) { FQuoteChar = aQuoteChar; }
     // A second separator inside the cells (the values of one device in a cell of several
@@ -53,24 +52,74 @@ public:
     void SetSecondDelimiter(QChar aDelimiter) { FSecondDelimiter = aDelimiter; }
 
 private:
-    void SetLines(QStringList aLines);
-    // Reads every cell as a number once (FNumbers), so that the row reader does not.
-    void ReadNumbers();
-    // The cell text, or nothing when the cell does not exist.
-    std::optional<QStringView> Cell(int aColumn, int ARow) const;
-    std::optional<QStringView> Cell(const QString& ACol, int ARow) const
+    // A cell: its text FText[begin, end) and its number (parseNumberAnySep of the text, NaN
+    // when it is none).
+    struct CellSpan {
+        qsizetype begin;
+        qsizetype end;
+        double number;
+    };
+    // A line: its text as read FText[rawBegin, rawEnd) and its cells FCells[firstCell,
+    // firstCell + cellCount).
+    struct LineSpan {
+        qsizetype rawBegin;
+        qsizetype rawEnd;
+        std::size_t firstCell;
+        int cellCount;
+    };
+
+    // Splits FText[0, aEnd) into lines at CR LF, LF or CR (a final line end adds no empty line).
+    void SplitLines(qsizetype aEnd);
+    // Adds the line FText[aBegin, aEnd) and its cells; `aQuoted`: it holds quote characters.
+    void AddLine(qsizetype aBegin, qsizetype aEnd, bool aQuoted);
+    // Adds the cells of a line without quote characters, which view the line itself.
+    void AddPlainCells(qsizetype aBegin, qsizetype aEnd);
+    // Adds the cells of a line holding quote characters: its text without them is appended to
+    // FText, the cells view that copy.
+    void AddQuotedCells(qsizetype aBegin, qsizetype aEnd);
+    // Ends the cells of a line starting at FCells[aFirst]: blank trailing cells dropped, parts
+    // at the second separator made cells, each read as a number.
+    void FinishCells(std::size_t aFirst);
+    void SplitAtSecondDelimiter(std::size_t aFirst);
+    QStringView Text(qsizetype aBegin, qsizetype aEnd) const
     {
-        return Cell(ColumnNumber(ACol), ARow);
+        return QStringView(FText).sliced(aBegin, aEnd - aBegin);
+    }
+    void FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                       std::vector<TLogCell>& aCells) const override;
+    // Sets `aCell` to cell `aColumn` (from 1) of `aLine`; no cell when there is none.
+    void FetchFromLine(const LineSpan& aLine, int aColumn, TLogCell& aCell) const
+    {
+        if (aColumn < 1 || aColumn > aLine.cellCount) {
+            aCell.clear();
+            return;
+        }
+        const CellSpan& cell = FCells[aLine.firstCell + static_cast<std::size_t>(aColumn - 1)];
+        aCell.setText(Text(cell.begin, cell.end), cell.number);
+    }
+    // The cell, or null when it does not exist.
+    const CellSpan* Cell(int aColumn, int ARow) const
+    {
+        if (ARow < 1 || ARow > RowCount())
+            return nullptr;
+        const LineSpan& line = FLines[static_cast<std::size_t>(ARow - 1)];
+        if (aColumn < 1 || aColumn > line.cellCount)
+            return nullptr;
+        return &FCells[line.firstCell + static_cast<std::size_t>(aColumn - 1)];
+    }
+    std::optional<QStringView> CellText(int aColumn, int ARow) const;
+    std::optional<QStringView> CellText(const QString& ACol, int ARow) const
+    {
+        return CellText(ColumnNumber(ACol), ARow);
     }
 
-    QStringList FCSVFile;
+    // The text read, then the texts the cells of quoted or changed lines view.
+    QString FText;
+    std::vector<LineSpan> FLines;
+    std::vector<CellSpan> FCells;
+    std::vector<CellSpan> FSplitCells; // scratch of the second split
     QString FFileName;
     QChar FDelimiter = u';';
-    std::vector<SplitCells> FDataArray;
-    // The cells read as numbers (NaN for no number), line after line; a line's first cell is
-    // at FNumberStart of its line.
-    std::vector<double> FNumbers;
-    std::vector<std::size_t> FNumberStart;
     QChar FQuoteChar;
     QChar FSecondDelimiter;
 };

@@ -3,7 +3,8 @@
 #include "core/float_text.h"
 #include "core/user_feedback.h"
 
-#include <cmath>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -48,20 +49,11 @@ void TLogCell::setText(QStringView aText)
     m_isText = true;
 }
 
-void TLogCell::setText(QStringView aText, double aNumber)
+bool TLogCell::parsedTextNumber(double& aNumber) const
 {
-    setText(aText);
-    m_number = aNumber;
-    m_numberKnown = true;
-}
-
-std::optional<double> TLogCell::textNumber() const
-{
-    if (m_isText && m_numberKnown)
-        return std::isnan(m_number) ? std::nullopt : std::optional(m_number);
-    if (m_isText || m_value.typeId() == QMetaType::QString)
-        return parseNumberAnySep(text());
-    return std::nullopt;
+    if (!m_isText && m_value.typeId() != QMetaType::QString)
+        return false;
+    return parseNumberAnySep(text(), aNumber);
 }
 
 void TLogCell::setValue(QVariant aValue)
@@ -87,6 +79,12 @@ QString TLogCell::toString() const
     return m_isText ? m_text.toString() : m_value.toString();
 }
 
+std::uint64_t TLogColumns::NewId()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
 {
     TLogColumns columns;
@@ -97,9 +95,17 @@ TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
         const bool noColumn =
             value.isEmpty() || (value.size() == 1 && (value[0] == u'-' || value[0] == u'+'));
         const int number = ColumnNumber(value);
-        columns.column.push_back(noColumn ? NoColumn : number == 0 ? BadColumn : number);
-        columns.stop.push_back(!noColumn && value == stopColumn);
+        const int column = noColumn ? NoColumn : number == 0 ? BadColumn : number;
+        const bool stop = !noColumn && value == stopColumn;
+        if (noColumn)
+            columns.unread.push_back(columns.column.size());
+        else
+            columns.read.push_back({columns.column.size(), column, stop});
+        columns.column.push_back(column);
     }
+    const auto bad = std::find_if(columns.read.begin(), columns.read.end(),
+                                  [](const Read& read) { return read.column == BadColumn; });
+    columns.firstBad = static_cast<std::size_t>(bad - columns.read.begin());
     return columns;
 }
 
@@ -109,26 +115,39 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
 {
     if (aColumns.column.size() != aData.size())
         return lrSizeMismatch;
+    std::vector<TLogCell>& cells = aData.m_cells;
+    // The cells without a column stay empty from line to line once cleared.
+    if (aData.m_emptyWithoutColumnOf != aColumns.id) {
+        for (const std::size_t i : aColumns.unread)
+            cells[i].clear();
+        aData.m_emptyWithoutColumnOf = aColumns.id;
+    }
     // Cells of a line left early are empty.
-    const auto endLine = [&aData](std::size_t aFrom, int aResult) {
-        for (std::size_t k = aFrom; k < aData.size(); ++k)
-            aData[k].clear();
+    const std::span<const TLogColumns::Read> reads(aColumns.read);
+    const auto endLine = [&cells, reads](std::size_t aFrom, int aResult) {
+        for (const TLogColumns::Read& read : reads.subspan(aFrom))
+            cells[read.quantity].clear();
         return aResult;
     };
-    for (std::size_t i = 0; i < aColumns.column.size(); ++i) {
-        const int column = aColumns.column[i];
-        if (column == TLogColumns::NoColumn) {
-            aData[i].clear();
-            continue;
-        }
-        if (aId < 1 || column == TLogColumns::BadColumn)
-            return endLine(i, lrError);
-        TLogCell& cell = aData[i];
-        FetchLogCell(column, aId, cell);
-        if (aColumns.stop[i] && cell.isEmpty())
-            return endLine(i + 1, lrEndOfData);
+    if (reads.empty())
+        return lrOk;
+    if (aId < 1)
+        return endLine(0, lrError);
+    FetchLogCells(aId, reads.first(aColumns.firstBad), cells);
+    for (std::size_t k = 0; k < aColumns.firstBad; ++k) {
+        if (reads[k].stop && cells[reads[k].quantity].isEmpty())
+            return endLine(k + 1, lrEndOfData);
     }
+    if (aColumns.firstBad < reads.size())
+        return endLine(aColumns.firstBad, lrError);
     return lrOk;
+}
+
+void TFileLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                                std::vector<TLogCell>& aCells) const
+{
+    for (const TLogColumns::Read& read : aReads)
+        FetchLogCell(read.column, ARow, aCells[read.quantity]);
 }
 
 bool TFileLoader::Fail(const QString& aText)

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,18 +28,38 @@ public:
     void setText(QStringView aText);
     // A text cell whose number (parseNumberAnySep of the text, NaN when it is none) the reader
     // already knows.
-    void setText(QStringView aText, double aNumber);
+    void setText(QStringView aText, double aNumber)
+    {
+        clear();
+        m_text = aText;
+        m_isText = true;
+        m_number = aNumber;
+        m_numberKnown = true;
+    }
     void setValue(QVariant aValue);
 
     // Whether the cell exists.
-    bool isValid() const { return m_isText || m_value.isValid(); }
+    bool isValid() const { return m_isText || (m_hasValue && m_value.isValid()); }
     // A text cell's text, or the text a value holds; empty for other values.
     QStringView text() const;
     // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
     QString toString() const;
     bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
     // A text cell's text read as a number by parseNumberAnySep; empty for other cells.
-    std::optional<double> textNumber() const;
+    std::optional<double> textNumber() const
+    {
+        double number = 0.0;
+        return textNumber(number) ? std::optional(number) : std::nullopt;
+    }
+    // The same into `aNumber`; false when there is none. (Plain values, not optionals merged
+    // from several branches, which the compiler passes through memory.)
+    bool textNumber(double& aNumber) const
+    {
+        if (!m_isText || !m_numberKnown)
+            return parsedTextNumber(aNumber);
+        aNumber = m_number;
+        return !std::isnan(m_number);
+    }
     // The value of a value cell; invalid for a text cell.
     const QVariant& value() const { return m_value; }
     // The type of the value (QMetaType::QString for a text cell); QMetaType::UnknownType for no cell.
@@ -54,6 +76,8 @@ public:
     }
 
 private:
+    bool parsedTextNumber(double& aNumber) const;
+
     QStringView m_text;
     QVariant m_value;
     double m_number = 0.0; // the text's number when m_numberKnown, NaN for none
@@ -62,24 +86,59 @@ private:
     bool m_hasValue = false; // m_value may hold something
 };
 
-// The cells of a log line, one per quantity of the mapping.
-using TLogLine = std::vector<TLogCell>;
-
 // A mapping compiled for reading lines: the column of each quantity and the column whose empty
-// cell ends the data.
+// cell ends the data. Not changed once compiled.
 struct TLogColumns {
     // The column number (from 1) of each quantity; NoColumn for "-", "+" and an empty value
     // (an empty cell), BadColumn for a value that names no column.
     static constexpr int NoColumn = 0;
     static constexpr int BadColumn = -1;
     std::vector<int> column;
-    // Whether the quantity's value is the stop column.
-    std::vector<bool> stop;
+    // The quantities read from a column, in quantity order.
+    struct Read {
+        std::size_t quantity;
+        int column; // a column number or BadColumn
+        bool stop;  // the value is the stop column
+    };
+    std::vector<Read> read;
+    // The position in `read` of the first BadColumn; the size of `read` without one.
+    std::size_t firstBad = 0;
+    // The quantities of NoColumn.
+    std::vector<std::size_t> unread;
+    // Tells this mapping apart from the others (its copies share it).
+    std::uint64_t id = NewId();
+
+    static std::uint64_t NewId();
 
     // The mapping `aMapping` (a TMapping: one value per catalogue quantity, column letters, "-"
     // absent, "+" computed) with the stop column `aColStop` (or, when NUL, the first character
     // of the first mapping value).
     static TLogColumns of(std::span<const QString> aMapping, QChar aColStop);
+};
+
+// The cells of a log line, one per quantity of the mapping. They are written through `set` (or
+// by TFileLoader::LoadFileData), so that the line knows whether its cells without a column
+// still hold nothing.
+class TLogLine {
+public:
+    TLogLine() = default;
+    explicit TLogLine(std::size_t aCount, const TLogCell& aCell = TLogCell()) : m_cells(aCount, aCell) {}
+
+    std::size_t size() const { return m_cells.size(); }
+    const TLogCell& operator[](std::size_t aQuantity) const { return m_cells[aQuantity]; }
+    std::vector<TLogCell>::const_iterator begin() const { return m_cells.begin(); }
+    std::vector<TLogCell>::const_iterator end() const { return m_cells.end(); }
+    void set(std::size_t aQuantity, TLogCell aCell)
+    {
+        m_cells[aQuantity] = std::move(aCell);
+        m_emptyWithoutColumnOf = 0;
+    }
+
+private:
+    friend class TFileLoader;
+    std::vector<TLogCell> m_cells;
+    // The id of the mapping whose cells without a column are known to be empty; 0 for none.
+    std::uint64_t m_emptyWithoutColumnOf = 0;
 };
 
 // The column number (from 1) of a column text; 0 when the text is empty or one of its first
@@ -119,6 +178,10 @@ public:
     const QString& ErrorText() const { return FErrorText; }
 
 protected:
+    // Fetches the cells `aReads` (of valid columns) of row `ARow` (from 1) into `aCells`, one
+    // by one; a reader may do it for the whole line at once.
+    virtual void FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
+                               std::vector<TLogCell>& aCells) const;
     // Records the reason of a failure and tells it to the user; returns false.
     bool Fail(const QString& aText);
     void ClearError() { FErrorText.clear(); }

@@ -45,21 +45,6 @@ double roundTo(double value, int decimals)
 
 } // namespace
 
-std::optional<double> LogCellNumber(const TLogCell& cell)
-{
-    switch (cell.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return cell.value().toDouble();
-    case QMetaType::QString:
-        return cell.textNumber();
-    default:
-        return std::nullopt;
-    }
-}
-
 namespace {
 
 // A cell's text as a message may show it: control characters (of a binary file read as text)
@@ -123,9 +108,9 @@ std::optional<QStringView> lineText(const TLogCell& cell)
 
 // The values of the row being written: those the row held (an edited row) and those set since.
 struct TLogRowReader::RowValues {
-    std::array<double, FieldObsCount> value{};
-    std::bitset<FieldObsCount> has;     // the value is not null
-    std::bitset<FieldObsCount> written; // set since the row was chosen
+    std::array<double, FieldObsCount> value; // meaningful where `has` or `written` is set
+    std::bitset<FieldObsCount> has;          // the value is not null
+    std::bitset<FieldObsCount> written;      // set since the row was chosen
     const std::array<int, FieldObsCount>* column = nullptr;
     bool append = true;
 
@@ -242,6 +227,7 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
                     : value == u"+" ? MappedKind::Computed
                                     : MappedKind::Column;
     }
+    ListColumnReads();
     m_flags = aFlags;
     m_coeffTemp = aCoeffTemp;
     for (const TFieldDescription& field : FieldDescriptions)
@@ -471,8 +457,8 @@ int TLogRowReader::Fetch(FileWalk& w, int aLine, TLogLine& aData) const
     };
     const int day = part(fobsJour), month = part(fobsMois), year = part(fobsAnnee);
     const int hour = part(fobsHH), minute = part(fobsMM);
-    aData[fobsDate] = TLogCell::ofValue(QString::asprintf("%.2d/%.2d/%.2d", day, month, year));
-    aData[fobsHeure] = TLogCell::ofValue(QString::asprintf("%.2d:%.2d", hour, minute));
+    aData.set(fobsDate, TLogCell::ofValue(QString::asprintf("%.2d/%.2d/%.2d", day, month, year)));
+    aData.set(fobsHeure, TLogCell::ofValue(QString::asprintf("%.2d:%.2d", hour, minute)));
     return result;
 }
 
@@ -764,10 +750,16 @@ void TLogRowReader::AwaitCounterDayStart(FileWalk& w, int aLine)
 
 std::optional<double> TLogRowReader::CellValue(const FileWalk& w, TFieldObs aObs) const
 {
-    const std::optional<double> value = LogCellNumber(w.data[aObs]);
-    if (!value)
-        return std::nullopt;
-    return *value * Factor(w, aObs);
+    double value = 0.0;
+    return ReadCellValue(w, aObs, value) ? std::optional(value) : std::nullopt;
+}
+
+bool TLogRowReader::ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const
+{
+    if (!ReadLogCellNumber(w.data[aObs], aValue))
+        return false;
+    aValue *= Factor(w, aObs);
+    return true;
 }
 
 double TLogRowReader::Factor(const FileWalk& w, TFieldObs aObs) const
@@ -785,17 +777,18 @@ double TLogRowReader::Factor(const FileWalk& w, TFieldObs aObs) const
     return 1.0;
 }
 
-std::optional<TLogRowReader::RowValues> TLogRowReader::ChooseRow(TDateTime aTime) const
+bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
 {
     const bool matches = !m_pastEnd && m_table.column(m_dateColumn).doubleAt(*m_table.currentRow()) == aTime;
     if (m_settings.Merge && !matches)
-        return std::nullopt;
-    RowValues r;
+        return false;
+    r.has.reset();
+    r.written.reset();
     r.column = &m_column;
     r.append = !matches;
     if (r.append) {
         r.set(fobsDate, aTime);
-        return r;
+        return true;
     }
     const std::uint32_t row = *m_table.currentRow();
     for (int obs = 0; obs < FieldObsCount; ++obs) {
@@ -809,7 +802,7 @@ std::optional<TLogRowReader::RowValues> TLogRowReader::ChooseRow(TDateTime aTime
         r.value[static_cast<std::size_t>(obs)] =
             isDoubleKind(values.kind()) ? values.doubleAt(row) : values.integerAt(row);
     }
-    return r;
+    return true;
 }
 
 void TLogRowReader::Store(const RowValues& r)
@@ -850,10 +843,9 @@ void TLogRowReader::MoveNext()
 
 void TLogRowReader::WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime)
 {
-    std::optional<RowValues> row = ChooseRow(aTime);
-    if (!row)
+    RowValues r;
+    if (!ChooseRow(aTime, r))
         return;
-    RowValues& r = *row;
     DeriveElectrical(w, r);
     DeriveEnergy(w, r, aTime, aPrevTime);
     ReadOtherValues(w, r);
@@ -867,18 +859,34 @@ void TLogRowReader::WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime)
     MoveNext();
 }
 
+void TLogRowReader::ListColumnReads()
+{
+    m_electricalReads.clear();
+    m_otherReads.clear();
+    for (int obs = fobsDC_U_MPP; obs <= fobsAC_PTOT; ++obs) {
+        if (ReadDirectly(static_cast<TFieldObs>(obs)))
+            m_electricalReads.push_back(static_cast<TFieldObs>(obs));
+    }
+    for (int obs = fobsAC_Freq; obs <= fobsEC_Empulsion3; ++obs) {
+        const auto field = static_cast<TFieldObs>(obs);
+        if (!FieldDescriptions[field].Calculer && ReadDirectly(field))
+            m_otherReads.push_back(field);
+    }
+}
+
 // Voltages, currents and powers: read, completed from the two others of their triple, totalled,
 // and set to 0 on both sides when one side gives no power.
 void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
 {
-    for (int obs = fobsDC_U_MPP; obs <= fobsAC_PTOT; ++obs) {
-        const auto field = static_cast<TFieldObs>(obs);
-        if (!ReadDirectly(field))
-            continue;
-        if (const std::optional<double> value = CellValue(w, field))
-            r.set(field, *value);
+    for (const TFieldObs field : m_electricalReads) {
+        double value = 0.0;
+        if (ReadCellValue(w, field, value))
+            r.set(field, value);
     }
     const auto complete = [&](TFieldObs u, TFieldObs i, TFieldObs p) {
+        if (m_kind[u] != MappedKind::Computed && m_kind[i] != MappedKind::Computed &&
+            m_kind[p] != MappedKind::Computed)
+            return;
         const std::array<TFieldObs, 3> triple{u, i, p};
         for (std::size_t k = 0; k < 3; ++k) {
             const TFieldObs computed = triple[k];
@@ -995,30 +1003,27 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
 // house, the pump and the counters, as the log gives them.
 void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
 {
-    for (int obs = fobsAC_Freq; obs <= fobsEC_Empulsion3; ++obs) {
-        const auto field = static_cast<TFieldObs>(obs);
-        if (FieldDescriptions[field].Calculer || !ReadDirectly(field))
-            continue;
-        std::optional<double> value = LogCellNumber(w.data[field]);
-        if (!value)
+    for (const TFieldObs field : m_otherReads) {
+        double value = 0.0;
+        if (!ReadLogCellNumber(w.data[field], value))
             continue;
         if (field == fobsTempsFonc) {
-            r.set(field, roundTo(*value - w.day.foncStart, 6));
+            r.set(field, roundTo(value - w.day.foncStart, 6));
             continue;
         }
         if (field == fobsTempsInj) {
-            r.set(field, roundTo(*value - w.day.injStart, 6));
+            r.set(field, roundTo(value - w.day.injStart, 6));
             continue;
         }
-        if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(*value) > TemperatureLimit)
+        if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(value) > TemperatureLimit)
             value = 0.0;
-        if (field == fobsVent && std::abs(*value) > WindLimit)
+        if (field == fobsVent && std::abs(value) > WindLimit)
             value = 0.0;
         if (field >= fobsP_Maison)
-            *value *= Factor(w, field);
+            value *= Factor(w, field);
         if (FieldDescriptions[field].FieldType == "TIntegerField")
-            value = std::nearbyint(*value);
-        r.set(field, *value);
+            value = std::nearbyint(value);
+        r.set(field, value);
     }
 }
 
@@ -1046,10 +1051,9 @@ void TLogRowReader::DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, 
 
 void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
 {
-    std::optional<RowValues> row = ChooseRow(aTime);
-    if (!row)
+    RowValues r;
+    if (!ChooseRow(aTime, r))
         return;
-    RowValues& r = *row;
     double totalPower = 0.0, totalEnergy = 0.0, totalCumul = 0.0;
     for (std::size_t k = 0; k < Counters.size(); ++k) {
         const TFieldObs counter = Counters[k];

@@ -40,9 +40,30 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
                                        const TLogCell& aDateCell, const TLogCell& aTimeCell,
                                        TDateTime aDefaultDate);
 
-// The number of a log cell: a workbook number as it is; a text read by parseNumberAnySep;
-// empty for anything else.
-std::optional<double> LogCellNumber(const TLogCell& cell);
+// The number of a log cell into `aNumber`: a workbook number as it is; a text read by
+// parseNumberAnySep; false for anything else.
+inline bool ReadLogCellNumber(const TLogCell& cell, double& aNumber)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        aNumber = cell.value().toDouble();
+        return true;
+    case QMetaType::QString:
+        return cell.textNumber(aNumber);
+    default:
+        return false;
+    }
+}
+
+// The same as an optional.
+inline std::optional<double> LogCellNumber(const TLogCell& cell)
+{
+    double number = 0.0;
+    return ReadLogCellNumber(cell, number) ? std::optional(number) : std::nullopt;
+}
 
 // What the mapping of an import gives (decided by the engine from the mapping and the tracker
 // and phase counts).
@@ -142,16 +163,21 @@ private:
     bool ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double aValue) const;
     void WriteLine(FileWalk& w, TDateTime aTime, TDateTime aPrevTime);
     void WriteCounterLine(FileWalk& w, TDateTime aTime);
+    // Lists the quantities DeriveElectrical and ReadOtherValues read from a log column.
+    void ListColumnReads();
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
     void DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
     void ReadOtherValues(FileWalk& w, RowValues& r) const;
     void DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
-    // The row to write for `aTime`: the current row when its date is `aTime`, a new row otherwise;
-    // empty in merge mode when the table has no row of that date at the cursor.
-    std::optional<RowValues> ChooseRow(TDateTime aTime) const;
+    // Sets `r` to the row to write for `aTime`: the current row when its date is `aTime`, a new
+    // row otherwise; false in merge mode when the table has no row of that date at the cursor.
+    bool ChooseRow(TDateTime aTime, RowValues& r) const;
     void Store(const RowValues& r);
     void MoveNext();
     std::optional<double> CellValue(const FileWalk& w, TFieldObs aObs) const;
+    // The same into `aValue`; false when the cell holds no number (plain values for the passes
+    // over each row: optionals returned are passed through memory).
+    bool ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const;
     double Factor(const FileWalk& w, TFieldObs aObs) const;
     bool Mapped(TFieldObs aObs) const;
     bool ReadDirectly(TFieldObs aObs) const;
@@ -164,6 +190,10 @@ private:
     // What the mapping gives for each quantity: "-", "+", or a column (an empty value included).
     enum class MappedKind : std::uint8_t { Absent, Computed, Column };
     std::array<MappedKind, FieldObsCount> m_kind{};
+    // The voltages, currents and powers, and the other quantities read as the log gives them,
+    // that the mapping reads from a column, in catalogue order.
+    std::vector<TFieldObs> m_electricalReads;
+    std::vector<TFieldObs> m_otherReads;
     TImportFlags m_flags;
     double m_coeffTemp = 0.0;                  // [%/°C]
     std::array<int, FieldObsCount> m_column{}; // table column of each quantity, -1 without one

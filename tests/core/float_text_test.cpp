@@ -116,6 +116,30 @@ TEST(ParseNumberAnySep, ReadsOneRuleForLogsModelsAndConfigurationFiles)
         {"inf", std::nullopt},
         {"nan", std::nullopt},
         {"1e400", std::nullopt},
+        // Blanks of any kind around the number, none inside it.
+        {"\xC2\xA0"
+         "12,5\xC2\xA0",
+         12.5},
+        {"\xE2\x80\x83"
+         "-3",
+         -3.0},
+        {"\t1,5", 1.5},
+        {"1,5\n", 1.5},
+        {"- 1", std::nullopt},
+        {"1 ,5", std::nullopt},
+        {"1-", std::nullopt},
+        {"-", std::nullopt},
+        {"-,", std::nullopt},
+        {"+", std::nullopt},
+        {"1..5", std::nullopt},
+        {"1,.5", std::nullopt},
+        {".5", 0.5},
+        {"-,25", -0.25},
+        {"007", 7.0},
+        {"1234567890123456", 1234567890123456.0},
+        {"0,000000000000000000000000001", 1e-27},
+        {"\xD9\xA3", std::nullopt},     // an Arabic-Indic digit
+        {"\xEF\xBC\x91", std::nullopt}, // a full-width digit
     };
     // The reading is the same whatever the user's decimal separator.
     for (const QLocale& locale : {QLocale(QLocale::French, QLocale::France), QLocale(QLocale::C)}) {

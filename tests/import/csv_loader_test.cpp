@@ -1,6 +1,7 @@
 #include "import/csv_loader.h"
 
 #include "core/float_text.h"
+#include "core/routines.h"
 #include "core/text_file.h"
 #include "message_recorder.h"
 
@@ -250,6 +251,28 @@ TEST(CSVLoader, LoadFileDataFetchesTheMappedCellsOfALine)
         TFileLoader::lrOk);
 }
 
+// The cells without a column are cleared once per line and mapping; a cell set there since,
+// or a fetch through another mapping, makes the next fetch clear them again.
+TEST(CSVLoader, LoadFileDataEmptiesTheCellsWithoutAColumnAfterAnyChange)
+{
+    const auto loaded = loaderOf({"05/03/2012;10:00;1234,5", "05/03/2012;10:05;1302"});
+    const TLogColumns dateAndPower = TLogColumns::of(std::vector<QString>{"A", "-", "C"}, u'A');
+    const TLogColumns dateAndTime = TLogColumns::of(std::vector<QString>{"A", "B", "-"}, u'A');
+    TLogLine data(3);
+    ASSERT_EQ(loaded->LoadFileData(1, dateAndPower, data), TFileLoader::lrOk);
+    data.set(1, TLogCell::ofValue(QStringLiteral("10:00")));
+    ASSERT_EQ(loaded->LoadFileData(2, dateAndPower, data), TFileLoader::lrOk);
+    EXPECT_FALSE(data[1].isValid());
+    EXPECT_EQ(data[2].text(), u"1302");
+
+    ASSERT_EQ(loaded->LoadFileData(2, dateAndTime, data), TFileLoader::lrOk);
+    EXPECT_EQ(data[1].text(), u"10:05");
+    EXPECT_FALSE(data[2].isValid());
+    ASSERT_EQ(loaded->LoadFileData(1, dateAndPower, data), TFileLoader::lrOk);
+    EXPECT_FALSE(data[1].isValid());
+    EXPECT_EQ(data[2].text(), u"1234,5");
+}
+
 TEST(CSVLoader, SetCellRewritesTheLineAndCloseFileSavesIt)
 {
     QTemporaryDir folder;
@@ -283,4 +306,43 @@ TEST(CSVLoader, SetCellRewritesTheLineAndCloseFileSavesIt)
     ASSERT_TRUE(loader.OpenFile(path, QStringLiteral(";")));
     EXPECT_EQ(loader.GetCell("A", 1), QVariant(QStringLiteral("é")));
     EXPECT_EQ(loader.GetCell("B", 1), QVariant(QStringLiteral("b c")));
+}
+
+// Random texts of separators, quotes, blanks and line ends: the lines and cells are those of
+// splitLines and SplitText, each cell split again at the second separator, and each cell
+// carries the number of its text.
+TEST(CSVLoader, SplitsAnyTextAsTheLineAndCellRulesSay)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("random.csv");
+    const QString alphabet = QStringLiteral("a1,.-; \t\"|\r\né");
+    QRandomGenerator random(3);
+    for (int n = 0; n < 300; ++n) {
+        QString text;
+        const int length = random.bounded(60);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(static_cast<int>(alphabet.size()))];
+        writeBytes(path, text.toUtf8());
+        const QChar quote = n % 2 == 0 ? QChar(u'"') : QChar();
+        const QChar second = n % 3 == 0 ? QChar(u'|') : QChar();
+        TCSVLoader loader;
+        loader.SetQuoteChar(quote);
+        loader.SetSecondDelimiter(second);
+        ASSERT_TRUE(loader.OpenFile(path, QStringLiteral(";")));
+        const QStringList lines = splitLines(text);
+        ASSERT_EQ(loader.RowCount(), lines.size()) << text.toStdString();
+        for (int row = 1; row <= lines.size(); ++row) {
+            QStringList items;
+            SplitText(lines[row - 1], u';', quote, items);
+            QStringList expected;
+            for (const QString& item : items)
+                expected += second.isNull() ? QStringList{item} : item.split(second);
+            EXPECT_EQ(loader.Cells(row), expected) << text.toStdString() << " line " << row;
+            for (int column = 1; column <= expected.size(); ++column) {
+                TLogCell cell;
+                loader.FetchLogCell(column, row, cell);
+                EXPECT_EQ(cell.textNumber(), parseNumberAnySep(expected[column - 1]));
+            }
+        }
+    }
 }
