@@ -85,6 +85,19 @@ std::uint64_t TLogColumns::NewId()
     return ++last;
 }
 
+namespace {
+
+// The position of the first read of a column that names none; the count of reads without one.
+std::size_t firstBadRead(const std::vector<TLogColumns::Read>& aReads)
+{
+    const auto bad = std::find_if(aReads.begin(), aReads.end(), [](const TLogColumns::Read& read) {
+        return read.column == TLogColumns::BadColumn;
+    });
+    return static_cast<std::size_t>(bad - aReads.begin());
+}
+
+} // namespace
+
 TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
 {
     TLogColumns columns;
@@ -103,10 +116,25 @@ TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
             columns.read.push_back({columns.column.size(), column, stop});
         columns.column.push_back(column);
     }
-    const auto bad = std::find_if(columns.read.begin(), columns.read.end(),
-                                  [](const Read& read) { return read.column == BadColumn; });
-    columns.firstBad = static_cast<std::size_t>(bad - columns.read.begin());
+    columns.firstBad = firstBadRead(columns.read);
     return columns;
+}
+
+TLogColumns TLogColumns::narrowedTo(std::span<const std::size_t> aQuantities) const
+{
+    TLogColumns narrow;
+    narrow.column = column;
+    narrow.unread = unread;
+    for (const Read& r : read) {
+        const bool wanted =
+            r.stop || std::find(aQuantities.begin(), aQuantities.end(), r.quantity) != aQuantities.end();
+        if (wanted)
+            narrow.read.push_back(r);
+        else
+            narrow.unread.push_back(r.quantity);
+    }
+    narrow.firstBad = firstBadRead(narrow.read);
+    return narrow;
 }
 
 TFileLoader::TFileLoader(UserMessages* messages) : FMessages(messages) {}

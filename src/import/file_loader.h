@@ -114,6 +114,9 @@ struct TLogColumns {
     // absent, "+" computed) with the stop column `aColStop` (or, when NUL, the first character
     // of the first mapping value).
     static TLogColumns of(std::span<const QString> aMapping, QChar aColStop);
+    // This mapping reading only the columns of `aQuantities` and the stop columns; the cells of
+    // the other quantities stay empty.
+    TLogColumns narrowedTo(std::span<const std::size_t> aQuantities) const;
 };
 
 // The cells of a log line, one per quantity of the mapping. They are written through `set` (or

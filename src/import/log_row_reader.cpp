@@ -71,26 +71,17 @@ bool isCapitalLetter(const QString& value)
 }
 
 // A narrow line for reading ahead: the date and time cells, the cell of one quantity and the
-// cells whose emptiness ends the data, read by TFileLoader::LoadFileData.
+// cells whose emptiness ends the data, read by TFileLoader::LoadFileData; the line's other
+// cells stay empty.
 struct NarrowLine {
-    enum : std::size_t { Date, Hour, Value };
     TLogColumns columns;
     TLogLine cells;
 
-    // The cells of `aObs` and of the stop columns of `all`.
     NarrowLine(const TLogColumns& all, TFieldObs aObs)
+        : columns(all.narrowedTo(
+              std::array<std::size_t, 3>{fobsDate, fobsHeure, static_cast<std::size_t>(aObs)})),
+          cells(all.column.size())
     {
-        const auto add = [&](std::size_t i) {
-            columns.column.push_back(all.column[i]);
-            columns.stop.push_back(all.stop[i]);
-        };
-        const std::array<std::size_t, 3> looked{fobsDate, fobsHeure, static_cast<std::size_t>(aObs)};
-        for (const std::size_t i : looked)
-            add(i);
-        for (std::size_t i = 0; i < all.column.size(); ++i)
-            if (all.stop[i] && std::find(looked.begin(), looked.end(), i) == looked.end())
-                add(i);
-        cells.resize(columns.column.size());
     }
 };
 
@@ -698,19 +689,18 @@ bool TLogRowReader::ResetsLater(FileWalk& w, int aLine, TFieldObs aObs, double a
             return w.loader->LoadFileData(w.fileLine(line), ahead.columns, ahead.cells);
         // A counter log makes its time of five cells of the whole line.
         const int result = Fetch(w, line, w.other);
-        ahead.cells[NarrowLine::Date] = w.other[fobsDate];
-        ahead.cells[NarrowLine::Hour] = w.other[fobsHeure];
-        ahead.cells[NarrowLine::Value] = w.other[aObs];
+        for (const TFieldObs obs : {fobsDate, fobsHeure, aObs})
+            ahead.cells.set(obs, w.other[obs]);
         return result;
     };
-    const TLogCell& date = ahead.cells[NarrowLine::Date];
-    const TLogCell& hour = ahead.cells[NarrowLine::Hour];
+    const TLogCell& date = ahead.cells[fobsDate];
+    const TLogCell& hour = ahead.cells[fobsHeure];
     for (int line = aLine + 1; line <= w.lastLine && fetch(line) == TFileLoader::lrOk; ++line) {
         const std::optional<TDateTime> time = DecodedTime(w, date, hour);
         w.rememberAheadTime(date, hour, time);
         if (!time || dayOf(*time) != w.currentDay)
             return false;
-        const std::optional<double> next = LogCellNumber(ahead.cells[NarrowLine::Value]);
+        const std::optional<double> next = LogCellNumber(ahead.cells[aObs]);
         if (next && *next * w.energyFactor != aValue)
             return *next * w.energyFactor < aValue;
     }
