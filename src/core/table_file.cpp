@@ -259,24 +259,115 @@ void execute(const Database& database, const QString& sql, const QString& path)
                          .arg(displayName(path), database.error()));
 }
 
-void bindValue(sqlite3_stmt* statement, int parameter, const TableColumn& column, std::size_t row)
+// Gives SQLite the value of `column` at `row` as the value of a virtual table's cell.
+void resultValue(sqlite3_context* context, const TableColumn& column, std::size_t row)
 {
     if (column.isNull(row)) {
-        sqlite3_bind_null(statement, parameter);
+        sqlite3_result_null(context);
         return;
     }
     const FieldKind kind = column.kind();
     if (isDoubleKind(kind)) {
-        sqlite3_bind_double(statement, parameter, column.doubleAt(row));
+        sqlite3_result_double(context, column.doubleAt(row));
     }
     else if (isIntegerKind(kind)) {
-        sqlite3_bind_int(statement, parameter, column.integerAt(row));
+        sqlite3_result_int(context, column.integerAt(row));
     }
     else {
         const QByteArray text = column.textAt(row).toUtf8();
-        sqlite3_bind_text(statement, parameter, text.constData(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
+}
+
+// The rows being written, read by SQLite through the virtual table "row_feed": an INSERT ...
+// SELECT from it hands SQLite each value once, without binding a parameter for each.
+struct RowFeed {
+    std::size_t columnCount = 0; // of the table "data"
+    const std::vector<TableColumn>* columns = nullptr;
+    std::span<const std::uint32_t> rows;
+};
+
+struct RowFeedTable : sqlite3_vtab {
+    const RowFeed* feed = nullptr;
+};
+
+struct RowFeedCursor : sqlite3_vtab_cursor {
+    const RowFeed* feed = nullptr;
+    std::size_t position = 0;
+};
+
+int rowFeedConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**)
+{
+    const RowFeed& feed = *static_cast<const RowFeed*>(aux);
+    QStringList columns;
+    for (std::size_t c = 0; c < feed.columnCount; ++c)
+        columns << QStringLiteral("c%1").arg(c);
+    const int result = sqlite3_declare_vtab(
+        db, QStringLiteral("CREATE TABLE x(%1)").arg(columns.join(u',')).toUtf8().constData());
+    if (result != SQLITE_OK)
+        return result;
+    auto* connected = new RowFeedTable{};
+    connected->feed = &feed;
+    *table = connected;
+    return SQLITE_OK;
+}
+
+int rowFeedDisconnect(sqlite3_vtab* table)
+{
+    delete static_cast<RowFeedTable*>(table);
+    return SQLITE_OK;
+}
+
+int rowFeedBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    info->estimatedCost = 1.0; // one pass over the rows, in their order
+    return SQLITE_OK;
+}
+
+int rowFeedOpen(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor)
+{
+    auto* opened = new RowFeedCursor{};
+    opened->feed = static_cast<RowFeedTable*>(table)->feed;
+    *cursor = opened;
+    return SQLITE_OK;
+}
+
+int rowFeedClose(sqlite3_vtab_cursor* cursor)
+{
+    delete static_cast<RowFeedCursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int rowFeedFilter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**)
+{
+    static_cast<RowFeedCursor*>(cursor)->position = 0;
+    return SQLITE_OK;
+}
+
+int rowFeedNext(sqlite3_vtab_cursor* cursor)
+{
+    ++static_cast<RowFeedCursor*>(cursor)->position;
+    return SQLITE_OK;
+}
+
+int rowFeedEof(sqlite3_vtab_cursor* cursor)
+{
+    const auto* at = static_cast<RowFeedCursor*>(cursor);
+    return at->position >= at->feed->rows.size() ? 1 : 0;
+}
+
+int rowFeedColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
+{
+    const auto* at = static_cast<RowFeedCursor*>(cursor);
+    resultValue(context, (*at->feed->columns)[static_cast<std::size_t>(column)],
+                at->feed->rows[at->position]);
+    return SQLITE_OK;
+}
+
+int rowFeedRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
+{
+    *rowid = static_cast<sqlite3_int64>(static_cast<RowFeedCursor*>(cursor)->position);
+    return SQLITE_OK;
 }
 
 // The tables, the format, the columns and, when given, the row count.
@@ -331,32 +422,37 @@ void writeSchema(const Database& database, const QString& path, const std::vecto
     }
 }
 
-// An INSERT of `rowCount` rows, its parameters numbered row after row.
-QString insertStatement(const std::vector<FieldDef>& fields, std::size_t rowCount)
+// The module of "row_feed": a read-only table that exists while a connection uses it (an
+// eponymous virtual table, having no xCreate).
+sqlite3_module rowFeedModule()
 {
-    QStringList rows;
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        QStringList parameters;
-        for (std::size_t c = 1; c <= fields.size(); ++c)
-            parameters << QStringLiteral("?%1").arg(row * fields.size() + c);
-        rows << u'(' + parameters.join(u',') + u')';
-    }
-    return QStringLiteral("INSERT INTO data (%1) VALUES %2").arg(columnList(fields), rows.join(u','));
+    sqlite3_module module{};
+    module.xConnect = rowFeedConnect;
+    module.xBestIndex = rowFeedBestIndex;
+    module.xDisconnect = rowFeedDisconnect;
+    module.xDestroy = rowFeedDisconnect;
+    module.xOpen = rowFeedOpen;
+    module.xClose = rowFeedClose;
+    module.xFilter = rowFeedFilter;
+    module.xNext = rowFeedNext;
+    module.xEof = rowFeedEof;
+    module.xColumn = rowFeedColumn;
+    module.xRowid = rowFeedRowid;
+    return module;
 }
 
-// Inserts `rows` with one statement, binding their values.
-void insertRows(const Database& database, const QString& path, const Statement& insert,
+// Inserts `rows` of `columns` into "data" with `insert`, which reads them from `feed`.
+void insertRows(const Database& database, const QString& path, const Statement& insert, RowFeed& feed,
                 const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows)
 {
-    sqlite3_stmt* statement = insert.handle();
-    int parameter = 1;
-    for (const std::uint32_t row : rows) {
-        for (const TableColumn& column : columns)
-            bindValue(statement, parameter++, column, row);
-    }
-    if (sqlite3_step(statement) != SQLITE_DONE)
+    feed.columns = &columns;
+    feed.rows = rows;
+    const int result = sqlite3_step(insert.handle());
+    sqlite3_reset(insert.handle());
+    feed.columns = nullptr;
+    feed.rows = {};
+    if (result != SQLITE_DONE)
         failWrite(database, path);
-    sqlite3_reset(statement);
 }
 
 // Forces the file or folder at `path` to disk; false on failure.
@@ -468,9 +564,8 @@ QString foreignTableFileMessage(const QString& path)
 
 struct TableFileWriter::Open {
     Database database;
-    std::size_t batch = 1; // rows of the batch insert
-    std::optional<Statement> batchInsert;
-    std::optional<Statement> singleInsert;
+    RowFeed feed; // read by `insert` while it runs
+    std::optional<Statement> insert;
 };
 
 TableFileWriter::TableFileWriter(const QString& path, std::vector<FieldDef> fields, std::size_t expectedRows)
@@ -498,11 +593,13 @@ TableFileWriter::TableFileWriter(const QString& path, std::vector<FieldDef> fiel
                 .arg(expectedRows * m_fields.size() > 1'000'000 ? 16384 : 4096),
             path);
     writeSchema(database, path, m_fields, std::nullopt);
-    constexpr std::size_t MaxParameters = 32766; // SQLite's limit on parameters of a statement
-    m_open->batch = std::clamp<std::size_t>(MaxParameters / m_fields.size(), 1, 32);
-    m_open->batchInsert.emplace(database, insertStatement(m_fields, m_open->batch));
-    m_open->singleInsert.emplace(database, insertStatement(m_fields, 1));
-    if (!m_open->batchInsert->valid() || !m_open->singleInsert->valid())
+    m_open->feed.columnCount = m_fields.size();
+    static const sqlite3_module RowFeedModule = rowFeedModule();
+    if (sqlite3_create_module(database.handle(), "row_feed", &RowFeedModule, &m_open->feed) != SQLITE_OK)
+        failWrite(database, path);
+    m_open->insert.emplace(
+        database, QStringLiteral("INSERT INTO data (%1) SELECT * FROM row_feed").arg(columnList(m_fields)));
+    if (!m_open->insert->valid())
         failWrite(database, path);
 }
 
@@ -515,18 +612,15 @@ TableFileWriter::~TableFileWriter()
 void TableFileWriter::writeRows(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
                                 const TableWriteProgress& progress)
 {
-    // Rows go in batches of several rows a statement, which spares SQLite most of its
-    // per-statement work; the rows left over go one by one.
-    constexpr std::size_t BatchesPerReport = 256;
-    const std::size_t batch = m_open->batch;
-    std::size_t done = 0;
-    for (std::size_t batches = 1; done + batch <= rows.size(); done += batch, ++batches) {
-        insertRows(m_open->database, m_path, *m_open->batchInsert, columns, rows.subspan(done, batch));
-        if (progress && batches % BatchesPerReport == 0)
-            progress(done + batch, rows.size());
+    // Rows go in parts, each by one statement, with the progress told after each.
+    constexpr std::size_t PartRows = 8192;
+    for (std::size_t done = 0; done < rows.size(); done += PartRows) {
+        const std::span<const std::uint32_t> part =
+            rows.subspan(done, std::min(PartRows, rows.size() - done));
+        insertRows(m_open->database, m_path, *m_open->insert, m_open->feed, columns, part);
+        if (progress && done + part.size() < rows.size())
+            progress(done + part.size(), rows.size());
     }
-    for (; done < rows.size(); ++done)
-        insertRows(m_open->database, m_path, *m_open->singleInsert, columns, rows.subspan(done, 1));
     m_rowCount += rows.size();
     if (progress)
         progress(rows.size(), rows.size());
@@ -576,8 +670,7 @@ void TableFileWriter::writeRowCount()
         if (sqlite3_step(info.handle()) != SQLITE_DONE)
             failWrite(database, m_path);
     }
-    m_open->batchInsert.reset();
-    m_open->singleInsert.reset();
+    m_open->insert.reset();
     execute(database, QStringLiteral("COMMIT"), m_path);
     if (m_open->database.close() != SQLITE_OK)
         failWrite(database, m_path);
