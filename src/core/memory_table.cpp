@@ -97,6 +97,7 @@ void MemoryTable::installEmptyRows()
 void MemoryTable::createFields()
 {
     m_fields.clear();
+    m_readOnlyFields = 0;
     for (std::size_t i = 0; i < m_structure.size(); ++i)
         m_fields.push_back(std::make_unique<TableField>(*this, static_cast<int>(i)));
 }
@@ -568,11 +569,8 @@ void MemoryTable::appendNumbers(std::span<const double> values)
     checkBrowseMode();
     if (values.size() != m_columns.size())
         throw TableError(QStringLiteral("La ligne ajoutée n'a pas le nombre de colonnes de la table."));
-    for (std::size_t c = 0; c < values.size(); ++c) {
-        if (!std::isnan(values[c]) && m_fields[c]->readOnly())
-            throw TableError(
-                QStringLiteral("La colonne « %1 » ne peut pas être modifiée.").arg(m_fields[c]->fieldName()));
-    }
+    if (m_readOnlyFields > 0)
+        requireWritableFields(values);
     const std::uint32_t row = countPhysicalRow();
     for (std::size_t c = 0; c < values.size(); ++c) {
         if (!m_columns[c].appendNumber(values[c])) {
@@ -588,6 +586,15 @@ void MemoryTable::appendNumbers(std::span<const double> values)
     placeInsertedRow(row);
     m_changed = true;
     notify(TableChange::Data);
+}
+
+void MemoryTable::requireWritableFields(std::span<const double> values) const
+{
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        if (!std::isnan(values[c]) && m_fields[c]->readOnly())
+            throw TableError(
+                QStringLiteral("La colonne « %1 » ne peut pas être modifiée.").arg(m_fields[c]->fieldName()));
+    }
 }
 
 void MemoryTable::reserveRows(std::size_t rowCount)

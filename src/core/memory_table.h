@@ -230,6 +230,11 @@ protected:
     const std::vector<std::uint32_t>& orderedRows() const;
 
 private:
+    friend class TableField;
+    // Keeps count of the read-only fields as a field's switch turns on (true) or off (false).
+    void countReadOnlyField(bool readOnly) { m_readOnlyFields += readOnly ? 1 : -1; }
+    // Raises TableError when one of `values` goes to a read-only field.
+    void requireWritableFields(std::span<const double> values) const;
     void requireActive() const;
     void requireWritable() const;
     void requireEditing() const;
@@ -270,6 +275,8 @@ private:
     std::vector<FieldDef> m_structure;
     std::vector<TableColumn> m_columns;
     std::vector<std::unique_ptr<TableField>> m_fields;
+    // How many of m_fields are read-only: appending a row checks them only when some are.
+    int m_readOnlyFields = 0;
     std::size_t m_physicalCount = 0;
     std::vector<bool> m_deleted;
     std::vector<std::uint32_t> m_order;

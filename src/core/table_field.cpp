@@ -21,6 +21,16 @@ TableField::TableField(MemoryTable& table, int index)
     : m_table(table), m_index(index),
       m_readOnly(table.structure().at(static_cast<std::size_t>(index)).kind == FieldKind::AutoInc)
 {
+    if (m_readOnly)
+        m_table.countReadOnlyField(true);
+}
+
+void TableField::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    m_table.countReadOnlyField(readOnly);
 }
 
 const QString& TableField::fieldName() const

@@ -62,7 +62,7 @@ public:
     void setDisplayFormat(const QString& format) { m_displayFormat = format; }
 
     bool readOnly() const { return m_readOnly; }
-    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setReadOnly(bool readOnly);
 
     TProviderFlags providerFlags() const { return m_providerFlags; }
     void setProviderFlags(TProviderFlags flags) { m_providerFlags = flags; }

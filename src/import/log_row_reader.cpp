@@ -12,6 +12,7 @@
 #include "import/log_prefetch.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <limits>
@@ -800,10 +801,17 @@ void TLogRowReader::Store(const RowValues& r)
     if (r.append) {
         m_rowNumbers.assign(static_cast<std::size_t>(m_table.fieldCount()),
                             std::numeric_limits<double>::quiet_NaN());
-        // Only the quantities given a value, found word by word in the long set of all of them.
+        // Only the quantities given a value, taken 64 at a time as a word of bits whose set
+        // bits are walked lowest first.
         const std::bitset<FieldObsCount> stored = r.written & r.has;
-        for (std::size_t i = stored._Find_first(); i < stored.size(); i = stored._Find_next(i))
-            m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
+        const std::bitset<FieldObsCount> wordMask{~std::uint64_t{0}};
+        for (std::size_t first = 0; first < stored.size(); first += 64) {
+            for (std::uint64_t word = ((stored >> first) & wordMask).to_ullong(); word != 0;
+                 word &= word - 1) {
+                const std::size_t i = first + static_cast<std::size_t>(std::countr_zero(word));
+                m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
+            }
+        }
         m_table.appendNumbers(m_rowNumbers);
     }
     else {

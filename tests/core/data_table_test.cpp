@@ -387,8 +387,13 @@ TEST(Editing, AppendNumbersGivesTheRowsThatAppendSetAndPostGive)
     EXPECT_THROW(byNumbers.appendNumbers(std::span(text).first(5)), TableError);
     for (const auto& refused : {text, tooLarge})
         EXPECT_THROW(byNumbers.appendNumbers(refused), TableError);
+    // A fitting value for a column switched read-only, whichever way the switch went before.
+    const std::array<double, 6> toReadOnly{nan, dateOf(2012, 3, 6), 1.0, 1.0, 1.0, nan};
     byNumbers.field(3).setReadOnly(true);
-    EXPECT_THROW(byNumbers.appendNumbers(tooLarge), TableError);
+    byNumbers.field(4).setReadOnly(false);
+    byNumbers.field(2).setReadOnly(true);
+    byNumbers.field(2).setReadOnly(false);
+    EXPECT_THROW(byNumbers.appendNumbers(toReadOnly), TableError);
     byNumbers.field(3).setReadOnly(false);
     EXPECT_EQ(byNumbers.recordCount(), rows.size());
     EXPECT_EQ(byNumbers.naturalRows().size(), rows.size());
