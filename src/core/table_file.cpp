@@ -445,6 +445,10 @@ sqlite3_module rowFeedModule()
 void insertRows(const Database& database, const QString& path, const Statement& insert, RowFeed& feed,
                 const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows)
 {
+    // The table reads one column of `columns` for each of its own.
+    if (columns.size() != feed.columnCount)
+        throw TableError(QStringLiteral("Les colonnes à écrire ne sont pas celles du fichier « %1 ».")
+                             .arg(displayName(path)));
     feed.columns = &columns;
     feed.rows = rows;
     const int result = sqlite3_step(insert.handle());
@@ -455,7 +459,6 @@ void insertRows(const Database& database, const QString& path, const Statement& 
         failWrite(database, path);
 }
 
-// Forces the file or folder at `path` to disk; false on failure.
 } // namespace
 
 TableContent readTableFile(const QString& path)
