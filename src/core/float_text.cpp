@@ -148,8 +148,12 @@ bool readPlainDecimal(QStringView text, double& aValue)
     std::uint64_t digits = 0;
     const auto readDigits = [&digits, &at, end] {
         const char16_t* const from = at;
-        for (; at != end && static_cast<char16_t>(*at - u'0') <= 9; ++at)
-            digits = digits * 10 + static_cast<std::uint64_t>(*at - u'0');
+        for (; at != end; ++at) {
+            const unsigned digit = static_cast<unsigned>(*at) - u'0';
+            if (digit > 9)
+                break;
+            digits = digits * 10 + digit;
+        }
         return at - from;
     };
     const std::ptrdiff_t integerDigits = readDigits();
@@ -168,8 +172,9 @@ bool readPlainDecimal(QStringView text, double& aValue)
 }
 
 // The general form [-]digits[.digits][(E|e)[+|-]digits] (a "," read as ".") into `aValue`, as
-// from_chars reads it. False for any other text and for a value beyond the double range.
-bool readGeneralNumber(QStringView text, double& aValue)
+// from_chars reads it. False for any other text and for a value beyond the double range. Kept
+// out of line: its buffer would otherwise weigh on every call of the plain form.
+[[gnu::noinline]] bool readGeneralNumber(QStringView text, double& aValue)
 {
     // A number longer than this holds no more precision; it is read as no number.
     constexpr qsizetype MaxLength = 128;
@@ -194,8 +199,12 @@ bool readGeneralNumber(QStringView text, double& aValue)
 
 bool parseNumberAnySep(QStringView text, double& aValue)
 {
-    // Most numbers have no blank around them.
-    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+    // Most numbers have no blank around them: an end above the blanks of ASCII and below its
+    // end is none.
+    const auto maybeBlank = [](QChar c) {
+        return (c.unicode() <= u' ' || c.unicode() >= 0x7F) && c.isSpace();
+    };
+    if (!text.isEmpty() && (maybeBlank(text.front()) || maybeBlank(text.back())))
         text = text.trimmed();
     if (!text.isEmpty() && text.front() == u'+') {
         text = text.mid(1);
