@@ -74,6 +74,13 @@ void fill(MemoryTable& table, const std::vector<FieldDef>& fields, const std::ve
 }
 
 // Compares value by value; doubles bit for bit.
+// Sets the power of the row being edited or inserted, and posts it.
+void postPower(MemoryTable& table, double power)
+{
+    table.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(power);
+    table.post();
+}
+
 void expectSameRows(MemoryTable& table, const std::vector<Row>& rows)
 {
     ASSERT_EQ(table.recordCount(), rows.size());
@@ -351,8 +358,7 @@ TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
          [](MemoryTable& t) {
              appendMeasurement(t, dateOf(2012, 1, 4), 40);
              t.edit();
-             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(41);
-             t.post();
+             postPower(t, 41);
          },
          true},
         {"a row inserted among rows not handed yet",
@@ -360,24 +366,21 @@ TEST_F(TableFileTest, StreamedSaveWritesTheTableAsItEndsUp)
              appendMeasurement(t, dateOf(2012, 1, 5), 50);
              t.setRecNo(4);
              t.insert();
-             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(45);
-             t.post();
+             postPower(t, 45);
          },
          true},
         {"a handed row edited",
          [](MemoryTable& t) {
              t.first();
              t.edit();
-             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(-1);
-             t.post();
+             postPower(t, -1);
          },
          false},
         {"a row inserted among the handed ones",
          [](MemoryTable& t) {
              t.setRecNo(2);
              t.insert();
-             t.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(15);
-             t.post();
+             postPower(t, 15);
          },
          false},
         {"a handed row deleted",
