@@ -4,6 +4,7 @@
 #include "core/routines.h"
 #include "core/table_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -182,6 +183,10 @@ bool TableColumn::appendConvertedNumber(double value)
 
 void TableColumn::appendRows(const TableColumn& source, std::span<const std::uint32_t> rows)
 {
+    if (!rows.empty() && isRunOfRows(rows)) {
+        appendRowRun(source, rows.front(), rows.size());
+        return;
+    }
     // Values are gathered into room made at once; those of null rows are copied too and stay
     // meaningless.
     const auto gather = [&](auto& values, const auto& from) {
@@ -201,6 +206,45 @@ void TableColumn::appendRows(const TableColumn& source, std::span<const std::uin
     m_nullBits.resize((m_rowCount + 63) / 64);
     for (std::size_t k = 0; k < rows.size(); ++k)
         putNullBit(start + k, source.isNull(rows[k]));
+}
+
+bool TableColumn::isRunOfRows(std::span<const std::uint32_t> rows)
+{
+    const std::uint32_t first = rows.front();
+    bool run = true;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        run &= rows[k] == first + k; // no early exit: the loop stays vectorised
+    return run;
+}
+
+void TableColumn::appendRowRun(const TableColumn& source, std::size_t first, std::size_t count)
+{
+    const auto copy = [&](auto& values, const auto& from) {
+        const auto begin = from.begin() + static_cast<std::ptrdiff_t>(first);
+        values.insert(values.end(), begin, begin + static_cast<std::ptrdiff_t>(count));
+    };
+    if (isDoubleKind(m_kind))
+        copy(m_doubles, source.m_doubles);
+    else if (isIntegerKind(m_kind))
+        copy(m_integers, source.m_integers);
+    else
+        copy(m_texts, source.m_texts);
+    const std::size_t start = m_rowCount;
+    m_rowCount += count;
+    m_nullBits.resize((m_rowCount + 63) / 64);
+    // Up to 64 bits at a time, each piece ending at or before the end of a word of ours.
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t to = start + done;
+        const std::size_t from = first + done;
+        const std::size_t piece = std::min<std::size_t>(64 - (to & 63), count - done);
+        std::uint64_t bits = source.m_nullBits[from >> 6] >> (from & 63);
+        if ((from & 63) + piece > 64)
+            bits |= source.m_nullBits[(from >> 6) + 1] << (64 - (from & 63));
+        const std::uint64_t mask = piece == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << piece) - 1;
+        std::uint64_t& word = m_nullBits[to >> 6];
+        word = (word & ~(mask << (to & 63))) | ((bits & mask) << (to & 63));
+        done += piece;
+    }
 }
 
 QVariant TableColumn::value(std::size_t row) const

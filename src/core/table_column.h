@@ -89,6 +89,10 @@ public:
     std::size_t byteSize() const;
 
 private:
+    // Whether `rows` (not empty) are consecutive and rising: copied as one run by appendRowRun.
+    static bool isRunOfRows(std::span<const std::uint32_t> rows);
+    // appendRows for the rows first .. first + count - 1 of `source`.
+    void appendRowRun(const TableColumn& source, std::size_t first, std::size_t count);
     // appendNumber for a NaN or a column of another kind than double.
     bool appendConvertedNumber(double value);
     // Counts one more row, whose value was just added, and its null bit.
