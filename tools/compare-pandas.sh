@@ -2,12 +2,15 @@
 # Compares a whole-process "helionyx-cli import" of a year of daily logs with pandas reading the
 # same files (read_csv of each file, then concat). The logs are those of bench/bench_import.cpp:
 # 365 files of 288 five-minute lines, ";" separated, decimal commas.
-# Usage: tools/compare-pandas.sh [HELIONYX_CLI] [DAYS]
+# Usage: tools/compare-pandas.sh [HELIONYX_CLI] [DAYS] [RUNS]
+# Each side runs RUNS times (5 unless given), alternately, once the logs are on disk (the write-back
+# of the logs just made would otherwise weigh on whichever runs first); the medians are compared.
 # Needs python3-pandas (Debian package). Not part of CI: the figures depend on the machine.
 set -euo pipefail
 
 CLI="${1:-build-rel/src/cli/helionyx-cli}"
 DAYS="${2:-365}"
+RUNS="${3:-5}"
 PYTHON=/usr/bin/python3
 [ -x "$CLI" ] || { echo "compare-pandas : programme introuvable : $CLI" >&2; exit 1; }
 "$PYTHON" -c 'import pandas' 2>/dev/null || { echo "compare-pandas : pandas manque (apt-get install python3-pandas)" >&2; exit 1; }
@@ -93,11 +96,6 @@ measure() {
     { time "$@" > /dev/null 2> "$WORK/err"; } 2>&1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
 }
 
-# The import, the whole process, into a new data file.
-read -r cliWall cliCpu < <(HELIONYX_HOME="$WORK" measure "$CLI" import "$WORK/model.imp" --replace --yes)
-rows=$("$CLI" table "$WORK/data.cds" 2> /dev/null | tail -n +2 | wc -l)
-[ "$rows" -eq $((DAYS * 288)) ] || { echo "compare-pandas : l'import a écrit $rows lignes" >&2; exit 1; }
-
 # pandas: read_csv of each file and concat, timed inside the interpreter (after "import pandas")
 # and as a whole process.
 cat > "$WORK/read.py" <<'PY'
@@ -110,9 +108,34 @@ assert len(table) == len(files) * 288
 with open(sys.argv[2], "w") as out:
     out.write("%.3f %.3f\n" % (time.perf_counter() - start, time.process_time() - cpu))
 PY
-read -r pandasWall pandasCpu < <(measure "$PYTHON" "$WORK/read.py" "$WORK/logs" "$WORK/inside")
-read -r insideWall insideCpu < "$WORK/inside"
 
+# The median of the numbers on standard input, one a line.
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+sync
+: > "$WORK/cli.txt"
+: > "$WORK/pandas.txt"
+: > "$WORK/inside.txt"
+for _ in $(seq "$RUNS"); do
+    # The import, the whole process, into a new data file.
+    rm -f "$WORK"/data.*
+    sed -i 's|^LAST_FILE=.*|LAST_FILE=|' "$WORK/model.imp"
+    HELIONYX_HOME="$WORK" measure "$CLI" import "$WORK/model.imp" --replace --yes >> "$WORK/cli.txt"
+    rows=$("$CLI" table "$WORK/data.cds" 2> /dev/null | tail -n +2 | wc -l)
+    [ "$rows" -eq $((DAYS * 288)) ] || { echo "compare-pandas : l'import a écrit $rows lignes" >&2; exit 1; }
+    measure "$PYTHON" "$WORK/read.py" "$WORK/logs" "$WORK/inside" >> "$WORK/pandas.txt"
+    cat "$WORK/inside" >> "$WORK/inside.txt"
+done
+cliWall=$(cut -d' ' -f1 "$WORK/cli.txt" | median)
+cliCpu=$(cut -d' ' -f2 "$WORK/cli.txt" | median)
+pandasWall=$(cut -d' ' -f1 "$WORK/pandas.txt" | median)
+pandasCpu=$(cut -d' ' -f2 "$WORK/pandas.txt" | median)
+insideWall=$(cut -d' ' -f1 "$WORK/inside.txt" | median)
+insideCpu=$(cut -d' ' -f2 "$WORK/inside.txt" | median)
+
+echo "médianes de $RUNS mesures"
 echo "mesure;helionyx_cli_import;pandas_read_csv_concat;pandas_processus_entier"
 echo "temps_reel_s;$cliWall;$insideWall;$pandasWall"
 echo "temps_cpu_s;$cliCpu;$insideCpu;$pandasCpu"
