@@ -14,6 +14,16 @@ std::vector<std::uint32_t> firstRows(std::size_t count)
     return rows;
 }
 
+// Whether `rows` (not empty) rise one by one: rows appended in order, copied as one run.
+bool isRunOfRows(std::span<const std::uint32_t> rows)
+{
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        if (rows[k] != rows[k - 1] + 1)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 StreamedTableSave::StreamedTableSave(const QString& path, std::vector<FieldDef> fields,
@@ -50,8 +60,13 @@ void StreamedTableSave::add(const std::vector<TableColumn>& columns, std::span<c
         }
         const std::span<const std::uint32_t> piece =
             rows.first(std::min(PartRows - m_part.count, rows.size()));
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            m_part.columns[c].appendRows(columns[c], piece);
+        const bool run = isRunOfRows(piece);
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (run)
+                m_part.columns[c].appendRowRun(columns[c], piece.front(), piece.size());
+            else
+                m_part.columns[c].appendRows(columns[c], piece);
+        }
         m_part.count += piece.size();
         m_rowsHanded += piece.size();
         rows = rows.subspan(piece.size());

@@ -183,10 +183,6 @@ bool TableColumn::appendConvertedNumber(double value)
 
 void TableColumn::appendRows(const TableColumn& source, std::span<const std::uint32_t> rows)
 {
-    if (!rows.empty() && isRunOfRows(rows)) {
-        appendRowRun(source, rows.front(), rows.size());
-        return;
-    }
     // Values are gathered into room made at once; those of null rows are copied too and stay
     // meaningless.
     const auto gather = [&](auto& values, const auto& from) {
@@ -206,15 +202,6 @@ void TableColumn::appendRows(const TableColumn& source, std::span<const std::uin
     m_nullBits.resize((m_rowCount + 63) / 64);
     for (std::size_t k = 0; k < rows.size(); ++k)
         putNullBit(start + k, source.isNull(rows[k]));
-}
-
-bool TableColumn::isRunOfRows(std::span<const std::uint32_t> rows)
-{
-    const std::uint32_t first = rows.front();
-    bool run = true;
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        run &= rows[k] == first + k; // no early exit: the loop stays vectorised
-    return run;
 }
 
 void TableColumn::appendRowRun(const TableColumn& source, std::size_t first, std::size_t count)

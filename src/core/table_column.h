@@ -52,6 +52,9 @@ public:
     }
     // Adds the rows `rows` of `source`, a column of the same kind, in that order.
     void appendRows(const TableColumn& source, std::span<const std::uint32_t> rows);
+    // Adds the rows first .. first + count - 1 of `source`, a column of the same kind: as
+    // appendRows, with the values copied as one block and the null bits a word at a time.
+    void appendRowRun(const TableColumn& source, std::size_t first, std::size_t count);
     void clear() { resize(0); }
 
     bool isNull(std::size_t row) const { return (m_nullBits[row >> 6] >> (row & 63)) & 1U; }
@@ -89,10 +92,6 @@ public:
     std::size_t byteSize() const;
 
 private:
-    // Whether `rows` (not empty) are consecutive and rising: copied as one run by appendRowRun.
-    static bool isRunOfRows(std::span<const std::uint32_t> rows);
-    // appendRows for the rows first .. first + count - 1 of `source`.
-    void appendRowRun(const TableColumn& source, std::size_t first, std::size_t count);
     // appendNumber for a NaN or a column of another kind than double.
     bool appendConvertedNumber(double value);
     // Counts one more row, whose value was just added, and its null bit.
