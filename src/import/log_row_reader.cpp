@@ -100,9 +100,10 @@ std::optional<QStringView> lineText(const TLogCell& cell)
 
 // The values of the row being written: those the row held (an edited row) and those set since.
 struct TLogRowReader::RowValues {
-    std::array<double, FieldObsCount> value; // meaningful where `has` or `written` is set
-    std::bitset<FieldObsCount> has;          // the value is not null
-    std::bitset<FieldObsCount> written;      // set since the row was chosen
+    // NaN for a null value; meaningful only for the quantities with a table column, the only
+    // ones read or set.
+    std::array<double, FieldObsCount> value;
+    std::bitset<FieldObsCount> written; // set since the row was chosen
     const std::array<int, FieldObsCount>* column = nullptr;
     bool append = true;
 
@@ -114,19 +115,18 @@ struct TLogRowReader::RowValues {
     bool isNull(TFieldObs obs) const
     {
         requireColumn(obs);
-        return !has[obs];
+        return std::isnan(value[obs]);
     }
     // The value as a number; a null value reads 0.
     double asFloat(TFieldObs obs) const
     {
         requireColumn(obs);
-        return has[obs] ? value[obs] : 0.0;
+        return std::isnan(value[obs]) ? 0.0 : value[obs];
     }
     void set(TFieldObs obs, double v)
     {
         requireColumn(obs);
         value[obs] = v;
-        has[obs] = !std::isnan(v);
         written[obs] = true;
     }
 };
@@ -141,7 +141,8 @@ struct TLogRowReader::FileWalk {
     double currentFactor = 1.0;
     double powerFactor = 1.0;
     double energyFactor = 1.0;
-    double shift = 0.0; // [days]
+    std::array<double, FieldObsCount> factor{}; // of each quantity: one of the three, or 1
+    double shift = 0.0;                         // [days]
     TDateTime defaultDate = 0.0;
     TFieldObs pDC = fobsDC_P_MPP;
     TFieldObs pAC = fobsAC_P;
@@ -226,6 +227,13 @@ void TLogRowReader::Start(const TMapping& aMapping, TImportFlags aFlags, double 
         m_column[field.ID] =
             field.FieldType.empty() ? -1 : m_table.fieldIndex(catalogueText(field.FieldName));
     m_dateColumn = m_column[fobsDate];
+    m_tableQuantities.clear();
+    for (const TFieldDescription& field : FieldDescriptions) {
+        if (m_column[field.ID] >= 0)
+            m_tableQuantities.push_back({field.ID, m_column[field.ID]});
+    }
+    m_rowNumbers.assign(static_cast<std::size_t>(m_table.fieldCount()),
+                        std::numeric_limits<double>::quiet_NaN());
     m_rowsWritten = 0;
     m_lastTime.reset();
     m_lastDay.reset();
@@ -258,6 +266,20 @@ bool TLogRowReader::ImportFile(const QString& aFileName, bool aTrim, TDateTime a
 bool TLogRowReader::ImportCounterFile(const QString& aFileName, TDateTime aDefaultDate)
 {
     return ReadFile(aFileName, false, aDefaultDate, true);
+}
+
+bool ReadLogValueNumber(const TLogCell& cell, double& aNumber)
+{
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        aNumber = cell.value().toDouble();
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::unique_ptr<TFileLoader> MakeLogLoader(const TImportSettings& aSettings, UserMessages* aMessages)
@@ -316,6 +338,8 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     w.currentFactor = CurrentFactor(m_settings.Current);
     w.powerFactor = PowerFactor(m_settings.Power);
     w.energyFactor = EnergyFactor(m_settings.Energy);
+    for (const TFieldDescription& field : FieldDescriptions)
+        w.factor[field.ID] = Factor(w, field.ID);
     w.shift = m_settings.ShiftHour ? m_settings.ShiftHourVal / SecondsPerDay : 0.0;
     w.pDC = m_settings.NbMPP == 1 ? fobsDC_P_MPP : fobsDC_PTOT_MPP;
     w.pAC = m_settings.NbPhase == 1 ? fobsAC_P : fobsAC_PTOT;
@@ -745,11 +769,11 @@ std::optional<double> TLogRowReader::CellValue(const FileWalk& w, TFieldObs aObs
     return ReadCellValue(w, aObs, value) ? std::optional(value) : std::nullopt;
 }
 
-bool TLogRowReader::ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const
+inline bool TLogRowReader::ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const
 {
     if (!ReadLogCellNumber(w.data[aObs], aValue))
         return false;
-    aValue *= Factor(w, aObs);
+    aValue *= w.factor[aObs];
     return true;
 }
 
@@ -773,25 +797,22 @@ bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
     const bool matches = !m_pastEnd && m_table.column(m_dateColumn).doubleAt(*m_table.currentRow()) == aTime;
     if (m_settings.Merge && !matches)
         return false;
-    r.has.reset();
     r.written.reset();
     r.column = &m_column;
     r.append = !matches;
+    constexpr double Null = std::numeric_limits<double>::quiet_NaN();
     if (r.append) {
+        for (const TableQuantity& stored : m_tableQuantities)
+            r.value[stored.quantity] = Null;
         r.set(fobsDate, aTime);
         return true;
     }
     const std::uint32_t row = *m_table.currentRow();
-    for (int obs = 0; obs < FieldObsCount; ++obs) {
-        const int column = m_column[static_cast<std::size_t>(obs)];
-        if (column < 0)
-            continue;
-        const TableColumn& values = m_table.column(column);
-        if (values.isNull(row))
-            continue;
-        r.has[static_cast<std::size_t>(obs)] = true;
-        r.value[static_cast<std::size_t>(obs)] =
-            isDoubleKind(values.kind()) ? values.doubleAt(row) : values.integerAt(row);
+    for (const TableQuantity& stored : m_tableQuantities) {
+        const TableColumn& values = m_table.column(stored.column);
+        r.value[stored.quantity] = values.isNull(row)            ? Null
+                                   : isDoubleKind(values.kind()) ? values.doubleAt(row)
+                                                                 : values.integerAt(row);
     }
     return true;
 }
@@ -799,33 +820,23 @@ bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
 void TLogRowReader::Store(const RowValues& r)
 {
     if (r.append) {
-        m_rowNumbers.assign(static_cast<std::size_t>(m_table.fieldCount()),
-                            std::numeric_limits<double>::quiet_NaN());
-        // Only the quantities given a value, taken 64 at a time as a word of bits whose set
-        // bits are walked lowest first.
-        const std::bitset<FieldObsCount> stored = r.written & r.has;
-        const std::bitset<FieldObsCount> wordMask{~std::uint64_t{0}};
-        for (std::size_t first = 0; first < stored.size(); first += 64) {
-            for (std::uint64_t word = ((stored >> first) & wordMask).to_ullong(); word != 0;
-                 word &= word - 1) {
-                const std::size_t i = first + static_cast<std::size_t>(std::countr_zero(word));
-                m_rowNumbers[static_cast<std::size_t>(m_column[i])] = r.value[i];
-            }
-        }
+        // The columns without a quantity keep the null Start gave them.
+        for (const TableQuantity& stored : m_tableQuantities)
+            m_rowNumbers[static_cast<std::size_t>(stored.column)] = r.value[stored.quantity];
         m_table.appendNumbers(m_rowNumbers);
     }
     else {
         m_table.edit();
-        for (std::size_t i = 0; i < static_cast<std::size_t>(FieldObsCount); ++i) {
-            if (!r.written[i])
+        for (const TableQuantity& stored : m_tableQuantities) {
+            if (!r.written[stored.quantity])
                 continue;
-            const int column = m_column[i];
-            if (!r.has[i])
-                m_table.setFieldValue(column, QVariant());
-            else if (isDoubleKind(m_table.column(column).kind()))
-                m_table.setFieldValue(column, r.value[i]);
+            const double value = r.value[stored.quantity];
+            if (std::isnan(value))
+                m_table.setFieldValue(stored.column, QVariant());
+            else if (isDoubleKind(m_table.column(stored.column).kind()))
+                m_table.setFieldValue(stored.column, value);
             else
-                m_table.setFieldValue(column, static_cast<int>(std::nearbyint(r.value[i])));
+                m_table.setFieldValue(stored.column, static_cast<int>(std::nearbyint(value)));
         }
         m_table.post();
     }
@@ -1018,7 +1029,7 @@ void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
         if (field == fobsVent && std::abs(value) > WindLimit)
             value = 0.0;
         if (field >= fobsP_Maison)
-            value *= Factor(w, field);
+            value *= w.factor[field];
         if (FieldDescriptions[field].FieldType == "TIntegerField")
             value = std::nearbyint(value);
         r.set(field, value);

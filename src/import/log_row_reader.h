@@ -40,22 +40,17 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
                                        const TLogCell& aDateCell, const TLogCell& aTimeCell,
                                        TDateTime aDefaultDate);
 
+// The number of a log cell that holds a workbook value into `aNumber`: the number as it is;
+// false for a value of another kind.
+bool ReadLogValueNumber(const TLogCell& cell, double& aNumber);
+
 // The number of a log cell into `aNumber`: a workbook number as it is; a text read by
 // parseNumberAnySep; false for anything else.
 inline bool ReadLogCellNumber(const TLogCell& cell, double& aNumber)
 {
-    switch (cell.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool:
-        aNumber = cell.value().toDouble();
-        return true;
-    case QMetaType::QString:
+    if (cell.typeId() == QMetaType::QString)
         return cell.textNumber(aNumber);
-    default:
-        return false;
-    }
+    return ReadLogValueNumber(cell, aNumber);
 }
 
 // The same as an optional.
@@ -205,6 +200,12 @@ private:
     std::array<double, 9> m_lastCounter{};
     std::optional<DayState> m_lastDay; // the day of the last record read, at its end
     std::int64_t m_rowsWritten = 0;
+    // The quantities with a table column, in catalogue order.
+    struct TableQuantity {
+        TFieldObs quantity;
+        int column;
+    };
+    std::vector<TableQuantity> m_tableQuantities;
     std::vector<double> m_rowNumbers; // the row being appended, one value per table column
     CompiledLayout m_dateDecoder;
     CompiledLayout m_hourDecoder;
