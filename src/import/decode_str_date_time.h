@@ -22,9 +22,19 @@
 #include <optional>
 #include <vector>
 
-// The texts captured by the groups of a layout's pattern, by group number (1 to 7; a layout
-// has at most seven tokens). A group that took no part is empty.
-using DateCaptures = std::array<QStringView, 8>;
+// What the groups of a layout's pattern read, by group number (1 to 7; a layout has at most
+// seven tokens): each group's decimal value where it holds one.
+struct DateGroups {
+    std::array<std::uint16_t, 8> number{};
+    // Bit g: group g holds one or more of the digits 0-9 and its value fits in 16 bits.
+    std::uint8_t numbered = 0;
+    // Bit g: group g holds "p" or "P" (the first letter of a 12-hour clock's "PM").
+    std::uint8_t afternoon = 0;
+    // The month of the group holding a month name (layouts with "MMM"); 0 for none known.
+    std::uint16_t monthByName = 0;
+
+    bool hasNumber(int group) const { return (numbered >> group & 1) != 0; }
+};
 
 // A layout's pattern made only of digit groups "([\d]*)", "AM/PM" groups, "." and plain ASCII
 // characters, matched the way the regular expression tries it first: from the text's start,
@@ -36,9 +46,10 @@ class DateLayoutScanner {
 public:
     // The scanner of `aPattern`; empty when the pattern holds anything else.
     static std::optional<DateLayoutScanner> compile(QStringView aPattern);
-    // Whether the first try matches `aText`, filling `aCaptures` when it does. A text holding
-    // a surrogate code unit is left to the regular expression, which checks its UTF-16.
-    bool match(QStringView aText, DateCaptures& aCaptures) const;
+    // Whether the first try matches `aText`, reading the numbers of the groups into `aGroups`
+    // as it goes when it does. A text holding a surrogate code unit is left to the regular
+    // expression, which checks its UTF-16.
+    bool match(QStringView aText, DateGroups& aGroups) const;
 
 private:
     enum class Step : std::uint8_t { Digits, Meridiem, AnyCharacter, Character };
@@ -93,8 +104,8 @@ public:
 private:
     enum Component { cDay, cMonth, cYear, cHour, cMinute, cSecond, ComponentCount };
 
-    // Converts the captured components; false when one does not convert.
-    bool ReadComponents(const DateCaptures& aCaptures, std::uint16_t& AYear, std::uint16_t& AMonth,
+    // The components from the groups of a match; false when one does not convert.
+    bool ReadComponents(const DateGroups& aGroups, std::uint16_t& AYear, std::uint16_t& AMonth,
                         std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                         std::uint16_t& ASeconde) const;
     int MonthFromName(QStringView aName) const;

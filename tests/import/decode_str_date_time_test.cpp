@@ -220,8 +220,8 @@ TEST(DecodeStrDateTime, TheScannerDecodesEveryTextAsTheRegularExpressionAlone)
             const std::string where = (layout + " / " + text).toStdString();
             EXPECT_EQ(ok1, ok2) << where;
             EXPECT_EQ(std::tie(y1, mo1, d1, h1, mi1, s1), std::tie(y2, mo2, d2, h2, mi2, s2)) << where;
-            DateCaptures captures;
-            scanned += scanner && scanner->match(text, captures);
+            DateGroups groups;
+            scanned += scanner && scanner->match(text, groups);
         }
     }
     // Enough of the texts go through the scanner for the comparison to mean something.
@@ -255,8 +255,8 @@ TEST(DecodeStrDateTime, TheScannerReadsTheLayoutsOfLogsAtOnceAndLeavesTheRestToT
     for (const ScanCase& c : cases) {
         const std::optional<DateLayoutScanner> scanner =
             DateLayoutScanner::compile(TDecodeStrDateTime(QString::fromUtf8(c.layout)).pattern());
-        DateCaptures captures;
-        EXPECT_EQ(scanner && scanner->match(QString::fromUtf8(c.text), captures), c.scanned)
+        DateGroups groups;
+        EXPECT_EQ(scanner && scanner->match(QString::fromUtf8(c.text), groups), c.scanned)
             << c.layout << " / " << c.text;
     }
 }
