@@ -99,20 +99,34 @@ bool replaceFirst(QString& text, const QString& token, const QString& by)
 
 constexpr std::uint32_t LargestComponent = std::numeric_limits<std::uint16_t>::max();
 
-// `number` followed by the decimal digit `digit`, held at LargestComponent + 1 once it exceeds
-// 16 bits (further digits only make it larger).
-std::uint32_t appendDigit(std::uint32_t number, std::uint32_t digit)
+bool isDigit(char16_t c)
 {
-    return std::min(number * 10 + digit, LargestComponent + 1);
+    return c >= u'0' && c <= u'9';
 }
 
-// Records the number read by group `group` when it holds a digit and fits in 16 bits.
-void setGroupNumber(DateGroups& groups, int group, bool anyDigit, std::uint32_t number)
+// The digits that a 32-bit number holds whatever they are.
+constexpr qsizetype ExactDigits = 9;
+
+// The value of the decimal digits [from, to), held at LargestComponent + 1 once it exceeds 16 bits
+// (further digits only make it larger).
+std::uint32_t digitsValue(const char16_t* from, const char16_t* to)
 {
-    if (!anyDigit || number > LargestComponent)
-        return;
+    std::uint32_t number = 0;
+    for (; from != to; ++from)
+        number = std::min(number * 10 + static_cast<std::uint32_t>(*from - u'0'), LargestComponent + 1);
+    return number;
+}
+
+// Records the number of the digits [from, to) as group `group`'s when there is one of 16 bits;
+// `number` is their value when they are at most ExactDigits.
+void setGroupNumber(DateGroups& groups, int group, const char16_t* from, const char16_t* to,
+                    std::uint32_t number)
+{
+    if (to - from > ExactDigits)
+        number = digitsValue(from, to);
     groups.number[group] = static_cast<std::uint16_t>(number);
-    groups.numbered |= static_cast<std::uint8_t>(1U << group);
+    const bool numbered = from != to && number <= LargestComponent;
+    groups.numbered |= static_cast<std::uint8_t>(static_cast<unsigned>(numbered) << group);
 }
 
 // What the texts captured by the regular expression read, as the scanner reads them.
@@ -121,22 +135,14 @@ DateGroups groupsOf(const DateCaptures& captures)
     DateGroups groups;
     for (int group = 1; group < static_cast<int>(captures.size()); ++group) {
         const QStringView captured = captures[group];
-        std::uint32_t number = 0;
-        const bool digitsOnly = std::all_of(captured.begin(), captured.end(), [&number](QChar c) {
-            const std::uint32_t digit = c.unicode() - u'0';
-            number = appendDigit(number, digit);
-            return digit <= 9;
-        });
-        setGroupNumber(groups, group, digitsOnly && !captured.isEmpty(), number);
+        const char16_t* const from = captured.utf16();
+        const char16_t* const to = from + captured.size();
+        if (std::all_of(from, to, isDigit))
+            setGroupNumber(groups, group, from, to, digitsValue(from, to));
         if (captured.compare(u"p", Qt::CaseInsensitive) == 0)
             groups.afternoon |= static_cast<std::uint8_t>(1U << group);
     }
     return groups;
-}
-
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 bool isSurrogate(char16_t c)
@@ -204,8 +210,8 @@ bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
             const char16_t* const start = at;
             std::uint32_t number = 0;
             for (; at != end && isDigit(*at); ++at)
-                number = appendDigit(number, static_cast<std::uint32_t>(*at - u'0'));
-            setGroupNumber(aGroups, ++group, at != start, number);
+                number = number * 10 + static_cast<std::uint32_t>(*at - u'0');
+            setGroupNumber(aGroups, ++group, start, at, number);
             break;
         }
         case Step::Meridiem: {
