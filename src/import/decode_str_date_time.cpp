@@ -207,11 +207,19 @@ bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
     for (const Atom& atom : m_atoms) {
         switch (atom.step) {
         case Step::Digits: {
+            ++group;
+            // Most components are written with two digits.
+            if (end - at >= 2 && isDigit(at[0]) && isDigit(at[1]) && (end - at == 2 || !isDigit(at[2]))) {
+                aGroups.number[group] = static_cast<std::uint16_t>((at[0] - u'0') * 10 + (at[1] - u'0'));
+                aGroups.numbered |= static_cast<std::uint8_t>(1U << group);
+                at += 2;
+                break;
+            }
             const char16_t* const start = at;
             std::uint32_t number = 0;
             for (; at != end && isDigit(*at); ++at)
                 number = number * 10 + static_cast<std::uint32_t>(*at - u'0');
-            setGroupNumber(aGroups, ++group, start, at, number);
+            setGroupNumber(aGroups, group, start, at, number);
             break;
         }
         case Step::Meridiem: {
@@ -325,30 +333,60 @@ bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& 
                                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                                            std::uint16_t& ASeconde)
 {
-    AYear = AMonth = ADay = AHour = AMinute = ASeconde = 0;
+    Components values{};
+    const bool decoded = Decode(aStrDate, values);
+    AYear = values[cYear];
+    AMonth = values[cMonth];
+    ADay = values[cDay];
+    AHour = values[cHour];
+    AMinute = values[cMinute];
+    ASeconde = values[cSecond];
+    return decoded;
+}
+
+std::optional<TDateTime> TDecodeStrDateTime::DecodeSerial(QStringView aText, bool aWithTime)
+{
+    Components values{};
+    if (!Decode(aText, values))
+        return std::nullopt;
+    const std::uint64_t dayKey = static_cast<std::uint64_t>(values[cYear]) << 32 |
+                                 static_cast<std::uint64_t>(values[cMonth]) << 16 | values[cDay];
+    if (dayKey != FLastDayKey) {
+        const std::optional<TDateTime> date = TryEncodeDate(values[cYear], values[cMonth], values[cDay]);
+        if (!date)
+            return std::nullopt;
+        FLastDayKey = dayKey;
+        FLastDate = *date;
+    }
+    if (!aWithTime)
+        return FLastDate;
+    const std::optional<TDateTime> ofDay = TryEncodeTime(values[cHour], values[cMinute], values[cSecond]);
+    if (!ofDay)
+        return std::nullopt;
+    return FLastDate + *ofDay;
+}
+
+bool TDecodeStrDateTime::Decode(QStringView aText, Components& aValues)
+{
     DateGroups groups;
-    if (!(FScanner && FScanner->match(aStrDate, groups))) {
+    if (!(FScanner && FScanner->match(aText, groups))) {
         DateCaptures captures;
-        if (!(FRegExp && FRegExp->search(aStrDate, captures)))
+        if (!(FRegExp && FRegExp->search(aText, captures)))
             return false;
         groups = groupsOf(captures);
         if (FMonthStr)
             groups.monthByName = static_cast<std::uint16_t>(MonthFromName(captures[FDatePos[cMonth]]));
     }
-    return ReadComponents(groups, AYear, AMonth, ADay, AHour, AMinute, ASeconde);
+    return ReadComponents(groups, aValues);
 }
 
-bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, std::uint16_t& AYear,
-                                        std::uint16_t& AMonth, std::uint16_t& ADay, std::uint16_t& AHour,
-                                        std::uint16_t& AMinute, std::uint16_t& ASeconde) const
+bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, Components& aValues) const
 {
-    const std::array<std::uint16_t*, ComponentCount> outputs{&ADay,  &AMonth,  &AYear,
-                                                             &AHour, &AMinute, &ASeconde};
     for (int component = cDay; component < ComponentCount; ++component) {
         const int group = FDatePos[component];
         if (group == 0)
             continue;
-        std::uint16_t& value = *outputs[component];
+        std::uint16_t& value = aValues[component];
         if (component == cMonth && FMonthStr) {
             value = aGroups.monthByName;
             continue;
@@ -364,10 +402,11 @@ bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, std::uint16_t
     }
     if (FMeridiemPos != 0) {
         // A 12-hour clock: 12 AM is 0 h, 1 PM is 13 h.
-        if (AHour < 1 || AHour > 12)
+        std::uint16_t& hour = aValues[cHour];
+        if (hour < 1 || hour > 12)
             return false;
         const bool afternoon = (aGroups.afternoon >> FMeridiemPos & 1) != 0;
-        AHour = static_cast<std::uint16_t>(AHour % 12 + (afternoon ? 12 : 0));
+        hour = static_cast<std::uint16_t>(hour % 12 + (afternoon ? 12 : 0));
     }
     return true;
 }

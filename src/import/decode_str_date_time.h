@@ -13,11 +13,14 @@
 // DateLayoutScanner, which reads a well-formed text in one pass without the regular-expression
 // engine; any text it does not read at once goes to the regular expression.
 
+#include "core/date_time.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,16 +101,23 @@ public:
                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                            std::uint16_t& ASeconde);
 
+    // The serial of a text [days since 1899-12-30]: its date, plus its time of day when `aWithTime`.
+    // Empty when the text does not decode or its date or time does not exist. The date of the
+    // last text decoded is kept: the lines of a log share their day.
+    std::optional<TDateTime> DecodeSerial(QStringView aText, bool aWithTime);
+
     // The regular expression compiled from the layout, for those who write layouts.
     const QString& pattern() const { return FPattern; }
 
 private:
     enum Component { cDay, cMonth, cYear, cHour, cMinute, cSecond, ComponentCount };
+    using Components = std::array<std::uint16_t, ComponentCount>;
 
+    // Reads the components of a text into `aValues` (which start at 0); false when the pattern
+    // does not match or a component does not convert (those read before it are kept).
+    bool Decode(QStringView aText, Components& aValues);
     // The components from the groups of a match; false when one does not convert.
-    bool ReadComponents(const DateGroups& aGroups, std::uint16_t& AYear, std::uint16_t& AMonth,
-                        std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
-                        std::uint16_t& ASeconde) const;
+    bool ReadComponents(const DateGroups& aGroups, Components& aValues) const;
     int MonthFromName(QStringView aName) const;
 
     QString FPattern;
@@ -119,4 +129,8 @@ private:
     std::array<int, ComponentCount> FDatePos{}; // capture group of each component; 0: none
     int FMeridiemPos = 0;                       // capture group of "tt"; 0: a 24-hour clock
     std::array<QString, 12> FMonthString;       // short month names cut before their first "."
+    // The year, month and day of the last date encoded (in bits 32, 16 and 0; none at first) and
+    // its serial [days since 1899-12-30].
+    std::uint64_t FLastDayKey = std::numeric_limits<std::uint64_t>::max();
+    TDateTime FLastDate = 0.0;
 };

@@ -142,6 +142,36 @@ TEST(DecodeStrDateTime, KeepsGroupNumbersOnceGiven)
     EXPECT_EQ(y, 5);
 }
 
+TEST(DecodeStrDateTime, DecodesSerialsOfSuccessiveLinesWithTheDayKeptOnlyWhenItIsTheSame)
+{
+    // One decoder reads the lines in turn, as the import does: a day met again, an impossible
+    // date after a valid one of the same month, and a time out of range.
+    TDecodeStrDateTime decoder(QStringLiteral("DD.MM.YYYY hh:mm:ss"));
+    struct Line {
+        const char* text;
+        bool withTime;
+        std::optional<TDateTime> serial;
+    };
+    const std::vector<Line> lines{
+        {"29.02.2012 23:55:00", true, TryEncodeDateTime(2012, 2, 29, 23, 55, 0)},
+        {"01.03.2012 00:00:00", true, TryEncodeDateTime(2012, 3, 1, 0, 0, 0)},
+        {"01.03.2012 00:05:30", true, TryEncodeDateTime(2012, 3, 1, 0, 5, 30)},
+        {"01.03.2012 00:05:30", false, TryEncodeDate(2012, 3, 1)},
+        {"31.02.2012 00:00:00", true, std::nullopt},
+        {"29.02.2012 12:00:00", true, TryEncodeDateTime(2012, 2, 29, 12, 0, 0)},
+        {"29.02.2013 12:00:00", true, std::nullopt},
+        {"29.02.2012 24:00:00", true, std::nullopt},
+        {"29.02.2012 24:00:00", false, TryEncodeDate(2012, 2, 29)},
+        {"00.00.0000 00:00:00", false, std::nullopt},
+        {"29/02/2012", true, std::nullopt},
+    };
+    for (const Line& line : lines) {
+        const std::optional<TDateTime> serial =
+            decoder.DecodeSerial(QString::fromLatin1(line.text), line.withTime);
+        EXPECT_EQ(serial, line.serial) << line.text << (line.withTime ? " with its time" : " as a date");
+    }
+}
+
 TEST(DecodeStrDateTime, TheScannerDecodesEveryTextAsTheRegularExpressionAlone)
 {
     const QStringList layouts{"DD.MM.YYYY hh:mm:ss",
