@@ -13,6 +13,14 @@
 // the JIT where the platform has one. A layout is typed by hand and compiled as it stands,
 // so a search is bounded: one that would backtrack without end (such as "(.*)*x") gives up
 // and counts as no match.
+namespace {
+
+// The texts captured by the groups of a pattern, by group number; a group that took no part is
+// empty.
+using DateCaptures = std::array<QStringView, std::tuple_size_v<decltype(DateGroups::number)>>;
+
+} // namespace
+
 class DatePattern {
 public:
     // Steps of one search, far above what any date layout needs on a log cell (a few per
@@ -89,28 +97,52 @@ bool replaceFirst(QString& text, const QString& token, const QString& by)
     return true;
 }
 
-// Decimal conversion of a captured text; false when it is empty, holds anything but the
-// digits 0-9 or exceeds 16 bits.
-bool toComponent(QStringView digits, std::uint16_t& value)
-{
-    if (digits.isEmpty())
-        return false;
-    unsigned number = 0;
-    for (const QChar c : digits) {
-        const unsigned digit = c.unicode() - u'0';
-        if (digit > 9)
-            return false;
-        number = number * 10 + digit;
-        if (number > std::numeric_limits<std::uint16_t>::max())
-            return false;
-    }
-    value = static_cast<std::uint16_t>(number);
-    return true;
-}
+constexpr std::uint32_t LargestComponent = std::numeric_limits<std::uint16_t>::max();
 
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// The digits that a 32-bit number holds whatever they are.
+constexpr qsizetype ExactDigits = 9;
+
+// The value of the decimal digits [from, to), held at LargestComponent + 1 once it exceeds 16 bits
+// (further digits only make it larger).
+std::uint32_t digitsValue(const char16_t* from, const char16_t* to)
+{
+    std::uint32_t number = 0;
+    for (; from != to; ++from)
+        number = std::min(number * 10 + static_cast<std::uint32_t>(*from - u'0'), LargestComponent + 1);
+    return number;
+}
+
+// Records the number of the digits [from, to) as group `group`'s when there is one of 16 bits;
+// `number` is their value when they are at most ExactDigits.
+void setGroupNumber(DateGroups& groups, int group, const char16_t* from, const char16_t* to,
+                    std::uint32_t number)
+{
+    if (to - from > ExactDigits)
+        number = digitsValue(from, to);
+    groups.number[group] = static_cast<std::uint16_t>(number);
+    const bool numbered = from != to && number <= LargestComponent;
+    groups.numbered |= static_cast<std::uint8_t>(static_cast<unsigned>(numbered) << group);
+}
+
+// What the texts captured by the regular expression read, as the scanner reads them.
+DateGroups groupsOf(const DateCaptures& captures)
+{
+    DateGroups groups;
+    for (int group = 1; group < static_cast<int>(captures.size()); ++group) {
+        const QStringView captured = captures[group];
+        const char16_t* const from = captured.utf16();
+        const char16_t* const to = from + captured.size();
+        if (std::all_of(from, to, isDigit))
+            setGroupNumber(groups, group, from, to, digitsValue(from, to));
+        if (captured.compare(u"p", Qt::CaseInsensitive) == 0)
+            groups.afternoon |= static_cast<std::uint8_t>(1U << group);
+    }
+    return groups;
 }
 
 bool isSurrogate(char16_t c)
@@ -164,48 +196,64 @@ std::optional<DateLayoutScanner> DateLayoutScanner::compile(QStringView aPattern
     return scanner;
 }
 
-bool DateLayoutScanner::match(QStringView aText, DateCaptures& aCaptures) const
+bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
 {
-    const qsizetype size = aText.size();
-    const auto at = [&](qsizetype i) { return i < size ? aText[i].unicode() : u'\0'; };
-    qsizetype i = 0;
+    const char16_t* at = aText.utf16();
+    const char16_t* const end = at + aText.size();
+    // The character at `at`, '\0' past the end.
+    const auto current = [&] { return at != end ? *at : u'\0'; };
+    aGroups = DateGroups();
     int group = 0;
     for (const Atom& atom : m_atoms) {
         switch (atom.step) {
         case Step::Digits: {
-            const qsizetype start = i;
-            while (i < size && isDigit(aText[i].unicode()))
-                ++i;
-            aCaptures[++group] = aText.sliced(start, i - start);
+            ++group;
+            // Most components are written with two digits.
+            if (end - at >= 2 && isDigit(at[0]) && isDigit(at[1]) && (end - at == 2 || !isDigit(at[2]))) {
+                aGroups.number[group] = static_cast<std::uint16_t>((at[0] - u'0') * 10 + (at[1] - u'0'));
+                aGroups.numbered |= static_cast<std::uint8_t>(1U << group);
+                at += 2;
+                break;
+            }
+            const char16_t* const start = at;
+            std::uint32_t number = 0;
+            for (; at != end && isDigit(*at); ++at)
+                number = number * 10 + static_cast<std::uint32_t>(*at - u'0');
+            setGroupNumber(aGroups, group, start, at, number);
             break;
         }
-        case Step::Meridiem:
+        case Step::Meridiem: {
             // "([AaPp])\.?[Mm]\.?": the optional dots are taken when present.
-            if (!QStringView(u"AaPp").contains(QChar(at(i))))
+            const char16_t letter = toLowerAscii(current());
+            if (letter != u'a' && letter != u'p')
                 return false;
-            aCaptures[++group] = aText.sliced(i++, 1);
-            if (at(i) == u'.')
-                ++i;
-            if (toLowerAscii(at(i)) != u'm')
+            ++group;
+            if (letter == u'p')
+                aGroups.afternoon |= static_cast<std::uint8_t>(1U << group);
+            ++at;
+            if (current() == u'.')
+                ++at;
+            if (toLowerAscii(current()) != u'm')
                 return false;
-            if (at(++i) == u'.')
-                ++i;
+            ++at;
+            if (current() == u'.')
+                ++at;
             break;
+        }
         case Step::AnyCharacter:
-            if (i >= size || isLineBreak(aText[i].unicode()) || isSurrogate(aText[i].unicode()))
+            if (at == end || isLineBreak(*at) || isSurrogate(*at))
                 return false;
-            ++i;
+            ++at;
             break;
         case Step::Character:
-            if (i >= size || toLowerAscii(aText[i].unicode()) != atom.character)
+            if (at == end || toLowerAscii(*at) != atom.character)
                 return false;
-            ++i;
+            ++at;
             break;
         }
     }
     // What was matched holds no surrogate: the rest must hold none either.
-    const QStringView rest = aText.sliced(i);
-    return std::none_of(rest.begin(), rest.end(), [](QChar c) { return isSurrogate(c.unicode()); });
+    return std::none_of(at, end, isSurrogate);
 }
 
 TDecodeStrDateTime::TDecodeStrDateTime()
@@ -285,32 +333,67 @@ bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& 
                                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                                            std::uint16_t& ASeconde)
 {
-    AYear = AMonth = ADay = AHour = AMinute = ASeconde = 0;
-    DateCaptures captures;
-    if (!(FScanner && FScanner->match(aStrDate, captures)) &&
-        !(FRegExp && FRegExp->search(aStrDate, captures)))
-        return false;
-    return ReadComponents(captures, AYear, AMonth, ADay, AHour, AMinute, ASeconde);
+    Components values{};
+    const bool decoded = Decode(aStrDate, values);
+    AYear = values[cYear];
+    AMonth = values[cMonth];
+    ADay = values[cDay];
+    AHour = values[cHour];
+    AMinute = values[cMinute];
+    ASeconde = values[cSecond];
+    return decoded;
 }
 
-bool TDecodeStrDateTime::ReadComponents(const DateCaptures& aCaptures, std::uint16_t& AYear,
-                                        std::uint16_t& AMonth, std::uint16_t& ADay, std::uint16_t& AHour,
-                                        std::uint16_t& AMinute, std::uint16_t& ASeconde) const
+std::optional<TDateTime> TDecodeStrDateTime::DecodeSerial(QStringView aText, bool aWithTime)
 {
-    const std::array<std::uint16_t*, ComponentCount> outputs{&ADay,  &AMonth,  &AYear,
-                                                             &AHour, &AMinute, &ASeconde};
+    Components values{};
+    if (!Decode(aText, values))
+        return std::nullopt;
+    const std::uint64_t dayKey = static_cast<std::uint64_t>(values[cYear]) << 32 |
+                                 static_cast<std::uint64_t>(values[cMonth]) << 16 | values[cDay];
+    if (dayKey != FLastDayKey) {
+        const std::optional<TDateTime> date = TryEncodeDate(values[cYear], values[cMonth], values[cDay]);
+        if (!date)
+            return std::nullopt;
+        FLastDayKey = dayKey;
+        FLastDate = *date;
+    }
+    if (!aWithTime)
+        return FLastDate;
+    const std::optional<TDateTime> ofDay = TryEncodeTime(values[cHour], values[cMinute], values[cSecond]);
+    if (!ofDay)
+        return std::nullopt;
+    return FLastDate + *ofDay;
+}
+
+bool TDecodeStrDateTime::Decode(QStringView aText, Components& aValues)
+{
+    DateGroups groups;
+    if (!(FScanner && FScanner->match(aText, groups))) {
+        DateCaptures captures;
+        if (!(FRegExp && FRegExp->search(aText, captures)))
+            return false;
+        groups = groupsOf(captures);
+        if (FMonthStr)
+            groups.monthByName = static_cast<std::uint16_t>(MonthFromName(captures[FDatePos[cMonth]]));
+    }
+    return ReadComponents(groups, aValues);
+}
+
+bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, Components& aValues) const
+{
     for (int component = cDay; component < ComponentCount; ++component) {
         const int group = FDatePos[component];
         if (group == 0)
             continue;
-        const QStringView captured = aCaptures[group];
-        std::uint16_t& value = *outputs[component];
+        std::uint16_t& value = aValues[component];
         if (component == cMonth && FMonthStr) {
-            value = static_cast<std::uint16_t>(MonthFromName(captured));
+            value = aGroups.monthByName;
             continue;
         }
-        if (!toComponent(captured, value))
+        if (!aGroups.hasNumber(group))
             return false;
+        value = aGroups.number[group];
         if (component == cYear && !FFourYearDigit) {
             if (value > std::numeric_limits<std::uint16_t>::max() - 2000)
                 return false;
@@ -319,10 +402,11 @@ bool TDecodeStrDateTime::ReadComponents(const DateCaptures& aCaptures, std::uint
     }
     if (FMeridiemPos != 0) {
         // A 12-hour clock: 12 AM is 0 h, 1 PM is 13 h.
-        if (AHour < 1 || AHour > 12)
+        std::uint16_t& hour = aValues[cHour];
+        if (hour < 1 || hour > 12)
             return false;
-        const bool afternoon = aCaptures[FMeridiemPos].compare(u"p", Qt::CaseInsensitive) == 0;
-        AHour = static_cast<std::uint16_t>(AHour % 12 + (afternoon ? 12 : 0));
+        const bool afternoon = (aGroups.afternoon >> FMeridiemPos & 1) != 0;
+        hour = static_cast<std::uint16_t>(hour % 12 + (afternoon ? 12 : 0));
     }
     return true;
 }

@@ -13,18 +13,31 @@
 // DateLayoutScanner, which reads a well-formed text in one pass without the regular-expression
 // engine; any text it does not read at once goes to the regular expression.
 
+#include "core/date_time.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// The texts captured by the groups of a layout's pattern, by group number (1 to 7; a layout
-// has at most seven tokens). A group that took no part is empty.
-using DateCaptures = std::array<QStringView, 8>;
+// What the groups of a layout's pattern read, by group number (1 to 7; a layout has at most
+// seven tokens): each group's decimal value where it holds one.
+struct DateGroups {
+    std::array<std::uint16_t, 8> number{};
+    // Bit g: group g holds one or more of the digits 0-9 and its value fits in 16 bits.
+    std::uint8_t numbered = 0;
+    // Bit g: group g holds "p" or "P" (the first letter of a 12-hour clock's "PM").
+    std::uint8_t afternoon = 0;
+    // The month of the group holding a month name (layouts with "MMM"); 0 for none known.
+    std::uint16_t monthByName = 0;
+
+    bool hasNumber(int group) const { return (numbered >> group & 1) != 0; }
+};
 
 // A layout's pattern made only of digit groups "([\d]*)", "AM/PM" groups, "." and plain ASCII
 // characters, matched the way the regular expression tries it first: from the text's start,
@@ -36,9 +49,10 @@ class DateLayoutScanner {
 public:
     // The scanner of `aPattern`; empty when the pattern holds anything else.
     static std::optional<DateLayoutScanner> compile(QStringView aPattern);
-    // Whether the first try matches `aText`, filling `aCaptures` when it does. A text holding
-    // a surrogate code unit is left to the regular expression, which checks its UTF-16.
-    bool match(QStringView aText, DateCaptures& aCaptures) const;
+    // Whether the first try matches `aText`, reading the numbers of the groups into `aGroups`
+    // as it goes when it does. A text holding a surrogate code unit is left to the regular
+    // expression, which checks its UTF-16.
+    bool match(QStringView aText, DateGroups& aGroups) const;
 
 private:
     enum class Step : std::uint8_t { Digits, Meridiem, AnyCharacter, Character };
@@ -87,16 +101,23 @@ public:
                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                            std::uint16_t& ASeconde);
 
+    // The serial of a text [days since 1899-12-30]: its date, plus its time of day when `aWithTime`.
+    // Empty when the text does not decode or its date or time does not exist. The date of the
+    // last text decoded is kept: the lines of a log share their day.
+    std::optional<TDateTime> DecodeSerial(QStringView aText, bool aWithTime);
+
     // The regular expression compiled from the layout, for those who write layouts.
     const QString& pattern() const { return FPattern; }
 
 private:
     enum Component { cDay, cMonth, cYear, cHour, cMinute, cSecond, ComponentCount };
+    using Components = std::array<std::uint16_t, ComponentCount>;
 
-    // Converts the captured components; false when one does not convert.
-    bool ReadComponents(const DateCaptures& aCaptures, std::uint16_t& AYear, std::uint16_t& AMonth,
-                        std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
-                        std::uint16_t& ASeconde) const;
+    // Reads the components of a text into `aValues` (which start at 0); false when the pattern
+    // does not match or a component does not convert (those read before it are kept).
+    bool Decode(QStringView aText, Components& aValues);
+    // The components from the groups of a match; false when one does not convert.
+    bool ReadComponents(const DateGroups& aGroups, Components& aValues) const;
     int MonthFromName(QStringView aName) const;
 
     QString FPattern;
@@ -108,4 +129,8 @@ private:
     std::array<int, ComponentCount> FDatePos{}; // capture group of each component; 0: none
     int FMeridiemPos = 0;                       // capture group of "tt"; 0: a 24-hour clock
     std::array<QString, 12> FMonthString;       // short month names cut before their first "."
+    // The year, month and day of the last date encoded (in bits 32, 16 and 0; none at first) and
+    // its serial [days since 1899-12-30].
+    std::uint64_t FLastDayKey = std::numeric_limits<std::uint64_t>::max();
+    TDateTime FLastDate = 0.0;
 };

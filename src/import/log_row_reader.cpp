@@ -493,7 +493,6 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
     };
     const QStringView dateText = textOf(aDateCell, dateWritten);
     const QStringView timeText = textOf(aTimeCell, timeWritten);
-    std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     TDateTime time = 0.0;
     if (dateText.isEmpty()) {
         time = aDefaultDate;
@@ -504,18 +503,11 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
             time = dayOf(time);
     }
     else {
-        if (!aDateDecoder.DecodeStrDateTime(dateText, year, month, day, hour, minute, second))
+        // The date cell holds the time of day too when there is no time cell.
+        const std::optional<TDateTime> decoded = aDateDecoder.DecodeSerial(dateText, timeText.isEmpty());
+        if (!decoded)
             return std::nullopt;
-        const std::optional<TDateTime> date = TryEncodeDate(year, month, day);
-        if (!date)
-            return std::nullopt;
-        time = *date;
-        if (timeText.isEmpty()) {
-            const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
-            if (!ofDay)
-                return std::nullopt;
-            time += *ofDay;
-        }
+        time = *decoded;
     }
     if (timeText.isEmpty())
         return time;
@@ -523,6 +515,7 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
         const TDateTime value = fromQDateTime(aTimeCell.value().toDateTime());
         return time + value - dayOf(value);
     }
+    std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (aHourDecoder.DecodeStrDateTime(timeText, year, month, day, hour, minute, second)) {
         const std::optional<TDateTime> ofDay = TryEncodeTime(hour, minute, second);
         if (!ofDay)

@@ -142,6 +142,36 @@ TEST(DecodeStrDateTime, KeepsGroupNumbersOnceGiven)
     EXPECT_EQ(y, 5);
 }
 
+TEST(DecodeStrDateTime, DecodesSerialsOfSuccessiveLinesWithTheDayKeptOnlyWhenItIsTheSame)
+{
+    // One decoder reads the lines in turn, as the import does: a day met again, an impossible
+    // date after a valid one of the same month, and a time out of range.
+    TDecodeStrDateTime decoder(QStringLiteral("DD.MM.YYYY hh:mm:ss"));
+    struct Line {
+        const char* text;
+        bool withTime;
+        std::optional<TDateTime> serial;
+    };
+    const std::vector<Line> lines{
+        {"29.02.2012 23:55:00", true, TryEncodeDateTime(2012, 2, 29, 23, 55, 0)},
+        {"01.03.2012 00:00:00", true, TryEncodeDateTime(2012, 3, 1, 0, 0, 0)},
+        {"01.03.2012 00:05:30", true, TryEncodeDateTime(2012, 3, 1, 0, 5, 30)},
+        {"01.03.2012 00:05:30", false, TryEncodeDate(2012, 3, 1)},
+        {"31.02.2012 00:00:00", true, std::nullopt},
+        {"29.02.2012 12:00:00", true, TryEncodeDateTime(2012, 2, 29, 12, 0, 0)},
+        {"29.02.2013 12:00:00", true, std::nullopt},
+        {"29.02.2012 24:00:00", true, std::nullopt},
+        {"29.02.2012 24:00:00", false, TryEncodeDate(2012, 2, 29)},
+        {"00.00.0000 00:00:00", false, std::nullopt},
+        {"29/02/2012", true, std::nullopt},
+    };
+    for (const Line& line : lines) {
+        const std::optional<TDateTime> serial =
+            decoder.DecodeSerial(QString::fromLatin1(line.text), line.withTime);
+        EXPECT_EQ(serial, line.serial) << line.text << (line.withTime ? " with its time" : " as a date");
+    }
+}
+
 TEST(DecodeStrDateTime, TheScannerDecodesEveryTextAsTheRegularExpressionAlone)
 {
     const QStringList layouts{"DD.MM.YYYY hh:mm:ss",
@@ -220,8 +250,8 @@ TEST(DecodeStrDateTime, TheScannerDecodesEveryTextAsTheRegularExpressionAlone)
             const std::string where = (layout + " / " + text).toStdString();
             EXPECT_EQ(ok1, ok2) << where;
             EXPECT_EQ(std::tie(y1, mo1, d1, h1, mi1, s1), std::tie(y2, mo2, d2, h2, mi2, s2)) << where;
-            DateCaptures captures;
-            scanned += scanner && scanner->match(text, captures);
+            DateGroups groups;
+            scanned += scanner && scanner->match(text, groups);
         }
     }
     // Enough of the texts go through the scanner for the comparison to mean something.
@@ -255,8 +285,8 @@ TEST(DecodeStrDateTime, TheScannerReadsTheLayoutsOfLogsAtOnceAndLeavesTheRestToT
     for (const ScanCase& c : cases) {
         const std::optional<DateLayoutScanner> scanner =
             DateLayoutScanner::compile(TDecodeStrDateTime(QString::fromUtf8(c.layout)).pattern());
-        DateCaptures captures;
-        EXPECT_EQ(scanner && scanner->match(QString::fromUtf8(c.text), captures), c.scanned)
+        DateGroups groups;
+        EXPECT_EQ(scanner && scanner->match(QString::fromUtf8(c.text), groups), c.scanned)
             << c.layout << " / " << c.text;
     }
 }
