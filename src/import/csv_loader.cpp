@@ -106,13 +106,27 @@ void TCSVLoader::SplitLines()
         FText.append(u'\n');
     const qsizetype end = FText.size();
     const CellRules rules = Rules();
+    // The first lines foretell the room the others need.
+    constexpr std::size_t ForetellingLines = 8;
     qsizetype at = 0;
     while (at < end) {
         at = AddLine(at, rules);
         if (FText.at(at) == u'\r' && at + 1 < end && FText.at(at + 1) == u'\n')
             ++at;
         ++at;
+        if (FLines.size() == ForetellingLines)
+            ReserveLike(at, end);
     }
+}
+
+void TCSVLoader::ReserveLike(qsizetype aRead, qsizetype aEnd)
+{
+    // An eighth more than foretold, for lines longer than the first ones; a cell of two
+    // characters at least (one and its separator) on average, whatever the first lines hold.
+    const double scale = 1.125 * static_cast<double>(aEnd) / static_cast<double>(aRead);
+    const auto foretold = [scale](std::size_t aCount) { return static_cast<std::size_t>(scale * aCount); };
+    FLines.reserve(foretold(FLines.size()));
+    FCells.reserve(std::min(foretold(FCells.size()), static_cast<std::size_t>(aEnd / 2)));
 }
 
 qsizetype TCSVLoader::AddLine(qsizetype aBegin, const CellRules& aRules)

@@ -102,6 +102,9 @@ private:
     // Splits FText into lines at CR LF, LF or CR (a final line end adds no empty line); a last
     // line without its end gets one.
     void SplitLines();
+    // Makes room for the lines and cells of the whole text, of `aEnd` characters, as those of
+    // its first `aRead` characters foretell; a text of other lines grows them as it needs.
+    void ReserveLike(qsizetype aRead, qsizetype aEnd);
     // Adds the line starting at FText[aBegin] and its cells; returns the position of its end.
     qsizetype AddLine(qsizetype aBegin, const CellRules& aRules);
     // Adds the cells of the line starting at FText[aBegin] as if it held no quote characters,
