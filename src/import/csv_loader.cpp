@@ -278,10 +278,20 @@ void TCSVLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aRea
                                std::vector<TLogCell>& aCells) const
 {
     // A row beyond the last one is a line without cells.
-    static constexpr LineSpan NoLine{0, 0, 0, 0};
-    const LineSpan& line = ARow <= RowCount() ? FLines[static_cast<std::size_t>(ARow - 1)] : NoLine;
-    for (const TLogColumns::Read& read : aReads)
-        FetchFromLine(line, read.column, aCells[read.quantity]);
+    const LineSpan* const line = ARow <= RowCount() ? &FLines[static_cast<std::size_t>(ARow - 1)] : nullptr;
+    const auto cellCount = line ? static_cast<unsigned>(line->cellCount) : 0U;
+    const CellSpan* const cells = line ? FCells.data() + line->firstCell : nullptr;
+    const QChar* const text = FText.constData();
+    TLogCell* const out = aCells.data();
+    for (const TLogColumns::Read& read : aReads) {
+        // Columns count from 1.
+        const unsigned at = static_cast<unsigned>(read.column) - 1;
+        TLogCell& cell = out[read.quantity];
+        if (at < cellCount)
+            cell.setText(QStringView(text + cells[at].begin, text + cells[at].end), cells[at].number);
+        else
+            cell.clear();
+    }
 }
 
 QVariant TCSVLoader::GetCell(const QString& ACol, int ARow)
