@@ -65,10 +65,8 @@ void TLogCell::setValue(QVariant aValue)
     m_hasValue = true;
 }
 
-QStringView TLogCell::text() const
+QStringView TLogCell::valueText() const
 {
-    if (m_isText)
-        return m_text;
     if (m_value.typeId() == QMetaType::QString)
         return *static_cast<const QString*>(m_value.constData());
     return {};

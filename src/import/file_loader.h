@@ -44,7 +44,7 @@ public:
     // Whether the cell exists.
     bool isValid() const { return m_isText || (m_hasValue && m_value.isValid()); }
     // A text cell's text, or the text a value holds; empty for other values.
-    QStringView text() const;
+    QStringView text() const { return m_isText ? m_text : valueText(); }
     // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
     QString toString() const;
     bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
@@ -80,6 +80,7 @@ public:
 
 private:
     bool parsedTextNumber(double& aNumber) const;
+    QStringView valueText() const;
 
     QStringView m_text;
     QVariant m_value;
