@@ -181,7 +181,7 @@ TCSVLoader::LineEnd TCSVLoader::AddPlainCells(qsizetype aBegin, const CellRules&
         if (at != rest)
             number = numbers && !(cell & CellRules::NotNumeric) ? numberOf(begin, at) : NoNumber;
         seen |= cell | c; // a separator may be the quote character too
-        FCells.push_back({begin - text, at - text, number});
+        FCells.push_back({begin - text, at - begin, number});
         if (*at == u'\r' || *at == u'\n')
             return {at - text, (seen & CellRules::Quote) != 0};
         ++at;
@@ -202,12 +202,12 @@ void TCSVLoader::AddQuotedCells(qsizetype aBegin, qsizetype aEnd)
             continue;
         }
         if (c == separator && !inQuotes) {
-            FCells.push_back({begin, FText.size(), NoNumber});
+            FCells.push_back(CellSpan::of(begin, FText.size(), NoNumber));
             begin = FText.size() + 1;
         }
         FText.append(c);
     }
-    FCells.push_back({begin, FText.size(), NoNumber});
+    FCells.push_back(CellSpan::of(begin, FText.size(), NoNumber));
 }
 
 void TCSVLoader::FinishCells(std::size_t aFirst, bool aNumbered)
@@ -215,7 +215,7 @@ void TCSVLoader::FinishCells(std::size_t aFirst, bool aNumbered)
     const auto blank = [](QStringView aText) {
         return std::all_of(aText.begin(), aText.end(), [](QChar c) { return c.isSpace(); });
     };
-    while (FCells.size() > aFirst && blank(Text(FCells.back().begin, FCells.back().end)))
+    while (FCells.size() > aFirst && blank(Text(FCells.back().begin, FCells.back().end())))
         FCells.pop_back();
     if (!FSecondDelimiter.isNull())
         SplitAtSecondDelimiter(aFirst);
@@ -223,7 +223,7 @@ void TCSVLoader::FinishCells(std::size_t aFirst, bool aNumbered)
         return;
     const char16_t* const text = QStringView(FText).utf16();
     for (std::size_t i = aFirst; i < FCells.size(); ++i)
-        FCells[i].number = numberOf(text + FCells[i].begin, text + FCells[i].end);
+        FCells[i].number = numberOf(text + FCells[i].begin, text + FCells[i].end());
 }
 
 void TCSVLoader::SplitAtSecondDelimiter(std::size_t aFirst)
@@ -232,13 +232,13 @@ void TCSVLoader::SplitAtSecondDelimiter(std::size_t aFirst)
     FSplitCells.clear();
     for (std::size_t i = aFirst; i < FCells.size(); ++i) {
         qsizetype begin = FCells[i].begin;
-        for (qsizetype at = begin; at < FCells[i].end; ++at) {
+        for (qsizetype at = begin; at < FCells[i].end(); ++at) {
             if (FText.at(at) == separator) {
-                FSplitCells.push_back({begin, at, NoNumber});
+                FSplitCells.push_back(CellSpan::of(begin, at, NoNumber));
                 begin = at + 1;
             }
         }
-        FSplitCells.push_back({begin, FCells[i].end, NoNumber});
+        FSplitCells.push_back(CellSpan::of(begin, FCells[i].end(), NoNumber));
     }
     FCells.resize(aFirst);
     FCells.insert(FCells.end(), FSplitCells.begin(), FSplitCells.end());
@@ -262,7 +262,7 @@ void TCSVLoader::CloseFile(const QString& aName, bool aSave)
 std::optional<QStringView> TCSVLoader::CellText(int aColumn, int ARow) const
 {
     if (const CellSpan* cell = Cell(aColumn, ARow))
-        return Text(cell->begin, cell->end);
+        return QStringView(FText).sliced(cell->begin, cell->size);
     return std::nullopt;
 }
 
@@ -288,7 +288,7 @@ void TCSVLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aRea
         const unsigned at = static_cast<unsigned>(read.column) - 1;
         TLogCell& cell = out[read.quantity];
         if (at < cellCount)
-            cell.setText(QStringView(text + cells[at].begin, text + cells[at].end), cells[at].number);
+            cell.setText(QStringView(text + cells[at].begin, cells[at].size), cells[at].number);
         else
             cell.clear();
     }
@@ -319,7 +319,7 @@ void TCSVLoader::SetCell(const QString& ACol, int ARow, const QVariant& aValue)
     for (const QString& item : items) {
         const qsizetype begin = FText.size();
         FText += item;
-        FCells.push_back({begin, FText.size(), parseNumberAnySep(item).value_or(NoNumber)});
+        FCells.push_back(CellSpan::of(begin, FText.size(), parseNumberAnySep(item).value_or(NoNumber)));
     }
 }
 

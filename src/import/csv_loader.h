@@ -54,12 +54,18 @@ public:
     void SetSecondDelimiter(QChar aDelimiter) { FSecondDelimiter = aDelimiter; }
 
 private:
-    // A cell: its text FText[begin, end) and its number (parseNumberAnySep of the text, NaN
-    // when it is none).
+    // A cell: its text FText[begin, begin + size) and its number (parseNumberAnySep of the
+    // text, NaN when it is none).
     struct CellSpan {
         qsizetype begin;
-        qsizetype end;
+        qsizetype size;
         double number;
+
+        static CellSpan of(qsizetype aBegin, qsizetype aEnd, double aNumber)
+        {
+            return {aBegin, aEnd - aBegin, aNumber};
+        }
+        qsizetype end() const { return begin + size; }
     };
     // A line: its text as read FText[rawBegin, rawEnd) and its cells FCells[firstCell,
     // firstCell + cellCount).
@@ -131,7 +137,7 @@ private:
             return;
         }
         const CellSpan& cell = FCells[aLine.firstCell + static_cast<std::size_t>(aColumn - 1)];
-        aCell.setText(Text(cell.begin, cell.end), cell.number);
+        aCell.setText(QStringView(FText).sliced(cell.begin, cell.size), cell.number);
     }
     // The cell, or null when it does not exist.
     const CellSpan* Cell(int aColumn, int ARow) const
