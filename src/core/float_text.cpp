@@ -130,44 +130,15 @@ MathTextValue parseMathText(const QString& text)
 
 namespace {
 
-// The plain decimal form "[-]digits[(.|,)digits]" of 15 digits at most into `aValue`, read as
-// from_chars reads it: the digits make an integer below 2^53 and the power of ten is exact up
-// to 10^22, so one division gives the correctly rounded value. False for any other form.
+// The plain decimal form "[-]digits[(.|,)digits]" of PlainDecimal::MaxDigits digits at most
+// into `aValue`, as from_chars reads it. False for any other form.
 bool readPlainDecimal(QStringView text, double& aValue)
 {
-    static constexpr std::array<double, 23> PowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::ptrdiff_t MaxDigits = 15;
-    const char16_t* at = text.utf16();
-    const char16_t* const end = at + text.size();
-    const bool negative = at != end && *at == u'-';
-    if (negative)
-        ++at;
-    // Past more than MaxDigits digits the integer wraps, but the text is refused then.
-    std::uint64_t digits = 0;
-    const auto readDigits = [&digits, &at, end] {
-        const char16_t* const from = at;
-        for (; at != end; ++at) {
-            const unsigned digit = static_cast<unsigned>(*at) - u'0';
-            if (digit > 9)
-                break;
-            digits = digits * 10 + digit;
-        }
-        return at - from;
-    };
-    const std::ptrdiff_t integerDigits = readDigits();
-    std::ptrdiff_t fractionDigits = 0;
-    if (at != end && (*at == u'.' || *at == u',')) {
-        ++at;
-        fractionDigits = readDigits();
-    }
-    const std::ptrdiff_t digitCount = integerDigits + fractionDigits;
-    if (at != end || digitCount == 0 || digitCount > MaxDigits)
+    const char16_t* const end = text.utf16() + text.size();
+    const PlainDecimal form = scanPlainDecimal(text.utf16(), TextBound{end});
+    if (form.end != end || !form.exact())
         return false;
-    const double value = static_cast<double>(static_cast<std::int64_t>(digits)) /
-                         PowersOfTen[static_cast<std::size_t>(fractionDigits)];
-    aValue = negative ? -value : value;
+    aValue = form.value();
     return true;
 }
 

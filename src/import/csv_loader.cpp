@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -55,7 +56,7 @@ bool TCSVLoader::OpenFile(const QString& aFile, const QString& aDelimiter)
         if (info.isDir() || !file.open(QIODevice::ReadOnly))
             return Fail(QStringLiteral("Impossible de lire le fichier %1.").arg(aFile));
         FText = decodeText(file.readAll());
-        SplitLines(FText.size());
+        SplitLines();
     }
     catch (const std::exception&) {
         CloseFile();
@@ -72,74 +73,119 @@ void TCSVLoader::LoadFromStringList(const QStringList& aList, QChar aDelimiter)
     FDelimiter = aDelimiter;
     for (const QString& line : aList)
         FText += line + u'\n';
-    SplitLines(FText.size());
+    SplitLines();
+}
+
+TCSVLoader::CellRules TCSVLoader::Rules() const
+{
+    CellRules rules{};
+    rules.separator = FDelimiter.unicode();
+    rules.quotes = !FQuoteChar.isNull();
+    rules.quote = FQuoteChar.unicode();
+    // Whether `c` separates cells or quotes.
+    const auto splits = [&rules](char16_t c) {
+        return c == rules.separator || (rules.quotes && c == rules.quote);
+    };
+    for (char16_t c = 0; c < rules.ascii.size(); ++c) {
+        const bool lineEnd = c == u'\r' || c == u'\n';
+        rules.ascii[c] = (lineEnd || c == rules.separator ? CellRules::EndsCell : 0) |
+                         (rules.quotes && c == rules.quote && !lineEnd ? CellRules::Quote : 0) |
+                         (mayBeInNumber(c) ? 0 : CellRules::NotNumeric);
+    }
+    rules.comma = splits(u',') ? u'.' : u',';
+    const std::u16string_view digits = u"0123456789";
+    rules.plainNumbers = !splits(u'-') && !splits(u'.') && std::none_of(digits.begin(), digits.end(), splits);
+    rules.numbers = FSecondDelimiter.isNull();
+    return rules;
+}
+
+void TCSVLoader::SplitLines()
+{
+    // Every line then ends with a line end, where the reading of its cells stops.
+    if (!FText.isEmpty() && FText.back() != u'\n' && FText.back() != u'\r')
+        FText.append(u'\n');
+    const qsizetype end = FText.size();
+    const CellRules rules = Rules();
+    // The first lines foretell the room the others need.
+    constexpr std::size_t ForetellingLines = 8;
+    qsizetype at = 0;
+    while (at < end) {
+        at = AddLine(at, rules);
+        if (FText.at(at) == u'\r' && at + 1 < end && FText.at(at + 1) == u'\n')
+            ++at;
+        ++at;
+        if (FLines.size() == ForetellingLines)
+            ReserveLike(at, end);
+    }
+}
+
+void TCSVLoader::ReserveLike(qsizetype aRead, qsizetype aEnd)
+{
+    // An eighth more than foretold, for lines longer than the first ones; a cell of two
+    // characters at least (one and its separator) on average, whatever the first lines hold.
+    const double scale = 1.125 * static_cast<double>(aEnd) / static_cast<double>(aRead);
+    const auto foretold = [scale](std::size_t aCount) { return static_cast<std::size_t>(scale * aCount); };
+    FLines.reserve(foretold(FLines.size()));
+    FCells.reserve(std::min(foretold(FCells.size()), static_cast<std::size_t>(aEnd / 2)));
+}
+
+qsizetype TCSVLoader::AddLine(qsizetype aBegin, const CellRules& aRules)
+{
+    const std::size_t first = FCells.size();
+    const LineEnd line = AddPlainCells(aBegin, aRules);
+    if (line.quoted) {
+        FCells.resize(first);
+        AddQuotedCells(aBegin, line.end);
+    }
+    FinishCells(first, aRules.numbers && !line.quoted);
+    FLines.push_back({aBegin, line.end, first, static_cast<int>(FCells.size() - first)});
+    return line.end;
 }
 
 namespace {
 
-// The position of the next `c` in text[at, end), found by a vectorised search and remembered
-// until the reading passes it; `end` when there is none.
-class NextChar {
-public:
-    NextChar(const QString& aText, qsizetype aEnd, QChar aChar) : m_text(aText), m_end(aEnd), m_char(aChar) {}
-    qsizetype from(qsizetype aAt)
-    {
-        if (m_next < aAt) {
-            m_next = QStringView(m_text).first(m_end).indexOf(m_char, aAt);
-            if (m_next < 0)
-                m_next = m_end;
-        }
-        return m_next;
-    }
-
-private:
-    const QString& m_text; // the text may grow beyond m_end meanwhile
-    qsizetype m_end;
-    QChar m_char;
-    qsizetype m_next = -1;
-};
+// The number of the text [aBegin, aEnd) by parseNumberAnySep; NaN when it is none.
+double numberOf(const char16_t* aBegin, const char16_t* aEnd)
+{
+    double number = 0.0;
+    return parseNumberAnySep(QStringView(aBegin, aEnd), number) ? number : NoNumber;
+}
 
 } // namespace
 
-void TCSVLoader::SplitLines(qsizetype aEnd)
+TCSVLoader::LineEnd TCSVLoader::AddPlainCells(qsizetype aBegin, const CellRules& aRules)
 {
-    NextChar lineFeed(FText, aEnd, u'\n');
-    NextChar carriageReturn(FText, aEnd, u'\r');
-    NextChar quote(FText, aEnd, FQuoteChar);
-    qsizetype at = 0;
-    while (at < aEnd) {
-        const qsizetype lineEnd = std::min(lineFeed.from(at), carriageReturn.from(at));
-        AddLine(at, lineEnd, !FQuoteChar.isNull() && quote.from(at) < lineEnd);
-        at = lineEnd;
-        if (at + 1 < aEnd && FText.at(at) == u'\r' && FText.at(at + 1) == u'\n')
-            ++at;
+    const char16_t* const text = QStringView(FText).utf16();
+    const bool numbers = aRules.numbers;
+    const bool plainNumbers = numbers && aRules.plainNumbers;
+    std::uint8_t seen = 0; // the classes of the characters of the line outside plain numbers
+    const char16_t* at = text + aBegin;
+    for (;;) {
+        const char16_t* const begin = at;
+        double number = NoNumber;
+        // Most cells are a plain number, read on the way to the cell's end.
+        if (plainNumbers) {
+            const PlainDecimal plain = scanPlainDecimal(at, UnboundedText{}, aRules.comma);
+            if (plain.exact()) {
+                at = plain.end;
+                number = plain.value();
+            }
+        }
+        // A cell that goes on (or another form) is read by the general rules, unless one of its
+        // characters is neither part of a number nor a blank.
+        const char16_t* const rest = at;
+        std::uint8_t cell = 0;
+        std::uint8_t c = aRules.classOf(*at);
+        for (; !(c & CellRules::EndsCell); c = aRules.classOf(*++at))
+            cell |= c;
+        if (at != rest)
+            number = numbers && !(cell & CellRules::NotNumeric) ? numberOf(begin, at) : NoNumber;
+        seen |= cell | c; // a separator may be the quote character too
+        FCells.push_back({begin - text, at - begin, number});
+        if (*at == u'\r' || *at == u'\n')
+            return {at - text, (seen & CellRules::Quote) != 0};
         ++at;
     }
-}
-
-void TCSVLoader::AddLine(qsizetype aBegin, qsizetype aEnd, bool aQuoted)
-{
-    const std::size_t first = FCells.size();
-    if (aQuoted)
-        AddQuotedCells(aBegin, aEnd);
-    else
-        AddPlainCells(aBegin, aEnd);
-    FinishCells(first);
-    FLines.push_back({aBegin, aEnd, first, static_cast<int>(FCells.size() - first)});
-}
-
-void TCSVLoader::AddPlainCells(qsizetype aBegin, qsizetype aEnd)
-{
-    const QChar separator = FDelimiter;
-    const QChar* text = FText.constData();
-    qsizetype begin = aBegin;
-    for (qsizetype at = aBegin; at < aEnd; ++at) {
-        if (text[at] == separator) {
-            FCells.push_back({begin, at, NoNumber});
-            begin = at + 1;
-        }
-    }
-    FCells.push_back({begin, aEnd, NoNumber});
 }
 
 void TCSVLoader::AddQuotedCells(qsizetype aBegin, qsizetype aEnd)
@@ -156,28 +202,28 @@ void TCSVLoader::AddQuotedCells(qsizetype aBegin, qsizetype aEnd)
             continue;
         }
         if (c == separator && !inQuotes) {
-            FCells.push_back({begin, FText.size(), NoNumber});
+            FCells.push_back(CellSpan::of(begin, FText.size(), NoNumber));
             begin = FText.size() + 1;
         }
         FText.append(c);
     }
-    FCells.push_back({begin, FText.size(), NoNumber});
+    FCells.push_back(CellSpan::of(begin, FText.size(), NoNumber));
 }
 
-void TCSVLoader::FinishCells(std::size_t aFirst)
+void TCSVLoader::FinishCells(std::size_t aFirst, bool aNumbered)
 {
     const auto blank = [](QStringView aText) {
         return std::all_of(aText.begin(), aText.end(), [](QChar c) { return c.isSpace(); });
     };
-    while (FCells.size() > aFirst && blank(Text(FCells.back().begin, FCells.back().end)))
+    while (FCells.size() > aFirst && blank(Text(FCells.back().begin, FCells.back().end())))
         FCells.pop_back();
     if (!FSecondDelimiter.isNull())
         SplitAtSecondDelimiter(aFirst);
-    for (std::size_t i = aFirst; i < FCells.size(); ++i) {
-        CellSpan& cell = FCells[i];
-        if (!parseNumberAnySep(Text(cell.begin, cell.end), cell.number))
-            cell.number = NoNumber;
-    }
+    if (aNumbered)
+        return;
+    const char16_t* const text = QStringView(FText).utf16();
+    for (std::size_t i = aFirst; i < FCells.size(); ++i)
+        FCells[i].number = numberOf(text + FCells[i].begin, text + FCells[i].end());
 }
 
 void TCSVLoader::SplitAtSecondDelimiter(std::size_t aFirst)
@@ -186,13 +232,13 @@ void TCSVLoader::SplitAtSecondDelimiter(std::size_t aFirst)
     FSplitCells.clear();
     for (std::size_t i = aFirst; i < FCells.size(); ++i) {
         qsizetype begin = FCells[i].begin;
-        for (qsizetype at = begin; at < FCells[i].end; ++at) {
+        for (qsizetype at = begin; at < FCells[i].end(); ++at) {
             if (FText.at(at) == separator) {
-                FSplitCells.push_back({begin, at, NoNumber});
+                FSplitCells.push_back(CellSpan::of(begin, at, NoNumber));
                 begin = at + 1;
             }
         }
-        FSplitCells.push_back({begin, FCells[i].end, NoNumber});
+        FSplitCells.push_back(CellSpan::of(begin, FCells[i].end(), NoNumber));
     }
     FCells.resize(aFirst);
     FCells.insert(FCells.end(), FSplitCells.begin(), FSplitCells.end());
@@ -216,7 +262,7 @@ void TCSVLoader::CloseFile(const QString& aName, bool aSave)
 std::optional<QStringView> TCSVLoader::CellText(int aColumn, int ARow) const
 {
     if (const CellSpan* cell = Cell(aColumn, ARow))
-        return Text(cell->begin, cell->end);
+        return QStringView(FText).sliced(cell->begin, cell->size);
     return std::nullopt;
 }
 
@@ -232,10 +278,20 @@ void TCSVLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aRea
                                std::vector<TLogCell>& aCells) const
 {
     // A row beyond the last one is a line without cells.
-    static constexpr LineSpan NoLine{0, 0, 0, 0};
-    const LineSpan& line = ARow <= RowCount() ? FLines[static_cast<std::size_t>(ARow - 1)] : NoLine;
-    for (const TLogColumns::Read& read : aReads)
-        FetchFromLine(line, read.column, aCells[read.quantity]);
+    const LineSpan* const line = ARow <= RowCount() ? &FLines[static_cast<std::size_t>(ARow - 1)] : nullptr;
+    const auto cellCount = line ? static_cast<unsigned>(line->cellCount) : 0U;
+    const CellSpan* const cells = line ? FCells.data() + line->firstCell : nullptr;
+    const QChar* const text = FText.constData();
+    TLogCell* const out = aCells.data();
+    for (const TLogColumns::Read& read : aReads) {
+        // Columns count from 1.
+        const unsigned at = static_cast<unsigned>(read.column) - 1;
+        TLogCell& cell = out[read.quantity];
+        if (at < cellCount)
+            cell.setText(QStringView(text + cells[at].begin, cells[at].size), cells[at].number);
+        else
+            cell.clear();
+    }
 }
 
 QVariant TCSVLoader::GetCell(const QString& ACol, int ARow)
@@ -263,7 +319,7 @@ void TCSVLoader::SetCell(const QString& ACol, int ARow, const QVariant& aValue)
     for (const QString& item : items) {
         const qsizetype begin = FText.size();
         FText += item;
-        FCells.push_back({begin, FText.size(), parseNumberAnySep(item).value_or(NoNumber)});
+        FCells.push_back(CellSpan::of(begin, FText.size(), parseNumberAnySep(item).value_or(NoNumber)));
     }
 }
 

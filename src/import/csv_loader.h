@@ -6,6 +6,8 @@
 
 #include "import/file_loader.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -52,12 +54,18 @@ public:
     void SetSecondDelimiter(QChar aDelimiter) { FSecondDelimiter = aDelimiter; }
 
 private:
-    // A cell: its text FText[begin, end) and its number (parseNumberAnySep of the text, NaN
-    // when it is none).
+    // A cell: its text FText[begin, begin + size) and its number (parseNumberAnySep of the
+    // text, NaN when it is none).
     struct CellSpan {
         qsizetype begin;
-        qsizetype end;
+        qsizetype size;
         double number;
+
+        static CellSpan of(qsizetype aBegin, qsizetype aEnd, double aNumber)
+        {
+            return {aBegin, aEnd - aBegin, aNumber};
+        }
+        qsizetype end() const { return begin + size; }
     };
     // A line: its text as read FText[rawBegin, rawEnd) and its cells FCells[firstCell,
     // firstCell + cellCount).
@@ -68,18 +76,52 @@ private:
         int cellCount;
     };
 
-    // Splits FText[0, aEnd) into lines at CR LF, LF or CR (a final line end adds no empty line).
-    void SplitLines(qsizetype aEnd);
-    // Adds the line FText[aBegin, aEnd) and its cells; `aQuoted`: it holds quote characters.
-    void AddLine(qsizetype aBegin, qsizetype aEnd, bool aQuoted);
-    // Adds the cells of a line without quote characters, which view the line itself.
-    void AddPlainCells(qsizetype aBegin, qsizetype aEnd);
+    // How the cells of a line are told apart and read as numbers while a line is split.
+    struct CellRules {
+        // Classes of characters, or-ed.
+        enum : std::uint8_t { EndsCell = 1, Quote = 2, NotNumeric = 4 };
+        std::array<std::uint8_t, 128> ascii; // the classes of the ASCII characters
+        char16_t separator;
+        char16_t quote; // meaningful when `quotes`
+        bool quotes;    // a quote character is set
+        // The plain number form may be read on the way to a cell's end: no digit, "-" or "."
+        // separates cells or quotes; "," does not either unless `comma` is ".".
+        bool plainNumbers;
+        char16_t comma; // the decimal separator beside "."
+        // The cells are read as numbers as they are split (no second separator splits them later).
+        bool numbers;
+
+        std::uint8_t classOf(char16_t c) const
+        {
+            if (c < ascii.size())
+                return ascii[c];
+            return (c == separator ? EndsCell : 0) | (quotes && c == quote ? Quote : 0);
+        }
+    };
+    // The end of a line's text and whether it holds quote characters.
+    struct LineEnd {
+        qsizetype end;
+        bool quoted;
+    };
+    CellRules Rules() const;
+
+    // Splits FText into lines at CR LF, LF or CR (a final line end adds no empty line); a last
+    // line without its end gets one.
+    void SplitLines();
+    // Makes room for the lines and cells of the whole text, of `aEnd` characters, as those of
+    // its first `aRead` characters foretell; a text of other lines grows them as it needs.
+    void ReserveLike(qsizetype aRead, qsizetype aEnd);
+    // Adds the line starting at FText[aBegin] and its cells; returns the position of its end.
+    qsizetype AddLine(qsizetype aBegin, const CellRules& aRules);
+    // Adds the cells of the line starting at FText[aBegin] as if it held no quote characters,
+    // which view the line itself, each read as a number on the way when `aRules.numbers`.
+    LineEnd AddPlainCells(qsizetype aBegin, const CellRules& aRules);
     // Adds the cells of a line holding quote characters: its text without them is appended to
     // FText, the cells view that copy.
     void AddQuotedCells(qsizetype aBegin, qsizetype aEnd);
     // Ends the cells of a line starting at FCells[aFirst]: blank trailing cells dropped, parts
-    // at the second separator made cells, each read as a number.
-    void FinishCells(std::size_t aFirst);
+    // at the second separator made cells, each read as a number unless `aNumbered` (they are).
+    void FinishCells(std::size_t aFirst, bool aNumbered);
     void SplitAtSecondDelimiter(std::size_t aFirst);
     QStringView Text(qsizetype aBegin, qsizetype aEnd) const
     {
@@ -95,7 +137,7 @@ private:
             return;
         }
         const CellSpan& cell = FCells[aLine.firstCell + static_cast<std::size_t>(aColumn - 1)];
-        aCell.setText(Text(cell.begin, cell.end), cell.number);
+        aCell.setText(QStringView(FText).sliced(cell.begin, cell.size), cell.number);
     }
     // The cell, or null when it does not exist.
     const CellSpan* Cell(int aColumn, int ARow) const

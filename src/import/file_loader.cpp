@@ -65,10 +65,8 @@ void TLogCell::setValue(QVariant aValue)
     m_hasValue = true;
 }
 
-QStringView TLogCell::text() const
+QStringView TLogCell::valueText() const
 {
-    if (m_isText)
-        return m_text;
     if (m_value.typeId() == QMetaType::QString)
         return *static_cast<const QString*>(m_value.constData());
     return {};
@@ -85,18 +83,17 @@ std::uint64_t TLogColumns::NewId()
     return ++last;
 }
 
-namespace {
-
-// The position of the first read of a column that names none; the count of reads without one.
-std::size_t firstBadRead(const std::vector<TLogColumns::Read>& aReads)
+void TLogColumns::IndexReads()
 {
-    const auto bad = std::find_if(aReads.begin(), aReads.end(), [](const TLogColumns::Read& read) {
-        return read.column == TLogColumns::BadColumn;
-    });
-    return static_cast<std::size_t>(bad - aReads.begin());
+    const auto bad =
+        std::find_if(read.begin(), read.end(), [](const Read& r) { return r.column == BadColumn; });
+    firstBad = static_cast<std::size_t>(bad - read.begin());
+    stopReads.clear();
+    for (std::size_t k = 0; k < firstBad; ++k) {
+        if (read[k].stop)
+            stopReads.push_back(k);
+    }
 }
-
-} // namespace
 
 TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
 {
@@ -116,7 +113,7 @@ TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
             columns.read.push_back({columns.column.size(), column, stop});
         columns.column.push_back(column);
     }
-    columns.firstBad = firstBadRead(columns.read);
+    columns.IndexReads();
     return columns;
 }
 
@@ -133,7 +130,7 @@ TLogColumns TLogColumns::narrowedTo(std::span<const std::size_t> aQuantities) co
         else
             narrow.unread.push_back(r.quantity);
     }
-    narrow.firstBad = firstBadRead(narrow.read);
+    narrow.IndexReads();
     return narrow;
 }
 
@@ -162,8 +159,8 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
     if (aId < 1)
         return endLine(0, lrError);
     FetchLogCells(aId, reads.first(aColumns.firstBad), cells);
-    for (std::size_t k = 0; k < aColumns.firstBad; ++k) {
-        if (reads[k].stop && cells[reads[k].quantity].isEmpty())
+    for (const std::size_t k : aColumns.stopReads) {
+        if (cells[reads[k].quantity].isEmpty())
             return endLine(k + 1, lrEndOfData);
     }
     if (aColumns.firstBad < reads.size())

@@ -30,10 +30,13 @@ public:
     // already knows.
     void setText(QStringView aText, double aNumber)
     {
-        clear();
+        if (m_hasValue) {
+            m_value.clear();
+            m_hasValue = false;
+        }
         m_text = aText;
-        m_isText = true;
         m_number = aNumber;
+        m_isText = true;
         m_numberKnown = true;
     }
     void setValue(QVariant aValue);
@@ -41,7 +44,7 @@ public:
     // Whether the cell exists.
     bool isValid() const { return m_isText || (m_hasValue && m_value.isValid()); }
     // A text cell's text, or the text a value holds; empty for other values.
-    QStringView text() const;
+    QStringView text() const { return m_isText ? m_text : valueText(); }
     // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
     QString toString() const;
     bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
@@ -77,6 +80,7 @@ public:
 
 private:
     bool parsedTextNumber(double& aNumber) const;
+    QStringView valueText() const;
 
     QStringView m_text;
     QVariant m_value;
@@ -103,6 +107,8 @@ struct TLogColumns {
     std::vector<Read> read;
     // The position in `read` of the first BadColumn; the size of `read` without one.
     std::size_t firstBad = 0;
+    // The positions in `read` of the stop reads before firstBad, in order.
+    std::vector<std::size_t> stopReads;
     // The quantities of NoColumn.
     std::vector<std::size_t> unread;
     // Tells this mapping apart from the others (its copies share it).
@@ -117,6 +123,10 @@ struct TLogColumns {
     // This mapping reading only the columns of `aQuantities` and the stop columns; the cells of
     // the other quantities stay empty.
     TLogColumns narrowedTo(std::span<const std::size_t> aQuantities) const;
+
+private:
+    // Sets firstBad and stopReads from `read`.
+    void IndexReads();
 };
 
 // The cells of a log line, one per quantity of the mapping. They are written through `set` (or

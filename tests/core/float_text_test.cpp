@@ -173,4 +173,21 @@ TEST(ParseNumberAnySep, GivesTheCorrectlyRoundedValueOfEveryDecimal)
     EXPECT_TRUE(std::signbit(*parseNumberAnySep(u"-0,0")));
 }
 
+// A splitter of cells rejects a cell at its first character that mayBeInNumber refuses: no text
+// holding such a character is a number.
+TEST(ParseNumberAnySep, ReadsNoTextHoldingACharacterRefusedForNumbers)
+{
+    int refused = 0;
+    for (char16_t c = 0; c < 0x3000; ++c) {
+        if (mayBeInNumber(c))
+            continue;
+        ++refused;
+        const QString one(QChar{c});
+        for (const QString& text : {one, "1" + one, one + "1", "-1,5" + one + "5", " 2" + one + " "})
+            EXPECT_EQ(parseNumberAnySep(text), std::nullopt) << static_cast<int>(c);
+    }
+    // The ASCII characters but the digits, the signs and separators, "e", "E" and the blanks.
+    EXPECT_EQ(refused, 128 - 10 - 4 - 2 - 6);
+}
+
 } // namespace

@@ -346,3 +346,46 @@ TEST(CSVLoader, SplitsAnyTextAsTheLineAndCellRulesSay)
         }
     }
 }
+
+// Cells are read as numbers while the lines are split, the decimal separators and the sign
+// giving way to a separator or quote character that is one of them: random texts of numbers
+// give the cells of SplitText, each with the number of its text.
+TEST(CSVLoader, ReadsTheNumbersOfTheCellsWhateverTheSeparatorAndQuote)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("numbers.csv");
+    const QString alphabet = QStringLiteral("0123456789-.,;+eE \t\"\r\n:a\u00A0");
+    const std::vector<std::pair<QChar, QChar>> rules{
+        {u';', QChar()}, {u',', u'"'}, {u'.', QChar()}, {u'\t', u','}, {u' ', u'.'},
+        {u'-', QChar()}, {u'5', u'"'}, {u';', u'-'},    {u'+', u'e'},  {u'\u00A0', u'\u00A0'}};
+    QRandomGenerator random(7);
+    for (const auto& [separator, quote] : rules) {
+        for (int n = 0; n < 200; ++n) {
+            QString text;
+            const int length = random.bounded(80);
+            for (int i = 0; i < length; ++i) {
+                // Digits most often, so that long numbers and digits beside every sign occur.
+                const int pick = random.bounded(2) == 0 ? random.bounded(10)
+                                                        : random.bounded(static_cast<int>(alphabet.size()));
+                text += alphabet[pick];
+            }
+            writeBytes(path, text.toUtf8());
+            TCSVLoader loader;
+            loader.SetQuoteChar(quote);
+            ASSERT_TRUE(loader.OpenFile(path, QString(separator)));
+            const QStringList lines = splitLines(text);
+            ASSERT_EQ(loader.RowCount(), lines.size()) << text.toStdString();
+            for (int row = 1; row <= lines.size(); ++row) {
+                QStringList expected;
+                SplitText(lines[row - 1], separator, quote, expected);
+                ASSERT_EQ(loader.Cells(row), expected) << text.toStdString() << " line " << row;
+                for (int column = 1; column <= expected.size(); ++column) {
+                    TLogCell cell;
+                    loader.FetchLogCell(column, row, cell);
+                    EXPECT_EQ(cell.textNumber(), parseNumberAnySep(expected[column - 1]))
+                        << text.toStdString() << " line " << row << " cell " << column;
+                }
+            }
+        }
+    }
+}
