@@ -294,6 +294,16 @@ struct RowFeedTable : sqlite3_vtab {
 struct RowFeedCursor : sqlite3_vtab_cursor {
     const RowFeed* feed = nullptr;
     std::size_t position = 0;
+    // Of the statement being run: its columns, and the physical row at `position`.
+    const TableColumn* columns = nullptr;
+    std::uint32_t row = 0;
+
+    void moveTo(std::size_t to)
+    {
+        position = to;
+        if (position < feed->rows.size())
+            row = feed->rows[position];
+    }
 };
 
 int rowFeedConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**)
@@ -340,13 +350,16 @@ int rowFeedClose(sqlite3_vtab_cursor* cursor)
 
 int rowFeedFilter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**)
 {
-    static_cast<RowFeedCursor*>(cursor)->position = 0;
+    auto* at = static_cast<RowFeedCursor*>(cursor);
+    at->columns = at->feed->columns->data();
+    at->moveTo(0);
     return SQLITE_OK;
 }
 
 int rowFeedNext(sqlite3_vtab_cursor* cursor)
 {
-    ++static_cast<RowFeedCursor*>(cursor)->position;
+    auto* at = static_cast<RowFeedCursor*>(cursor);
+    at->moveTo(at->position + 1);
     return SQLITE_OK;
 }
 
@@ -359,8 +372,7 @@ int rowFeedEof(sqlite3_vtab_cursor* cursor)
 int rowFeedColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column)
 {
     const auto* at = static_cast<RowFeedCursor*>(cursor);
-    resultValue(context, (*at->feed->columns)[static_cast<std::size_t>(column)],
-                at->feed->rows[at->position]);
+    resultValue(context, at->columns[column], at->row);
     return SQLITE_OK;
 }
 
