@@ -51,6 +51,10 @@ public:
                                                         const NumericRange& range) const;
 
 private:
+    // True when row `row` sorts after row `other` by a first key of doubles, neither null;
+    // false when that key does not tell.
+    bool firstKeyAbove(const std::vector<TableColumn>& columns, std::uint32_t row, std::uint32_t other) const;
+
     IndexDef m_def;
     std::vector<int> m_columns;
     std::vector<std::uint32_t> m_rows;
