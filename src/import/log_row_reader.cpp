@@ -16,6 +16,7 @@
 #include <bitset>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace {
@@ -100,33 +101,29 @@ std::optional<QStringView> lineText(const TLogCell& cell)
 
 // The values of the row being written: those the row held (an edited row) and those set since.
 struct TLogRowReader::RowValues {
-    // NaN for a null value; meaningful only for the quantities with a table column, the only
-    // ones read or set.
-    std::array<double, FieldObsCount> value;
+    std::span<double> value;            // one per table column, NaN for null
     std::bitset<FieldObsCount> written; // set since the row was chosen
     const std::array<int, FieldObsCount>* column = nullptr;
     bool append = true;
 
-    void requireColumn(TFieldObs obs) const
+    // The value of the quantity's column as held, NaN for null.
+    double& at(TFieldObs obs) const
     {
-        if ((*column)[obs] < 0)
+        const int c = (*column)[obs];
+        if (c < 0)
             throw LineError{};
+        return value[static_cast<std::size_t>(c)];
     }
-    bool isNull(TFieldObs obs) const
-    {
-        requireColumn(obs);
-        return std::isnan(value[obs]);
-    }
+    bool isNull(TFieldObs obs) const { return std::isnan(at(obs)); }
     // The value as a number; a null value reads 0.
     double asFloat(TFieldObs obs) const
     {
-        requireColumn(obs);
-        return std::isnan(value[obs]) ? 0.0 : value[obs];
+        const double v = at(obs);
+        return std::isnan(v) ? 0.0 : v;
     }
     void set(TFieldObs obs, double v)
     {
-        requireColumn(obs);
-        value[obs] = v;
+        at(obs) = v;
         written[obs] = true;
     }
 };
@@ -792,27 +789,27 @@ double TLogRowReader::Factor(const FileWalk& w, TFieldObs aObs) const
     return 1.0;
 }
 
-bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
+bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r)
 {
     const bool matches = !m_pastEnd && m_table.column(m_dateColumn).doubleAt(*m_table.currentRow()) == aTime;
     if (m_settings.Merge && !matches)
         return false;
+    r.value = m_rowNumbers;
     r.written.reset();
     r.column = &m_column;
     r.append = !matches;
     constexpr double Null = std::numeric_limits<double>::quiet_NaN();
     if (r.append) {
-        for (const TableQuantity& stored : m_tableQuantities)
-            r.value[stored.quantity] = Null;
+        std::fill(m_rowNumbers.begin(), m_rowNumbers.end(), Null);
         r.set(fobsDate, aTime);
         return true;
     }
     const std::uint32_t row = *m_table.currentRow();
-    for (const TableQuantity& stored : m_tableQuantities) {
-        const TableColumn& values = m_table.column(stored.column);
-        r.value[stored.quantity] = values.isNull(row)            ? Null
-                                   : isDoubleKind(values.kind()) ? values.doubleAt(row)
-                                                                 : values.integerAt(row);
+    for (std::size_t c = 0; c < m_rowNumbers.size(); ++c) {
+        const TableColumn& values = m_table.column(static_cast<int>(c));
+        m_rowNumbers[c] = values.isNull(row) || isTextKind(values.kind()) ? Null
+                          : isDoubleKind(values.kind())                   ? values.doubleAt(row)
+                                                                          : values.integerAt(row);
     }
     return true;
 }
@@ -820,17 +817,14 @@ bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
 void TLogRowReader::Store(const RowValues& r)
 {
     if (r.append) {
-        // The columns without a quantity keep the null Start gave them.
-        for (const TableQuantity& stored : m_tableQuantities)
-            m_rowNumbers[static_cast<std::size_t>(stored.column)] = r.value[stored.quantity];
-        m_table.appendNumbers(m_rowNumbers);
+        m_table.appendNumbers(r.value);
     }
     else {
         m_table.edit();
         for (const TableQuantity& stored : m_tableQuantities) {
             if (!r.written[stored.quantity])
                 continue;
-            const double value = r.value[stored.quantity];
+            const double value = r.value[static_cast<std::size_t>(stored.column)];
             if (std::isnan(value))
                 m_table.setFieldValue(stored.column, QVariant());
             else if (isDoubleKind(m_table.column(stored.column).kind()))
@@ -1085,9 +1079,9 @@ void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
         r.set(power, roundTo(e * 1000.0, 6));
         r.set(energy, roundTo(e, 6));
         r.set(counter, roundTo(v, 6));
-        totalPower += r.value[power];
-        totalEnergy += r.value[energy];
-        totalCumul += r.value[counter];
+        totalPower += r.at(power);
+        totalEnergy += r.at(energy);
+        totalCumul += r.at(counter);
     }
     r.set(fobsAC_PTOT, roundTo(totalPower, 6));
     r.set(fobsAC_E, roundTo(totalEnergy, 6));

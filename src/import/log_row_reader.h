@@ -166,7 +166,7 @@ private:
     void DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
     // Sets `r` to the row to write for `aTime`: the current row when its date is `aTime`, a new
     // row otherwise; false in merge mode when the table has no row of that date at the cursor.
-    bool ChooseRow(TDateTime aTime, RowValues& r) const;
+    bool ChooseRow(TDateTime aTime, RowValues& r);
     void Store(const RowValues& r);
     void MoveNext();
     std::optional<double> CellValue(const FileWalk& w, TFieldObs aObs) const;
@@ -206,7 +206,7 @@ private:
         int column;
     };
     std::vector<TableQuantity> m_tableQuantities;
-    std::vector<double> m_rowNumbers; // the row being appended, one value per table column
+    std::vector<double> m_rowNumbers; // the row being written, one value per table column
     CompiledLayout m_dateDecoder;
     CompiledLayout m_hourDecoder;
     std::unique_ptr<TLogPrefetch> m_prefetch;
