@@ -143,6 +143,7 @@ struct TLogRowReader::FileWalk {
     TDateTime defaultDate = 0.0;
     TFieldObs pDC = fobsDC_P_MPP;
     TFieldObs pAC = fobsAC_P;
+    std::vector<ElectricalTriple> computedTriples; // of which the model computes a member
     int firstLine = 1;
     int lastLine = NoLimitLastLine;
     int step = 1;
@@ -340,6 +341,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     w.shift = m_settings.ShiftHour ? m_settings.ShiftHourVal / SecondsPerDay : 0.0;
     w.pDC = m_settings.NbMPP == 1 ? fobsDC_P_MPP : fobsDC_PTOT_MPP;
     w.pAC = m_settings.NbPhase == 1 ? fobsAC_P : fobsAC_PTOT;
+    w.computedTriples = ComputedTriples();
     // A read step below 1 would never move on.
     w.step = std::max(1, m_settings.SkipData);
     w.interval = m_settings.TimeStep * w.step / SecondsPerDay;
@@ -872,8 +874,65 @@ void TLogRowReader::ListColumnReads()
     }
     for (int obs = fobsAC_Freq; obs <= fobsEC_Empulsion3; ++obs) {
         const auto field = static_cast<TFieldObs>(obs);
-        if (!FieldDescriptions[field].Calculer && ReadDirectly(field))
-            m_otherReads.push_back(field);
+        if (FieldDescriptions[field].Calculer || !ReadDirectly(field))
+            continue;
+        OtherRead read{field};
+        if (field >= fobsTempModule && field <= fobsTemp3Ond)
+            read.limit = TemperatureLimit;
+        else if (field == fobsVent)
+            read.limit = WindLimit;
+        read.scaled = field >= fobsP_Maison;
+        read.whole = FieldDescriptions[field].FieldType == "TIntegerField";
+        m_otherReads.push_back(read);
+    }
+}
+
+std::vector<TLogRowReader::ElectricalTriple> TLogRowReader::ComputedTriples() const
+{
+    std::vector<ElectricalTriple> triples;
+    const int nbMPP = m_settings.NbMPP;
+    const int nbPhase = m_settings.NbPhase;
+    if (nbMPP == 1)
+        triples.push_back({fobsDC_U_MPP, fobsDC_I_MPP, fobsDC_P_MPP});
+    if (nbMPP == 2 || nbMPP == 3) {
+        triples.push_back({fobsDC1_U_MPP, fobsDC1_I_MPP, fobsDC1_P_MPP});
+        triples.push_back({fobsDC2_U_MPP, fobsDC2_I_MPP, fobsDC2_P_MPP});
+    }
+    if (nbMPP == 3)
+        triples.push_back({fobsDC3_U_MPP, fobsDC3_I_MPP, fobsDC3_P_MPP});
+    if (nbPhase == 1)
+        triples.push_back({fobsAC_U, fobsAC_I, fobsAC_P});
+    if (nbPhase == 2 || nbPhase == 3) {
+        triples.push_back({fobsAC1_U, fobsAC1_I, fobsAC1_P});
+        triples.push_back({fobsAC2_U, fobsAC2_I, fobsAC2_P});
+    }
+    if (nbPhase == 3)
+        triples.push_back({fobsAC3_U, fobsAC3_I, fobsAC3_P});
+    std::erase_if(triples, [this](const ElectricalTriple& triple) {
+        return std::none_of(triple.begin(), triple.end(),
+                            [this](TFieldObs obs) { return m_kind[obs] == MappedKind::Computed; });
+    });
+    return triples;
+}
+
+void TLogRowReader::CompleteTriple(const ElectricalTriple& triple, RowValues& r) const
+{
+    const auto [u, i, p] = triple;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const TFieldObs computed = triple[k];
+        const TFieldObs a = triple[(k + 1) % 3];
+        const TFieldObs b = triple[(k + 2) % 3];
+        if (m_kind[computed] != MappedKind::Computed || !Mapped(a) || !Mapped(b))
+            continue;
+        if (!r.isNull(computed) || r.isNull(a) || r.isNull(b))
+            continue;
+        const double U = r.asFloat(u), I = r.asFloat(i), P = r.asFloat(p);
+        if (computed == u && I != 0.0)
+            r.set(u, roundTo(P / I, 2));
+        else if (computed == i && U != 0.0)
+            r.set(i, roundTo(P / U, 2));
+        else if (computed == p)
+            r.set(p, roundTo(U * I, 2));
     }
 }
 
@@ -886,47 +945,10 @@ void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
         if (ReadCellValue(w, field, value))
             r.set(field, value);
     }
-    const auto complete = [&](TFieldObs u, TFieldObs i, TFieldObs p) {
-        if (m_kind[u] != MappedKind::Computed && m_kind[i] != MappedKind::Computed &&
-            m_kind[p] != MappedKind::Computed)
-            return;
-        const std::array<TFieldObs, 3> triple{u, i, p};
-        for (std::size_t k = 0; k < 3; ++k) {
-            const TFieldObs computed = triple[k];
-            const TFieldObs a = triple[(k + 1) % 3];
-            const TFieldObs b = triple[(k + 2) % 3];
-            if (m_kind[computed] != MappedKind::Computed || !Mapped(a) || !Mapped(b))
-                continue;
-            if (!r.isNull(computed) || r.isNull(a) || r.isNull(b))
-                continue;
-            const double U = r.asFloat(u), I = r.asFloat(i), P = r.asFloat(p);
-            if (computed == u && I != 0.0)
-                r.set(u, roundTo(P / I, 2));
-            else if (computed == i && U != 0.0)
-                r.set(i, roundTo(P / U, 2));
-            else if (computed == p)
-                r.set(p, roundTo(U * I, 2));
-        }
-    };
+    for (const ElectricalTriple& triple : w.computedTriples)
+        CompleteTriple(triple, r);
     const int nbMPP = m_settings.NbMPP;
     const int nbPhase = m_settings.NbPhase;
-    if (nbMPP == 1)
-        complete(fobsDC_U_MPP, fobsDC_I_MPP, fobsDC_P_MPP);
-    if (nbMPP == 2 || nbMPP == 3) {
-        complete(fobsDC1_U_MPP, fobsDC1_I_MPP, fobsDC1_P_MPP);
-        complete(fobsDC2_U_MPP, fobsDC2_I_MPP, fobsDC2_P_MPP);
-    }
-    if (nbMPP == 3)
-        complete(fobsDC3_U_MPP, fobsDC3_I_MPP, fobsDC3_P_MPP);
-    if (nbPhase == 1)
-        complete(fobsAC_U, fobsAC_I, fobsAC_P);
-    if (nbPhase == 2 || nbPhase == 3) {
-        complete(fobsAC1_U, fobsAC1_I, fobsAC1_P);
-        complete(fobsAC2_U, fobsAC2_I, fobsAC2_P);
-    }
-    if (nbPhase == 3)
-        complete(fobsAC3_U, fobsAC3_I, fobsAC3_P);
-
     if ((nbMPP == 2 || nbMPP == 3) && m_kind[fobsDC_PTOT_MPP] == MappedKind::Computed) {
         double total = r.asFloat(fobsDC1_P_MPP) + r.asFloat(fobsDC2_P_MPP);
         if (nbMPP == 3)
@@ -1006,7 +1028,8 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
 // house, the pump and the counters, as the log gives them.
 void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
 {
-    for (const TFieldObs field : m_otherReads) {
+    for (const OtherRead& read : m_otherReads) {
+        const TFieldObs field = read.quantity;
         double value = 0.0;
         if (!ReadLogCellNumber(w.data[field], value))
             continue;
@@ -1018,13 +1041,11 @@ void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
             r.set(field, roundTo(value - w.day.injStart, 6));
             continue;
         }
-        if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(value) > TemperatureLimit)
+        if (std::abs(value) > read.limit)
             value = 0.0;
-        if (field == fobsVent && std::abs(value) > WindLimit)
-            value = 0.0;
-        if (field >= fobsP_Maison)
+        if (read.scaled)
             value *= w.factor[field];
-        if (FieldDescriptions[field].FieldType == "TIntegerField")
+        if (read.whole)
             value = std::nearbyint(value);
         r.set(field, value);
     }
