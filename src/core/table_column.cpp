@@ -203,7 +203,9 @@ std::optional<std::size_t> TableColumn::appendRow(std::span<TableColumn> columns
     for (std::size_t c = 0; c < columns.size(); ++c) {
         TableColumn& column = columns[c];
         if (!takesPlainDouble(column, values[c])) {
-            if (!column.appendNumber(values[c]))
+            if (std::isnan(values[c]))
+                column.appendNull();
+            else if (!column.appendNumber(values[c]))
                 return c;
             continue;
         }

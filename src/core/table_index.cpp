@@ -57,16 +57,6 @@ void TableIndex::rebuild(const std::vector<TableColumn>& columns,
     m_stale = false;
 }
 
-bool TableIndex::firstKeyAbove(const std::vector<TableColumn>& columns, std::uint32_t row,
-                               std::uint32_t other) const
-{
-    if (m_columns.empty())
-        return false;
-    const TableColumn& column = columns[static_cast<std::size_t>(m_columns.front())];
-    return isDoubleKind(column.kind()) && !column.isNull(row) && !column.isNull(other) &&
-           column.doubleAt(row) > column.doubleAt(other);
-}
-
 std::size_t TableIndex::insertRow(const std::vector<TableColumn>& columns, std::uint32_t row)
 {
     // Rows are mostly appended in key order: such a row goes last without a search, most often

@@ -995,11 +995,12 @@ void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
 void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const
 {
     if (Mapped(fobsAC_ECumul) || m_settings.UsePower) {
-        const std::optional<double> counter = CellValue(w, fobsAC_ECumul);
+        double counter = 0.0;
+        const bool counterRead = ReadCellValue(w, fobsAC_ECumul, counter);
         if (DailyValues()) {
-            if (counter) {
-                r.set(fobsAC_E, roundTo(*counter, 6));
-                r.set(fobsAC_ECumul, roundTo(*counter, 6));
+            if (counterRead) {
+                r.set(fobsAC_E, roundTo(counter, 6));
+                r.set(fobsAC_ECumul, roundTo(counter, 6));
             }
         }
         else {
@@ -1008,7 +1009,7 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
                                                                : TEnergySource::Counter;
             const double value = m_settings.UsePower
                                      ? r.asFloat(w.pAC) * (aTime - aPrevTime) * 24.0 / 1000.0
-                                     : counter.value_or(std::numeric_limits<double>::quiet_NaN());
+                                     : (counterRead ? counter : std::numeric_limits<double>::quiet_NaN());
             // A lifetime counter's first day has no known energy.
             const bool unknown = m_settings.DailyCounter && w.day.ac.firstOfDay && !w.day.ac.nightBase;
             const TEnergyStep step = NextEnergy(w.day.ac, value, source, m_settings.ZeroEnergy);
