@@ -572,13 +572,11 @@ void MemoryTable::appendNumbers(std::span<const double> values)
     if (m_readOnlyFields > 0)
         requireWritableFields(values);
     const std::uint32_t row = countPhysicalRow();
-    for (std::size_t c = 0; c < values.size(); ++c) {
-        if (!m_columns[c].appendNumber(values[c])) {
-            removeLastPhysicalRow();
-            throw TableError(QStringLiteral("La valeur %1 ne convient pas à la colonne « %2 ».")
-                                 .arg(values[c])
-                                 .arg(m_structure[c].name));
-        }
+    if (const std::optional<std::size_t> refused = TableColumn::appendRow(m_columns, values)) {
+        removeLastPhysicalRow();
+        throw TableError(QStringLiteral("La valeur %1 ne convient pas à la colonne « %2 ».")
+                             .arg(values[*refused])
+                             .arg(m_structure[*refused].name));
     }
     afterAppendNumbers(row);
     m_insertAtEnd = true;

@@ -181,6 +181,42 @@ bool TableColumn::appendConvertedNumber(double value)
     return true;
 }
 
+std::optional<std::size_t> TableColumn::appendRow(std::span<TableColumn> columns,
+                                                  std::span<const double> values)
+{
+    if (columns.empty())
+        return std::nullopt;
+    // A non-null double goes to a column of as many rows as the first one through the null
+    // bit of the new row, found once for all; a row that starts a word of null bits first
+    // gives each such column its word.
+    const std::size_t row = columns.front().m_rowCount;
+    const auto takesPlainDouble = [row](const TableColumn& column, double value) {
+        return isDoubleKind(column.m_kind) && !std::isnan(value) && column.m_rowCount == row;
+    };
+    if ((row & 63) == 0) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (takesPlainDouble(columns[c], values[c]))
+                columns[c].m_nullBits.push_back(~std::uint64_t{0});
+        }
+    }
+    const std::size_t word = row >> 6;
+    const std::uint64_t valueMask = ~(std::uint64_t{1} << (row & 63));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        TableColumn& column = columns[c];
+        if (!takesPlainDouble(column, values[c])) {
+            if (std::isnan(values[c]))
+                column.appendNull();
+            else if (!column.appendNumber(values[c]))
+                return c;
+            continue;
+        }
+        column.m_doubles.push_back(values[c]);
+        column.m_nullBits[word] &= valueMask;
+        column.m_rowCount = row + 1;
+    }
+    return std::nullopt;
+}
+
 void TableColumn::appendRows(const TableColumn& source, std::span<const std::uint32_t> rows)
 {
     // Values are gathered into room made at once; those of null rows are copied too and stay

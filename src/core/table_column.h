@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
         appendNullBit(false);
         return true;
     }
+    // Adds one row to each of `columns`, `values[c]` to column c as appendNumber does. Returns
+    // the first column that refuses its value (those before it keep the row added), none when
+    // every column took its value.
+    static std::optional<std::size_t> appendRow(std::span<TableColumn> columns,
+                                                std::span<const double> values);
     // Adds the rows `rows` of `source`, a column of the same kind, in that order.
     void appendRows(const TableColumn& source, std::span<const std::uint32_t> rows);
     // Adds the rows first .. first + count - 1 of `source`, a column of the same kind: as

@@ -59,8 +59,10 @@ void TableIndex::rebuild(const std::vector<TableColumn>& columns,
 
 std::size_t TableIndex::insertRow(const std::vector<TableColumn>& columns, std::uint32_t row)
 {
-    // Rows are mostly appended in key order: such a row goes last without a search.
-    if (m_rows.empty() || compareRows(columns, m_rows.back(), row) <= 0) {
+    // Rows are mostly appended in key order: such a row goes last without a search, most often
+    // found by its first key alone.
+    if (m_rows.empty() || firstKeyAbove(columns, row, m_rows.back()) ||
+        compareRows(columns, m_rows.back(), row) <= 0) {
         m_rows.push_back(row);
         return m_rows.size() - 1;
     }

@@ -51,6 +51,17 @@ public:
                                                         const NumericRange& range) const;
 
 private:
+    // True when row `row` sorts after row `other` by a first key of doubles, neither null;
+    // false when that key does not tell.
+    bool firstKeyAbove(const std::vector<TableColumn>& columns, std::uint32_t row, std::uint32_t other) const
+    {
+        if (m_columns.empty())
+            return false;
+        const TableColumn& column = columns[static_cast<std::size_t>(m_columns.front())];
+        return isDoubleKind(column.kind()) && !column.isNull(row) && !column.isNull(other) &&
+               column.doubleAt(row) > column.doubleAt(other);
+    }
+
     IndexDef m_def;
     std::vector<int> m_columns;
     std::vector<std::uint32_t> m_rows;

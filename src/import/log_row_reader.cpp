@@ -16,6 +16,7 @@
 #include <bitset>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace {
@@ -100,33 +101,29 @@ std::optional<QStringView> lineText(const TLogCell& cell)
 
 // The values of the row being written: those the row held (an edited row) and those set since.
 struct TLogRowReader::RowValues {
-    // NaN for a null value; meaningful only for the quantities with a table column, the only
-    // ones read or set.
-    std::array<double, FieldObsCount> value;
+    std::span<double> value;            // one per table column, NaN for null
     std::bitset<FieldObsCount> written; // set since the row was chosen
     const std::array<int, FieldObsCount>* column = nullptr;
     bool append = true;
 
-    void requireColumn(TFieldObs obs) const
+    // The value of the quantity's column as held, NaN for null.
+    double& at(TFieldObs obs) const
     {
-        if ((*column)[obs] < 0)
+        const int c = (*column)[obs];
+        if (c < 0)
             throw LineError{};
+        return value[static_cast<std::size_t>(c)];
     }
-    bool isNull(TFieldObs obs) const
-    {
-        requireColumn(obs);
-        return std::isnan(value[obs]);
-    }
+    bool isNull(TFieldObs obs) const { return std::isnan(at(obs)); }
     // The value as a number; a null value reads 0.
     double asFloat(TFieldObs obs) const
     {
-        requireColumn(obs);
-        return std::isnan(value[obs]) ? 0.0 : value[obs];
+        const double v = at(obs);
+        return std::isnan(v) ? 0.0 : v;
     }
     void set(TFieldObs obs, double v)
     {
-        requireColumn(obs);
-        value[obs] = v;
+        at(obs) = v;
         written[obs] = true;
     }
 };
@@ -146,6 +143,7 @@ struct TLogRowReader::FileWalk {
     TDateTime defaultDate = 0.0;
     TFieldObs pDC = fobsDC_P_MPP;
     TFieldObs pAC = fobsAC_P;
+    std::vector<ElectricalTriple> computedTriples; // of which the model computes a member
     int firstLine = 1;
     int lastLine = NoLimitLastLine;
     int step = 1;
@@ -343,6 +341,7 @@ bool TLogRowReader::ReadFile(const QString& aFileName, bool aTrim, TDateTime aDe
     w.shift = m_settings.ShiftHour ? m_settings.ShiftHourVal / SecondsPerDay : 0.0;
     w.pDC = m_settings.NbMPP == 1 ? fobsDC_P_MPP : fobsDC_PTOT_MPP;
     w.pAC = m_settings.NbPhase == 1 ? fobsAC_P : fobsAC_PTOT;
+    w.computedTriples = ComputedTriples();
     // A read step below 1 would never move on.
     w.step = std::max(1, m_settings.SkipData);
     w.interval = m_settings.TimeStep * w.step / SecondsPerDay;
@@ -785,27 +784,27 @@ double TLogRowReader::Factor(const FileWalk& w, TFieldObs aObs) const
     return 1.0;
 }
 
-bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
+bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r)
 {
     const bool matches = !m_pastEnd && m_table.column(m_dateColumn).doubleAt(*m_table.currentRow()) == aTime;
     if (m_settings.Merge && !matches)
         return false;
+    r.value = m_rowNumbers;
     r.written.reset();
     r.column = &m_column;
     r.append = !matches;
     constexpr double Null = std::numeric_limits<double>::quiet_NaN();
     if (r.append) {
-        for (const TableQuantity& stored : m_tableQuantities)
-            r.value[stored.quantity] = Null;
+        std::fill(m_rowNumbers.begin(), m_rowNumbers.end(), Null);
         r.set(fobsDate, aTime);
         return true;
     }
     const std::uint32_t row = *m_table.currentRow();
-    for (const TableQuantity& stored : m_tableQuantities) {
-        const TableColumn& values = m_table.column(stored.column);
-        r.value[stored.quantity] = values.isNull(row)            ? Null
-                                   : isDoubleKind(values.kind()) ? values.doubleAt(row)
-                                                                 : values.integerAt(row);
+    for (std::size_t c = 0; c < m_rowNumbers.size(); ++c) {
+        const TableColumn& values = m_table.column(static_cast<int>(c));
+        m_rowNumbers[c] = values.isNull(row) || isTextKind(values.kind()) ? Null
+                          : isDoubleKind(values.kind())                   ? values.doubleAt(row)
+                                                                          : values.integerAt(row);
     }
     return true;
 }
@@ -813,17 +812,14 @@ bool TLogRowReader::ChooseRow(TDateTime aTime, RowValues& r) const
 void TLogRowReader::Store(const RowValues& r)
 {
     if (r.append) {
-        // The columns without a quantity keep the null Start gave them.
-        for (const TableQuantity& stored : m_tableQuantities)
-            m_rowNumbers[static_cast<std::size_t>(stored.column)] = r.value[stored.quantity];
-        m_table.appendNumbers(m_rowNumbers);
+        m_table.appendNumbers(r.value);
     }
     else {
         m_table.edit();
         for (const TableQuantity& stored : m_tableQuantities) {
             if (!r.written[stored.quantity])
                 continue;
-            const double value = r.value[stored.quantity];
+            const double value = r.value[static_cast<std::size_t>(stored.column)];
             if (std::isnan(value))
                 m_table.setFieldValue(stored.column, QVariant());
             else if (isDoubleKind(m_table.column(stored.column).kind()))
@@ -871,8 +867,65 @@ void TLogRowReader::ListColumnReads()
     }
     for (int obs = fobsAC_Freq; obs <= fobsEC_Empulsion3; ++obs) {
         const auto field = static_cast<TFieldObs>(obs);
-        if (!FieldDescriptions[field].Calculer && ReadDirectly(field))
-            m_otherReads.push_back(field);
+        if (FieldDescriptions[field].Calculer || !ReadDirectly(field))
+            continue;
+        OtherRead read{field};
+        if (field >= fobsTempModule && field <= fobsTemp3Ond)
+            read.limit = TemperatureLimit;
+        else if (field == fobsVent)
+            read.limit = WindLimit;
+        read.scaled = field >= fobsP_Maison;
+        read.whole = FieldDescriptions[field].FieldType == "TIntegerField";
+        m_otherReads.push_back(read);
+    }
+}
+
+std::vector<TLogRowReader::ElectricalTriple> TLogRowReader::ComputedTriples() const
+{
+    std::vector<ElectricalTriple> triples;
+    const int nbMPP = m_settings.NbMPP;
+    const int nbPhase = m_settings.NbPhase;
+    if (nbMPP == 1)
+        triples.push_back({fobsDC_U_MPP, fobsDC_I_MPP, fobsDC_P_MPP});
+    if (nbMPP == 2 || nbMPP == 3) {
+        triples.push_back({fobsDC1_U_MPP, fobsDC1_I_MPP, fobsDC1_P_MPP});
+        triples.push_back({fobsDC2_U_MPP, fobsDC2_I_MPP, fobsDC2_P_MPP});
+    }
+    if (nbMPP == 3)
+        triples.push_back({fobsDC3_U_MPP, fobsDC3_I_MPP, fobsDC3_P_MPP});
+    if (nbPhase == 1)
+        triples.push_back({fobsAC_U, fobsAC_I, fobsAC_P});
+    if (nbPhase == 2 || nbPhase == 3) {
+        triples.push_back({fobsAC1_U, fobsAC1_I, fobsAC1_P});
+        triples.push_back({fobsAC2_U, fobsAC2_I, fobsAC2_P});
+    }
+    if (nbPhase == 3)
+        triples.push_back({fobsAC3_U, fobsAC3_I, fobsAC3_P});
+    std::erase_if(triples, [this](const ElectricalTriple& triple) {
+        return std::none_of(triple.begin(), triple.end(),
+                            [this](TFieldObs obs) { return m_kind[obs] == MappedKind::Computed; });
+    });
+    return triples;
+}
+
+void TLogRowReader::CompleteTriple(const ElectricalTriple& triple, RowValues& r) const
+{
+    const auto [u, i, p] = triple;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const TFieldObs computed = triple[k];
+        const TFieldObs a = triple[(k + 1) % 3];
+        const TFieldObs b = triple[(k + 2) % 3];
+        if (m_kind[computed] != MappedKind::Computed || !Mapped(a) || !Mapped(b))
+            continue;
+        if (!r.isNull(computed) || r.isNull(a) || r.isNull(b))
+            continue;
+        const double U = r.asFloat(u), I = r.asFloat(i), P = r.asFloat(p);
+        if (computed == u && I != 0.0)
+            r.set(u, roundTo(P / I, 2));
+        else if (computed == i && U != 0.0)
+            r.set(i, roundTo(P / U, 2));
+        else if (computed == p)
+            r.set(p, roundTo(U * I, 2));
     }
 }
 
@@ -885,47 +938,10 @@ void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
         if (ReadCellValue(w, field, value))
             r.set(field, value);
     }
-    const auto complete = [&](TFieldObs u, TFieldObs i, TFieldObs p) {
-        if (m_kind[u] != MappedKind::Computed && m_kind[i] != MappedKind::Computed &&
-            m_kind[p] != MappedKind::Computed)
-            return;
-        const std::array<TFieldObs, 3> triple{u, i, p};
-        for (std::size_t k = 0; k < 3; ++k) {
-            const TFieldObs computed = triple[k];
-            const TFieldObs a = triple[(k + 1) % 3];
-            const TFieldObs b = triple[(k + 2) % 3];
-            if (m_kind[computed] != MappedKind::Computed || !Mapped(a) || !Mapped(b))
-                continue;
-            if (!r.isNull(computed) || r.isNull(a) || r.isNull(b))
-                continue;
-            const double U = r.asFloat(u), I = r.asFloat(i), P = r.asFloat(p);
-            if (computed == u && I != 0.0)
-                r.set(u, roundTo(P / I, 2));
-            else if (computed == i && U != 0.0)
-                r.set(i, roundTo(P / U, 2));
-            else if (computed == p)
-                r.set(p, roundTo(U * I, 2));
-        }
-    };
+    for (const ElectricalTriple& triple : w.computedTriples)
+        CompleteTriple(triple, r);
     const int nbMPP = m_settings.NbMPP;
     const int nbPhase = m_settings.NbPhase;
-    if (nbMPP == 1)
-        complete(fobsDC_U_MPP, fobsDC_I_MPP, fobsDC_P_MPP);
-    if (nbMPP == 2 || nbMPP == 3) {
-        complete(fobsDC1_U_MPP, fobsDC1_I_MPP, fobsDC1_P_MPP);
-        complete(fobsDC2_U_MPP, fobsDC2_I_MPP, fobsDC2_P_MPP);
-    }
-    if (nbMPP == 3)
-        complete(fobsDC3_U_MPP, fobsDC3_I_MPP, fobsDC3_P_MPP);
-    if (nbPhase == 1)
-        complete(fobsAC_U, fobsAC_I, fobsAC_P);
-    if (nbPhase == 2 || nbPhase == 3) {
-        complete(fobsAC1_U, fobsAC1_I, fobsAC1_P);
-        complete(fobsAC2_U, fobsAC2_I, fobsAC2_P);
-    }
-    if (nbPhase == 3)
-        complete(fobsAC3_U, fobsAC3_I, fobsAC3_P);
-
     if ((nbMPP == 2 || nbMPP == 3) && m_kind[fobsDC_PTOT_MPP] == MappedKind::Computed) {
         double total = r.asFloat(fobsDC1_P_MPP) + r.asFloat(fobsDC2_P_MPP);
         if (nbMPP == 3)
@@ -972,11 +988,12 @@ void TLogRowReader::DeriveElectrical(FileWalk& w, RowValues& r) const
 void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const
 {
     if (Mapped(fobsAC_ECumul) || m_settings.UsePower) {
-        const std::optional<double> counter = CellValue(w, fobsAC_ECumul);
+        double counter = 0.0;
+        const bool counterRead = ReadCellValue(w, fobsAC_ECumul, counter);
         if (DailyValues()) {
-            if (counter) {
-                r.set(fobsAC_E, roundTo(*counter, 6));
-                r.set(fobsAC_ECumul, roundTo(*counter, 6));
+            if (counterRead) {
+                r.set(fobsAC_E, roundTo(counter, 6));
+                r.set(fobsAC_ECumul, roundTo(counter, 6));
             }
         }
         else {
@@ -985,7 +1002,7 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
                                                                : TEnergySource::Counter;
             const double value = m_settings.UsePower
                                      ? r.asFloat(w.pAC) * (aTime - aPrevTime) * 24.0 / 1000.0
-                                     : counter.value_or(std::numeric_limits<double>::quiet_NaN());
+                                     : (counterRead ? counter : std::numeric_limits<double>::quiet_NaN());
             // A lifetime counter's first day has no known energy.
             const bool unknown = m_settings.DailyCounter && w.day.ac.firstOfDay && !w.day.ac.nightBase;
             const TEnergyStep step = NextEnergy(w.day.ac, value, source, m_settings.ZeroEnergy);
@@ -1005,7 +1022,8 @@ void TLogRowReader::DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDa
 // house, the pump and the counters, as the log gives them.
 void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
 {
-    for (const TFieldObs field : m_otherReads) {
+    for (const OtherRead& read : m_otherReads) {
+        const TFieldObs field = read.quantity;
         double value = 0.0;
         if (!ReadLogCellNumber(w.data[field], value))
             continue;
@@ -1017,13 +1035,11 @@ void TLogRowReader::ReadOtherValues(FileWalk& w, RowValues& r) const
             r.set(field, roundTo(value - w.day.injStart, 6));
             continue;
         }
-        if (field >= fobsTempModule && field <= fobsTemp3Ond && std::abs(value) > TemperatureLimit)
+        if (std::abs(value) > read.limit)
             value = 0.0;
-        if (field == fobsVent && std::abs(value) > WindLimit)
-            value = 0.0;
-        if (field >= fobsP_Maison)
+        if (read.scaled)
             value *= w.factor[field];
-        if (FieldDescriptions[field].FieldType == "TIntegerField")
+        if (read.whole)
             value = std::nearbyint(value);
         r.set(field, value);
     }
@@ -1078,9 +1094,9 @@ void TLogRowReader::WriteCounterLine(FileWalk& w, TDateTime aTime)
         r.set(power, roundTo(e * 1000.0, 6));
         r.set(energy, roundTo(e, 6));
         r.set(counter, roundTo(v, 6));
-        totalPower += r.value[power];
-        totalEnergy += r.value[energy];
-        totalCumul += r.value[counter];
+        totalPower += r.at(power);
+        totalEnergy += r.at(energy);
+        totalCumul += r.at(counter);
     }
     r.set(fobsAC_PTOT, roundTo(totalPower, 6));
     r.set(fobsAC_E, roundTo(totalEnergy, 6));

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -161,12 +162,18 @@ private:
     // Lists the quantities DeriveElectrical and ReadOtherValues read from a log column.
     void ListColumnReads();
     void DeriveElectrical(FileWalk& w, RowValues& r) const;
+    // A voltage, current and power of one tracker or phase.
+    using ElectricalTriple = std::array<TFieldObs, 3>;
+    // The triples of the installation's trackers and phases of which the model computes a member.
+    std::vector<ElectricalTriple> ComputedTriples() const;
+    // Sets a computed member of `triple` that is still null from the two others.
+    void CompleteTriple(const ElectricalTriple& triple, RowValues& r) const;
     void DeriveEnergy(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
     void ReadOtherValues(FileWalk& w, RowValues& r) const;
     void DeriveDailySums(FileWalk& w, RowValues& r, TDateTime aTime, TDateTime aPrevTime) const;
     // Sets `r` to the row to write for `aTime`: the current row when its date is `aTime`, a new
     // row otherwise; false in merge mode when the table has no row of that date at the cursor.
-    bool ChooseRow(TDateTime aTime, RowValues& r) const;
+    bool ChooseRow(TDateTime aTime, RowValues& r);
     void Store(const RowValues& r);
     void MoveNext();
     std::optional<double> CellValue(const FileWalk& w, TFieldObs aObs) const;
@@ -188,7 +195,15 @@ private:
     // The voltages, currents and powers, and the other quantities read as the log gives them,
     // that the mapping reads from a column, in catalogue order.
     std::vector<TFieldObs> m_electricalReads;
-    std::vector<TFieldObs> m_otherReads;
+    // A quantity read as the log gives it: beyond `limit` in size it reads 0; `scaled`: the unit
+    // factor applies; `whole`: it is rounded to an integer.
+    struct OtherRead {
+        TFieldObs quantity;
+        double limit = std::numeric_limits<double>::infinity();
+        bool scaled = false;
+        bool whole = false;
+    };
+    std::vector<OtherRead> m_otherReads;
     TImportFlags m_flags;
     double m_coeffTemp = 0.0;                  // [%/°C]
     std::array<int, FieldObsCount> m_column{}; // table column of each quantity, -1 without one
@@ -206,7 +221,7 @@ private:
         int column;
     };
     std::vector<TableQuantity> m_tableQuantities;
-    std::vector<double> m_rowNumbers; // the row being appended, one value per table column
+    std::vector<double> m_rowNumbers; // the row being written, one value per table column
     CompiledLayout m_dateDecoder;
     CompiledLayout m_hourDecoder;
     std::unique_ptr<TLogPrefetch> m_prefetch;

@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <span>
 
 #include <unistd.h>
@@ -403,6 +405,47 @@ TEST(Editing, AppendNumbersGivesTheRowsThatAppendSetAndPostGive)
     EXPECT_EQ(byNumbers.fieldValue(2), QVariant(8.5));
     EXPECT_TRUE(byNumbers.fieldValue(3).isNull());
     EXPECT_EQ(byNumbers.fieldValue(4), QVariant(true));
+}
+
+TEST(Editing, AppendNumbersKeepsNullsAndIndexOrderOverManyRows)
+{
+    // Enough rows to fill several words of null bits, a null value now and then in the middle
+    // of them, and dates that mostly rise but sometimes repeat, go back or are missing: the
+    // date index places them as a stable sort would (missing dates first).
+    TMyClientDataSet table;
+    defineMeasurements(table);
+    table.createDataSet();
+    table.AddIndexOnField(QStringLiteral("Date"), true);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::uint32_t RowCount = 200;
+    std::vector<double> dates;
+    for (std::uint32_t i = 0; i < RowCount; ++i) {
+        double date = dateOf(2012, 3, 5) + i / 288.0;
+        if (i % 10 == 5)
+            date = dates.back();
+        else if (i % 17 == 0)
+            date -= 1.0;
+        else if (i % 23 == 0)
+            date = nan;
+        dates.push_back(date);
+        const double power = i % 3 == 0 ? nan : i * 1.5;
+        table.appendNumbers(std::array<double, 3>{nan, date, power});
+    }
+    const TableColumn& power = table.column(2);
+    for (std::uint32_t row = 0; row < RowCount; ++row) {
+        ASSERT_EQ(power.isNull(row), row % 3 == 0) << "ligne " << row;
+        if (row % 3 != 0) {
+            EXPECT_EQ(power.doubleAt(row), row * 1.5) << "ligne " << row;
+        }
+        EXPECT_EQ(table.column(0).integerAt(row), static_cast<std::int32_t>(row)) << "ligne " << row;
+    }
+    std::vector<std::uint32_t> expected(RowCount);
+    std::iota(expected.begin(), expected.end(), 0U);
+    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return !std::isnan(dates[b]) && (std::isnan(dates[a]) || dates[a] < dates[b]);
+    });
+    const auto rows = table.rows();
+    EXPECT_EQ(std::vector<std::uint32_t>(rows.begin(), rows.end()), expected);
 }
 
 // --- Bookmarks, filter and notifications
