@@ -8,12 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
-// Case-insensitive, greedy, unanchored first-match search; "." does not match a line
-// break and "^" and "$" match only at the ends of the text. Compiled to machine code by
-// the JIT where the platform has one. A layout is typed by hand and compiled as it stands,
-// so a search is bounded: one that would backtrack without end (such as "(.*)*x") gives up
-// and counts as no match.
 namespace {
 
 // The texts captured by the groups of a pattern, by group number; a group that took no part is
@@ -22,6 +18,11 @@ using DateCaptures = std::array<QStringView, std::tuple_size_v<decltype(DateGrou
 
 } // namespace
 
+// Case-insensitive, greedy, unanchored first-match search; "." does not match a line
+// break and "^" and "$" match only at the ends of the text. Compiled to machine code by
+// the JIT where the platform has one. A layout is typed by hand and compiled as it stands,
+// so a search is bounded: one that would backtrack without end (such as "(.*)*x") gives up
+// and counts as no match.
 class DatePattern {
 public:
     // Steps of one search, far above what any date layout needs on a log cell (a few per
