@@ -199,27 +199,7 @@ std::optional<DateLayoutScanner> DateLayoutScanner::compile(QStringView aPattern
     return scanner;
 }
 
-bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups)
-{
-    const std::size_t first = firstStepToTake(aText);
-    // The groups of the steps taken again are read anew.
-    const unsigned keptGroups = first == 0 ? 0 : m_atoms[first - 1].groupsAfter;
-    const auto kept = static_cast<std::uint8_t>((2U << keptGroups) - 1);
-    m_groups.numbered &= kept;
-    m_groups.afternoon &= kept;
-    m_lastSize = NoText;
-    if (!scan(first, aText))
-        return false;
-    if (aText.size() <= KeptLength) {
-        const char16_t* const text = aText.utf16();
-        std::copy(text + m_stepStart[first], text + aText.size(), m_lastText.begin() + m_stepStart[first]);
-        m_lastSize = aText.size();
-    }
-    aGroups = m_groups;
-    return true;
-}
-
-std::size_t DateLayoutScanner::firstStepToTake(QStringView aText) const
+inline std::size_t DateLayoutScanner::firstStepToTake(QStringView aText) const
 {
     if (m_lastSize == NoText)
         return 0;
@@ -247,7 +227,7 @@ std::size_t DateLayoutScanner::firstStepToTake(QStringView aText) const
     return first;
 }
 
-bool DateLayoutScanner::scan(std::size_t aFirst, QStringView aText)
+inline bool DateLayoutScanner::scan(std::size_t aFirst, QStringView aText)
 {
     const char16_t* const text = aText.utf16();
     const char16_t* const end = text + aText.size();
@@ -305,6 +285,26 @@ bool DateLayoutScanner::scan(std::size_t aFirst, QStringView aText)
     }
     // What was matched holds no surrogate: the rest must hold none either.
     return std::none_of(at, end, isSurrogate);
+}
+
+bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups)
+{
+    const std::size_t first = firstStepToTake(aText);
+    // The groups of the steps taken again are read anew.
+    const unsigned keptGroups = first == 0 ? 0 : m_atoms[first - 1].groupsAfter;
+    const auto kept = static_cast<std::uint8_t>((2U << keptGroups) - 1);
+    m_groups.numbered &= kept;
+    m_groups.afternoon &= kept;
+    m_lastSize = NoText;
+    if (!scan(first, aText))
+        return false;
+    if (aText.size() <= KeptLength) {
+        const char16_t* const text = aText.utf16();
+        std::copy(text + m_stepStart[first], text + aText.size(), m_lastText.begin() + m_stepStart[first]);
+        m_lastSize = aText.size();
+    }
+    aGroups = m_groups;
+    return true;
 }
 
 TDecodeStrDateTime::TDecodeStrDateTime()
@@ -380,6 +380,20 @@ void TDecodeStrDateTime::InitialiseDateFormat(const QString& aFormat)
     FScanner = FMatching == Matching::ScannerFirst ? DateLayoutScanner::compile(pattern) : std::nullopt;
 }
 
+inline bool TDecodeStrDateTime::Decode(QStringView aText, Components& aValues)
+{
+    DateGroups groups;
+    if (!(FScanner && FScanner->match(aText, groups))) {
+        DateCaptures captures;
+        if (!(FRegExp && FRegExp->search(aText, captures)))
+            return false;
+        groups = groupsOf(captures);
+        if (FMonthStr)
+            groups.monthByName = static_cast<std::uint16_t>(MonthFromName(captures[FDatePos[cMonth]]));
+    }
+    return ReadComponents(groups, aValues);
+}
+
 bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
                                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                                            std::uint16_t& ASeconde)
@@ -415,20 +429,6 @@ std::optional<TDateTime> TDecodeStrDateTime::DecodeSerial(QStringView aText, boo
     if (!ofDay)
         return std::nullopt;
     return FLastDate + *ofDay;
-}
-
-bool TDecodeStrDateTime::Decode(QStringView aText, Components& aValues)
-{
-    DateGroups groups;
-    if (!(FScanner && FScanner->match(aText, groups))) {
-        DateCaptures captures;
-        if (!(FRegExp && FRegExp->search(aText, captures)))
-            return false;
-        groups = groupsOf(captures);
-        if (FMonthStr)
-            groups.monthByName = static_cast<std::uint16_t>(MonthFromName(captures[FDatePos[cMonth]]));
-    }
-    return ReadComponents(groups, aValues);
 }
 
 bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, Components& aValues) const
