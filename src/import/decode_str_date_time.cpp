@@ -6,13 +6,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <tuple>
 
-// Case-insensitive, greedy, unanchored first-match search; "." does not match a line
-// break and "^" and "$" match only at the ends of the text. Compiled to machine code by
-// the JIT where the platform has one. A layout is typed by hand and compiled as it stands,
-// so a search is bounded: one that would backtrack without end (such as "(.*)*x") gives up
-// and counts as no match.
 namespace {
 
 // The texts captured by the groups of a pattern, by group number; a group that took no part is
@@ -21,6 +18,11 @@ using DateCaptures = std::array<QStringView, std::tuple_size_v<decltype(DateGrou
 
 } // namespace
 
+// Case-insensitive, greedy, unanchored first-match search; "." does not match a line
+// break and "^" and "$" match only at the ends of the text. Compiled to machine code by
+// the JIT where the platform has one. A layout is typed by hand and compiled as it stands,
+// so a search is bounded: one that would backtrack without end (such as "(.*)*x") gives up
+// and counts as no match.
 class DatePattern {
 public:
     // Steps of one search, far above what any date layout needs on a log cell (a few per
@@ -173,45 +175,74 @@ bool isPlainCharacter(char16_t c)
 std::optional<DateLayoutScanner> DateLayoutScanner::compile(QStringView aPattern)
 {
     DateLayoutScanner scanner;
-    int groups = 0;
+    std::uint8_t groups = 0;
     for (qsizetype at = 0; at < aPattern.size();) {
         const QStringView rest = aPattern.sliced(at);
         if (rest.startsWith(DigitGroup) || rest.startsWith(MeridiemGroup)) {
             const bool digits = rest.startsWith(DigitGroup);
-            scanner.m_atoms.push_back({digits ? Step::Digits : Step::Meridiem, u'\0'});
-            at += digits ? DigitGroup.size() : MeridiemGroup.size();
-            if (++groups >= static_cast<int>(DateCaptures().size()))
+            if (++groups >= DateCaptures().size())
                 return std::nullopt;
+            scanner.m_atoms.push_back({digits ? Step::Digits : Step::Meridiem, u'\0', groups});
+            at += digits ? DigitGroup.size() : MeridiemGroup.size();
             continue;
         }
         const char16_t c = rest.front().unicode();
         if (c == u'.')
-            scanner.m_atoms.push_back({Step::AnyCharacter, u'\0'});
+            scanner.m_atoms.push_back({Step::AnyCharacter, u'\0', groups});
         else if (isPlainCharacter(c))
-            scanner.m_atoms.push_back({Step::Character, toLowerAscii(c)});
+            scanner.m_atoms.push_back({Step::Character, toLowerAscii(c), groups});
         else
             return std::nullopt;
         ++at;
     }
+    scanner.m_stepStart.assign(scanner.m_atoms.size() + 1, 0);
     return scanner;
 }
 
-bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
+inline std::size_t DateLayoutScanner::firstStepToTake(QStringView aText) const
 {
-    const char16_t* at = aText.utf16();
-    const char16_t* const end = at + aText.size();
+    if (m_lastSize == NoText)
+        return 0;
+    const char16_t* const last = m_lastText.data();
+    const char16_t* const text = aText.utf16();
+    const qsizetype common = std::min(m_lastSize, aText.size());
+    // The characters both texts share from their start, compared four at a time first.
+    qsizetype shared = 0;
+    for (; shared + 4 <= common; shared += 4) {
+        std::uint64_t lastWord = 0;
+        std::uint64_t word = 0;
+        std::memcpy(&lastWord, last + shared, sizeof lastWord);
+        std::memcpy(&word, text + shared, sizeof word);
+        if (lastWord != word)
+            break;
+    }
+    while (shared < common && last[shared] == text[shared])
+        ++shared;
+    // A step that stopped at the end of the text saw that it ended: only the same text shares that.
+    if (shared == m_lastSize && shared == aText.size())
+        return m_atoms.size();
+    std::size_t first = m_atoms.size();
+    while (first > 0 && m_stepStart[first] >= shared)
+        --first;
+    return first;
+}
+
+inline bool DateLayoutScanner::scan(std::size_t aFirst, QStringView aText)
+{
+    const char16_t* const text = aText.utf16();
+    const char16_t* const end = text + aText.size();
+    const char16_t* at = text + m_stepStart[aFirst];
     // The character at `at`, '\0' past the end.
     const auto current = [&] { return at != end ? *at : u'\0'; };
-    aGroups = DateGroups();
-    int group = 0;
-    for (const Atom& atom : m_atoms) {
+    for (std::size_t step = aFirst; step < m_atoms.size(); ++step) {
+        const Atom& atom = m_atoms[step];
+        const int group = atom.groupsAfter;
         switch (atom.step) {
         case Step::Digits: {
-            ++group;
             // Most components are written with two digits.
             if (end - at >= 2 && isDigit(at[0]) && isDigit(at[1]) && (end - at == 2 || !isDigit(at[2]))) {
-                aGroups.number[group] = static_cast<std::uint16_t>((at[0] - u'0') * 10 + (at[1] - u'0'));
-                aGroups.numbered |= static_cast<std::uint8_t>(1U << group);
+                m_groups.number[group] = static_cast<std::uint16_t>((at[0] - u'0') * 10 + (at[1] - u'0'));
+                m_groups.numbered |= static_cast<std::uint8_t>(1U << group);
                 at += 2;
                 break;
             }
@@ -219,7 +250,7 @@ bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
             std::uint32_t number = 0;
             for (; at != end && isDigit(*at); ++at)
                 number = number * 10 + static_cast<std::uint32_t>(*at - u'0');
-            setGroupNumber(aGroups, group, start, at, number);
+            setGroupNumber(m_groups, group, start, at, number);
             break;
         }
         case Step::Meridiem: {
@@ -227,9 +258,8 @@ bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
             const char16_t letter = toLowerAscii(current());
             if (letter != u'a' && letter != u'p')
                 return false;
-            ++group;
             if (letter == u'p')
-                aGroups.afternoon |= static_cast<std::uint8_t>(1U << group);
+                m_groups.afternoon |= static_cast<std::uint8_t>(1U << group);
             ++at;
             if (current() == u'.')
                 ++at;
@@ -251,9 +281,30 @@ bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups) const
             ++at;
             break;
         }
+        m_stepStart[step + 1] = at - text;
     }
     // What was matched holds no surrogate: the rest must hold none either.
     return std::none_of(at, end, isSurrogate);
+}
+
+bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups)
+{
+    const std::size_t first = firstStepToTake(aText);
+    // The groups of the steps taken again are read anew.
+    const unsigned keptGroups = first == 0 ? 0 : m_atoms[first - 1].groupsAfter;
+    const auto kept = static_cast<std::uint8_t>((2U << keptGroups) - 1);
+    m_groups.numbered &= kept;
+    m_groups.afternoon &= kept;
+    m_lastSize = NoText;
+    if (!scan(first, aText))
+        return false;
+    if (aText.size() <= KeptLength) {
+        const char16_t* const text = aText.utf16();
+        std::copy(text + m_stepStart[first], text + aText.size(), m_lastText.begin() + m_stepStart[first]);
+        m_lastSize = aText.size();
+    }
+    aGroups = m_groups;
+    return true;
 }
 
 TDecodeStrDateTime::TDecodeStrDateTime()
@@ -329,6 +380,20 @@ void TDecodeStrDateTime::InitialiseDateFormat(const QString& aFormat)
     FScanner = FMatching == Matching::ScannerFirst ? DateLayoutScanner::compile(pattern) : std::nullopt;
 }
 
+inline bool TDecodeStrDateTime::Decode(QStringView aText, Components& aValues)
+{
+    DateGroups groups;
+    if (!(FScanner && FScanner->match(aText, groups))) {
+        DateCaptures captures;
+        if (!(FRegExp && FRegExp->search(aText, captures)))
+            return false;
+        groups = groupsOf(captures);
+        if (FMonthStr)
+            groups.monthByName = static_cast<std::uint16_t>(MonthFromName(captures[FDatePos[cMonth]]));
+    }
+    return ReadComponents(groups, aValues);
+}
+
 bool TDecodeStrDateTime::DecodeStrDateTime(QStringView aStrDate, std::uint16_t& AYear, std::uint16_t& AMonth,
                                            std::uint16_t& ADay, std::uint16_t& AHour, std::uint16_t& AMinute,
                                            std::uint16_t& ASeconde)
@@ -364,20 +429,6 @@ std::optional<TDateTime> TDecodeStrDateTime::DecodeSerial(QStringView aText, boo
     if (!ofDay)
         return std::nullopt;
     return FLastDate + *ofDay;
-}
-
-bool TDecodeStrDateTime::Decode(QStringView aText, Components& aValues)
-{
-    DateGroups groups;
-    if (!(FScanner && FScanner->match(aText, groups))) {
-        DateCaptures captures;
-        if (!(FRegExp && FRegExp->search(aText, captures)))
-            return false;
-        groups = groupsOf(captures);
-        if (FMonthStr)
-            groups.monthByName = static_cast<std::uint16_t>(MonthFromName(captures[FDatePos[cMonth]]));
-    }
-    return ReadComponents(groups, aValues);
 }
 
 bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, Components& aValues) const

@@ -45,6 +45,12 @@ struct DateGroups {
 // matched ignoring case. When that first try succeeds, the regular expression gives the same
 // groups; when it fails, the regular expression may still match after backtracking or further
 // on, so the scanner only reports that it did not match.
+//
+// Each step of the scan looks at the characters from where it starts up to where the next one
+// starts, no further. The scanner keeps the last text it matched: the steps that looked only
+// at characters a new text shares with it from its start (the date of a log's next line) went
+// the same way, and the scan goes on from the first step that looked further. A scanner serves
+// one thread at a time.
 class DateLayoutScanner {
 public:
     // The scanner of `aPattern`; empty when the pattern holds anything else.
@@ -52,15 +58,34 @@ public:
     // Whether the first try matches `aText`, reading the numbers of the groups into `aGroups`
     // as it goes when it does. A text holding a surrogate code unit is left to the regular
     // expression, which checks its UTF-16.
-    bool match(QStringView aText, DateGroups& aGroups) const;
+    bool match(QStringView aText, DateGroups& aGroups);
 
 private:
     enum class Step : std::uint8_t { Digits, Meridiem, AnyCharacter, Character };
     struct Atom {
         Step step;
-        char16_t character; // Character: lower case for a letter
+        char16_t character;       // Character: lower case for a letter
+        std::uint8_t groupsAfter; // the groups of the pattern up to this step's
     };
+    // Texts up to this length are kept for the next one [UTF-16 code units].
+    static constexpr qsizetype KeptLength = 64;
+    static constexpr qsizetype NoText = -1;
+
+    // The first step to take for `aText`: the steps before it looked only at characters that
+    // the last text matched and `aText` share from their start.
+    std::size_t firstStepToTake(QStringView aText) const;
+    // Takes the steps from `aFirst` on into m_groups, noting where each one ends; false when
+    // one fails.
+    bool scan(std::size_t aFirst, QStringView aText);
+
     std::vector<Atom> m_atoms;
+    // The last text matched (NoText after one that did not match or was too long to keep), what
+    // the groups read from it, and where each step started in it followed by where the last
+    // one ended.
+    std::array<char16_t, KeptLength> m_lastText{};
+    qsizetype m_lastSize = NoText;
+    DateGroups m_groups;
+    std::vector<qsizetype> m_stepStart;
 };
 
 // A compiled pattern of PCRE2, with the match data that each search reuses.

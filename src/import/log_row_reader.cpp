@@ -91,10 +91,11 @@ struct NarrowLine {
 // cell; none for a cell holding a value of its own.
 std::optional<QStringView> lineText(const TLogCell& cell)
 {
-    const bool viewed = cell.typeId() == QMetaType::QString && !cell.value().isValid();
-    if (cell.isValid() && !viewed)
-        return std::nullopt;
-    return cell.text();
+    if (!cell.isValid())
+        return QStringView();
+    if (cell.typeId() == QMetaType::QString && !cell.value().isValid())
+        return cell.text();
+    return std::nullopt;
 }
 
 } // namespace
@@ -481,11 +482,13 @@ std::optional<TDateTime> DecodeLogTime(TDecodeStrDateTime& aDateDecoder, TDecode
                                        const TLogCell& aDateCell, const TLogCell& aTimeCell,
                                        TDateTime aDefaultDate)
 {
-    // A cell's text: viewed in its line, or a workbook value written out.
+    // A cell's text: viewed in its line, or a workbook value written out; empty for no cell.
     QString dateWritten;
     QString timeWritten;
     const auto textOf = [](const TLogCell& cell, QString& written) -> QStringView {
-        if (cell.typeId() == QMetaType::QString || !cell.isValid())
+        if (!cell.isValid())
+            return {};
+        if (cell.typeId() == QMetaType::QString)
             return cell.text();
         written = cell.toString();
         return written;

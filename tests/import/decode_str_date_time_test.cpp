@@ -193,56 +193,30 @@ TEST(DecodeStrDateTime, TheScannerDecodesEveryTextAsTheRegularExpressionAlone)
                               "DD(MM",
                               "[DD]"};
     const QString loneSurrogate(QChar(0xD800));
-    const QStringList texts{"05.03.2012 14:35:00",
-                            "5.3.2012 4:35:00",
-                            "05/03/2012 14:35",
-                            "05.03.12 14:35:00",
-                            "2012-03-05 08:05:09",
-                            "2012-03-05T08:05",
-                            "2012-03-05t08:05",
-                            "2012-3-5 8:5",
-                            "20120305",
-                            "14:35:07",
-                            "14:35",
-                            "7",
-                            "05.03.2012  14:35:00",
-                            " 05.03.2012 14:35:00",
-                            "05.03.2012 14:35:00 reste",
-                            "date 05.03.2012",
-                            "03/05/2012 11:59 PM",
-                            "03/05/2012 11:59:30 p.m.",
-                            "03/05/2012 12:05 am",
-                            "03/05/2012 11:59 P.M",
-                            "03/05/2012 13:59 PM",
-                            "03/05/2012 00:59 AM",
-                            "03/05/2012 11:59 XM",
-                            "03/05/2012 11:59 Pm.x",
-                            "PM 3:00",
-                            "05.03.2012 t 14:35",
-                            "05-03-2012 H 14",
-                            "31.13.2012 25:61:61",
-                            "99999.01.2012",
-                            "05.03.99999 14:35:00",
-                            "05..12",
-                            "",
-                            "n'importe quoi",
-                            "05 févr. 2012",
-                            "05(03",
-                            "[05]",
-                            "05\n03.2012 14:35:00",
-                            "05\r03.2012 14:35:00",
-                            "05\u00A003\u00A02012 14\u00A035",
-                            "\u0660\u0665.\u0660\u0663.\u0662\u0660\u0661\u0662",
-                            "\uFF10\uFF15.03.2012",
-                            "05.03.2012 14:35:00" + loneSurrogate,
-                            "05" + loneSurrogate + "03.2012",
-                            "05.03.2012 \U0001F600"};
+    const QStringList texts{
+        "05.03.2012 14:35:00", "5.3.2012 4:35:00", "05/03/2012 14:35", "05.03.12 14:35:00",
+        "2012-03-05 08:05:09", "2012-03-05T08:05", "2012-03-05t08:05", "2012-3-5 8:5", "20120305", "14:35:07",
+        "14:35", "7", "05.03.2012  14:35:00", " 05.03.2012 14:35:00", "05.03.2012 14:35:00 reste",
+        "date 05.03.2012", "03/05/2012 11:59 PM", "03/05/2012 11:59:30 p.m.", "03/05/2012 12:05 am",
+        "03/05/2012 11:59 P.M", "03/05/2012 13:59 PM", "03/05/2012 00:59 AM", "03/05/2012 11:59 XM",
+        "03/05/2012 11:59 Pm.x", "PM 3:00", "05.03.2012 t 14:35", "05-03-2012 H 14", "31.13.2012 25:61:61",
+        "99999.01.2012", "05.03.99999 14:35:00", "05..12", "", "n'importe quoi", "05 févr. 2012", "05(03",
+        "[05]", "05\n03.2012 14:35:00", "05\r03.2012 14:35:00", "05\u00A003\u00A02012 14\u00A035",
+        "\u0660\u0665.\u0660\u0663.\u0662\u0660\u0661\u0662", "\uFF10\uFF15.03.2012",
+        "05.03.2012 14:35:00" + loneSurrogate, "05" + loneSurrogate + "03.2012", "05.03.2012 \U0001F600",
+        // Texts that begin as the one before them: the scanner takes again only
+        // the steps that looked past what they share.
+        "05.03.2012 14:35:00", "05.03.2012 14:35:00", "05.03.2012 14:35:0", "05.03.2012 14:35:05",
+        "05.03.2012 14:35:051", "05.03.2012 14:4", "05.03.2012 14:45:00 x", "05.03.2012 14135:00",
+        "05.03.2012 14:35:00", "05.03.2012 14:35", "05.03.2012 14:35:00", "05.03.2012 14:3\n:00",
+        "05.03.2012 14:35:00", "03/05/2012 11:59 PM", "03/05/2012 11:59 AM", "03/05/2012 11:59 A.M.",
+        "03/05/2012 11:59 AMx", "03/05/2012 11:59 P"};
 
     int scanned = 0;
     for (const QString& layout : layouts) {
         TDecodeStrDateTime fast(layout);
         TDecodeStrDateTime alone(layout, TDecodeStrDateTime::Matching::PatternOnly);
-        const std::optional<DateLayoutScanner> scanner = DateLayoutScanner::compile(fast.pattern());
+        std::optional<DateLayoutScanner> scanner = DateLayoutScanner::compile(fast.pattern());
         for (const QString& text : texts) {
             std::uint16_t y1, mo1, d1, h1, mi1, s1, y2, mo2, d2, h2, mi2, s2;
             const bool ok1 = fast.DecodeStrDateTime(text, y1, mo1, d1, h1, mi1, s1);
@@ -283,7 +257,7 @@ TEST(DecodeStrDateTime, TheScannerReadsTheLayoutsOfLogsAtOnceAndLeavesTheRestToT
         {"DD(MM", "05(03", false},
     };
     for (const ScanCase& c : cases) {
-        const std::optional<DateLayoutScanner> scanner =
+        std::optional<DateLayoutScanner> scanner =
             DateLayoutScanner::compile(TDecodeStrDateTime(QString::fromUtf8(c.layout)).pattern());
         DateGroups groups;
         EXPECT_EQ(scanner && scanner->match(QString::fromUtf8(c.text), groups), c.scanned)
