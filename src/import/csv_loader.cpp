@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <string_view>
@@ -137,7 +138,11 @@ qsizetype TCSVLoader::AddLine(qsizetype aBegin, const CellRules& aRules)
         FCells.resize(first);
         AddQuotedCells(aBegin, line.end);
     }
-    FinishCells(first, aRules.numbers && !line.quoted);
+    // A line read as numbers whose last cell is one has nothing to finish: no blank trailing
+    // cell, no second separator.
+    const bool numbered = aRules.numbers && !line.quoted;
+    if (!numbered || std::isnan(FCells.back().number))
+        FinishCells(first, numbered);
     FLines.push_back({aBegin, line.end, first, static_cast<int>(FCells.size() - first)});
     return line.end;
 }

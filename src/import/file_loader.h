@@ -44,10 +44,20 @@ public:
     // Whether the cell exists.
     bool isValid() const { return m_isText || (m_hasValue && m_value.isValid()); }
     // A text cell's text, or the text a value holds; empty for other values.
-    QStringView text() const { return m_isText ? m_text : valueText(); }
+    QStringView text() const
+    {
+        if (m_isText)
+            return m_text;
+        return m_hasValue ? valueText() : QStringView();
+    }
     // The cell as a text (a number or a date in Qt's form); empty when there is no cell.
     QString toString() const;
-    bool isEmpty() const { return m_isText ? m_text.isEmpty() : m_value.toString().isEmpty(); }
+    bool isEmpty() const
+    {
+        if (m_isText)
+            return m_text.isEmpty();
+        return !m_hasValue || m_value.toString().isEmpty();
+    }
     // A text cell's text read as a number by parseNumberAnySep; empty for other cells.
     std::optional<double> textNumber() const
     {
@@ -66,7 +76,12 @@ public:
     // The value of a value cell; invalid for a text cell.
     const QVariant& value() const { return m_value; }
     // The type of the value (QMetaType::QString for a text cell); QMetaType::UnknownType for no cell.
-    int typeId() const { return m_isText ? QMetaType::QString : m_value.typeId(); }
+    int typeId() const
+    {
+        if (m_isText)
+            return QMetaType::QString;
+        return m_hasValue ? m_value.typeId() : QMetaType::UnknownType;
+    }
     void clear()
     {
         m_text = {};
