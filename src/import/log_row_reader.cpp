@@ -12,7 +12,6 @@
 #include "import/log_prefetch.h"
 
 #include <algorithm>
-#include <bit>
 #include <bitset>
 #include <cmath>
 #include <limits>

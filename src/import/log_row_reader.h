@@ -180,6 +180,7 @@ private:
     // The same into `aValue`; false when the cell holds no number (plain values for the passes
     // over each row: optionals returned are passed through memory).
     bool ReadCellValue(const FileWalk& w, TFieldObs aObs, double& aValue) const;
+    // The unit factor of the quantity's family (current, power, energy) for the file; 1 for none.
     double Factor(const FileWalk& w, TFieldObs aObs) const;
     bool Mapped(TFieldObs aObs) const;
     bool ReadDirectly(TFieldObs aObs) const;
