@@ -77,11 +77,11 @@ TEST(CustomInternet, FailuresEndTheRequestWithAReason)
             << client.ErrorText().toStdString();
         EXPECT_TRUE(client.RequestResult().isEmpty());
     }
-    // Five redirections are followed, not more: six requests, one of which Qt may send again
-    // when it meets the server's closed connection.
-    const qsizetype loops = server.requestedPaths().count(QStringLiteral("/redirect-loop"));
-    EXPECT_GE(loops, 6);
-    EXPECT_LE(loops, 7);
+    // Five redirections are followed, not more (Qt may send a request again when it meets the
+    // server's closed connection: steps are counted, not requests).
+    const QStringList paths = server.requestedPaths();
+    EXPECT_TRUE(paths.contains(QStringLiteral("/redirect-loop/5")));
+    EXPECT_FALSE(paths.contains(QStringLiteral("/redirect-loop/6")));
     EXPECT_FALSE(client.SubmitGet(QStringLiteral("file:///etc/passwd")));
     EXPECT_TRUE(client.ErrorText().contains(u"Adresse invalide"));
 }

@@ -99,8 +99,10 @@ QByteArray LoopbackHttpServer::recorded(const char* name)
 LoopbackAnswer LoopbackHttpServer::siteAnswer(const QDir& root, const LoopbackRequest& request)
 {
     const QString path = QString::fromUtf8(request.target());
-    if (path == u"/redirect-loop")
-        return LoopbackAnswer::redirect("/redirect-loop");
+    if (path == u"/redirect-loop" || path.startsWith(u"/redirect-loop/")) {
+        const int step = path.section(u'/', 2).toInt(); // 0 for the first request
+        return LoopbackAnswer::redirect("/redirect-loop/" + QByteArray::number(step + 1));
+    }
     if (path == u"/slow")
         return LoopbackAnswer::withheld();
     if (path == u"/garbage") {

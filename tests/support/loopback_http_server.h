@@ -82,7 +82,7 @@ public:
     // The answer of a static site kept in `root`: its files ("@HOST@" in a file becomes the host
     // the request was sent to; 404 for the others and for paths with ".."), and a few
     // misbehaving addresses:
-    //   /redirect-loop   redirects to itself for ever
+    //   /redirect-loop   redirects for ever, one step further each time (/redirect-loop/1, /2 ...)
     //   /slow            accepts the request and never answers
     //   /garbage         answers bytes that are no HTTP
     //   /huge-declared   announces an answer of 100 MB
