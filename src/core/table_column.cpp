@@ -217,6 +217,14 @@ std::optional<std::size_t> TableColumn::appendRow(std::span<TableColumn> columns
     return std::nullopt;
 }
 
+std::size_t TableColumn::growRows(std::size_t count)
+{
+    const std::size_t start = m_rowCount;
+    m_rowCount += count;
+    m_nullBits.resize((m_rowCount + 63) / 64);
+    return start;
+}
+
 void TableColumn::appendRows(const TableColumn& source, std::span<const std::uint32_t> rows)
 {
     // Values are gathered into room made at once; those of null rows are copied too and stay
@@ -227,15 +235,8 @@ void TableColumn::appendRows(const TableColumn& source, std::span<const std::uin
         for (std::size_t k = 0; k < rows.size(); ++k)
             values[start + k] = from[rows[k]];
     };
-    if (isDoubleKind(m_kind))
-        gather(m_doubles, source.m_doubles);
-    else if (isIntegerKind(m_kind))
-        gather(m_integers, source.m_integers);
-    else
-        gather(m_texts, source.m_texts);
-    const std::size_t start = m_rowCount;
-    m_rowCount += rows.size();
-    m_nullBits.resize((m_rowCount + 63) / 64);
+    withValuesOf(source, gather);
+    const std::size_t start = growRows(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k)
         putNullBit(start + k, source.isNull(rows[k]));
 }
@@ -246,15 +247,8 @@ void TableColumn::appendRowRun(const TableColumn& source, std::size_t first, std
         const auto begin = from.begin() + static_cast<std::ptrdiff_t>(first);
         values.insert(values.end(), begin, begin + static_cast<std::ptrdiff_t>(count));
     };
-    if (isDoubleKind(m_kind))
-        copy(m_doubles, source.m_doubles);
-    else if (isIntegerKind(m_kind))
-        copy(m_integers, source.m_integers);
-    else
-        copy(m_texts, source.m_texts);
-    const std::size_t start = m_rowCount;
-    m_rowCount += count;
-    m_nullBits.resize((m_rowCount + 63) / 64);
+    withValuesOf(source, copy);
+    const std::size_t start = growRows(count);
     // Up to 64 bits at a time, each piece ending at or before the end of a word of ours.
     for (std::size_t done = 0; done < count;) {
         const std::size_t to = start + done;

@@ -98,6 +98,20 @@ public:
     std::size_t byteSize() const;
 
 private:
+    // Calls `action` with the vector of values of this column's kind and that of `source`.
+    template <typename Action>
+    void withValuesOf(const TableColumn& source, Action action)
+    {
+        if (isDoubleKind(m_kind))
+            action(m_doubles, source.m_doubles);
+        else if (isIntegerKind(m_kind))
+            action(m_integers, source.m_integers);
+        else
+            action(m_texts, source.m_texts);
+    }
+    // Counts `count` more rows, whose values were just added, with room for their null bits
+    // (left to be set); returns the first of them.
+    std::size_t growRows(std::size_t count);
     // appendNumber for a NaN or a column of another kind than double.
     bool appendConvertedNumber(double value);
     // Counts one more row, whose value was just added, and its null bit.
