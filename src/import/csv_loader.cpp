@@ -267,16 +267,16 @@ void TCSVLoader::CloseFile(const QString& aName, bool aSave)
 std::optional<QStringView> TCSVLoader::CellText(int aColumn, int ARow) const
 {
     if (const CellSpan* cell = Cell(aColumn, ARow))
-        return QStringView(FText).sliced(cell->begin, cell->size);
+        return Text(cell->begin, cell->end());
     return std::nullopt;
 }
 
 void TCSVLoader::FetchLogCell(int aColumn, int ARow, TLogCell& aCell) const
 {
-    if (ARow < 1 || ARow > RowCount())
-        aCell.clear();
+    if (const CellSpan* cell = Cell(aColumn, ARow))
+        aCell.setText(Text(cell->begin, cell->end()), cell->number);
     else
-        FetchFromLine(FLines[static_cast<std::size_t>(ARow - 1)], aColumn, aCell);
+        aCell.clear();
 }
 
 void TCSVLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,

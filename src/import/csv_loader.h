@@ -129,16 +129,6 @@ private:
     }
     void FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,
                        std::vector<TLogCell>& aCells) const override;
-    // Sets `aCell` to cell `aColumn` (from 1) of `aLine`; no cell when there is none.
-    void FetchFromLine(const LineSpan& aLine, int aColumn, TLogCell& aCell) const
-    {
-        if (aColumn < 1 || aColumn > aLine.cellCount) {
-            aCell.clear();
-            return;
-        }
-        const CellSpan& cell = FCells[aLine.firstCell + static_cast<std::size_t>(aColumn - 1)];
-        aCell.setText(QStringView(FText).sliced(cell.begin, cell.size), cell.number);
-    }
     // The cell, or null when it does not exist.
     const CellSpan* Cell(int aColumn, int ARow) const
     {
