@@ -5,7 +5,7 @@
 
 #include "core/user_feedback.h"
 #include "import/demo_installation.h"
-#include "ui/frame_installation.h"
+#include "ui/app/frame_installation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -51,3 +51,14 @@ function(helionyx_gtest)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "TZ=Europe/Paris;LC_ALL=C.UTF-8")
 endfunction()
+
+# helionyx_ui_room(<room>)
+# One room of the user interface: an object library of every .cpp of the calling folder, whose
+# objects go into helionyx_ui.
+function(helionyx_ui_room room)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(helionyx_ui_${room} OBJECT ${sources} ${headers})
+  target_link_libraries(helionyx_ui_${room} PUBLIC helionyx_ui_dependencies)
+  target_sources(helionyx_ui PRIVATE $<TARGET_OBJECTS:helionyx_ui_${room}>)
+endfunction()

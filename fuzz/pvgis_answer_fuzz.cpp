@@ -1,6 +1,6 @@
 // Fuzzes the reading of the PVGIS service's JSON answers: the monthly productions of the fixed
 // and tracking systems (PVcalc) and the monthly temperatures (MRcalc).
-#include "physics/pvgis_client.h"
+#include "online/pvgis_client.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // day file layout it gives, the minute records under that layout, the daily totals and the
 // map list lines.
 #include "core/text_file.h"
-#include "import/solarlog_pages.h"
+#include "online/solarlog_pages.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compares a whole-process "helionyx-cli import" of a year of daily logs with pandas reading the
-# same files (read_csv of each file, then concat). The logs are those of bench/bench_import.cpp:
+# same files (read_csv of each file, then concat). The logs are those of bench/import/bench_import.cpp:
 # 365 files of 288 five-minute lines, ";" separated, decimal commas.
 # Usage: tools/compare-pandas.sh [HELIONYX_CLI] [DAYS] [RUNS]
 # Each side runs RUNS times (5 unless given), alternately, once the logs are on disk (the write-back

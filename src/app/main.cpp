@@ -1,6 +1,6 @@
 #include "core/app_folders.h"
 #include "core/routines.h"
-#include "ui/main_window.h"
+#include "ui/app/main_window.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -3,7 +3,7 @@
 #include "cli/cli_output.h"
 
 #include "core/app_folders.h"
-#include "physics/pvgis_estimate.h"
+#include "online/pvgis_estimate.h"
 
 int pvgisCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
 {

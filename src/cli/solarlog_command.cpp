@@ -5,7 +5,7 @@
 
 #include "core/app_folders.h"
 #include "core/table_error.h"
-#include "import/solarlog_internet.h"
+#include "online/solarlog_internet.h"
 
 #include <QDir>
 

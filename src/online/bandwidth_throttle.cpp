@@ -1,4 +1,4 @@
-#include "physics/bandwidth_throttle.h"
+#include "online/bandwidth_throttle.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "import/custom_internet.h"
+#include "online/custom_internet.h"
 
 #include "core/text_file.h"
 

@@ -5,7 +5,7 @@
 // copy, five redirections at most, time-out without data, size cap, stop) is that of
 // TdtmIndyCustom.
 
-#include "physics/http_client.h"
+#include "online/http_client.h"
 
 #include <QString>
 #include <QStringList>

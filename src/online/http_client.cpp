@@ -1,7 +1,7 @@
-#include "physics/http_client.h"
+#include "online/http_client.h"
 
 #include "core/version.h"
-#include "physics/bandwidth_throttle.h"
+#include "online/bandwidth_throttle.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

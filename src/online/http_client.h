@@ -6,7 +6,7 @@
 // loop, so the calling thread keeps handling its events (a window stays responsive and its stop
 // button works). Failures are told in French, naming the service.
 
-#include "physics/proxy_data.h"
+#include "online/proxy_data.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "physics/pvgis_client.h"
+#include "online/pvgis_client.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,8 +6,8 @@
 // the interface's query; an answer that could be read is kept in a cache folder, one file per
 // address and parameters, so the same question needs no network the second time.
 
-#include "physics/http_client.h"
-#include "physics/pvgis_string_list.h"
+#include "online/http_client.h"
+#include "online/pvgis_string_list.h"
 
 #include <QJsonObject>
 #include <QString>

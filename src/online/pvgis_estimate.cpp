@@ -1,4 +1,4 @@
-#include "physics/pvgis_estimate.h"
+#include "online/pvgis_estimate.h"
 
 #include "core/float_text.h"
 #include "core/name_value_lines.h"

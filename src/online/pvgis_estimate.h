@@ -4,7 +4,7 @@
 // each month of the installation and the mean temperature of each month of its site, from
 // PVGIS, written into the editor's grid only when both came back whole.
 
-#include "physics/pvgis_client.h"
+#include "online/pvgis_client.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "physics/pvgis_string_list.h"
+#include "online/pvgis_string_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "import/solarlog_internet.h"
+#include "online/solarlog_internet.h"
 
 #include "core/float_text.h"
 #include "core/name_value_lines.h"

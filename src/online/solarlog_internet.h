@@ -7,8 +7,8 @@
 // models that read those day files.
 
 #include "core/data_table.h"
-#include "import/custom_internet.h"
-#include "import/solarlog_pages.h"
+#include "online/custom_internet.h"
+#include "online/solarlog_pages.h"
 
 #include <QDate>
 #include <QString>

@@ -3,8 +3,8 @@
 
 #include "cli_run.h"
 #include "core/text_file.h"
-#include "import/solarlog_pages.h"
 #include "loopback_http_server.h"
+#include "online/solarlog_pages.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // The pace of a download read under a bandwidth limit, followed on a simulated clock.
 
-#include "physics/bandwidth_throttle.h"
+#include "online/bandwidth_throttle.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // parameters, the months read, the cache, the proxy and the messages of every failure.
 
 #include "loopback_http_server.h"
+#include "online/pvgis_estimate.h"
 #include "physics/installation_fields.h"
-#include "physics/pvgis_estimate.h"
 
 #include <QDir>
 #include <QTemporaryDir>

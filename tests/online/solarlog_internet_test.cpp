@@ -3,9 +3,9 @@
 
 #include "core/name_value_lines.h"
 #include "core/text_file.h"
-#include "import/solarlog_internet.h"
 #include "loopback_http_server.h"
 #include "message_recorder.h"
+#include "online/solarlog_internet.h"
 
 #include <QDir>
 #include <QElapsedTimer>

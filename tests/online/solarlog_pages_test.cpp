@@ -2,7 +2,7 @@
 // totals and portal lists, and the layout of the day files made from them.
 
 #include "core/text_file.h"
-#include "import/solarlog_pages.h"
+#include "online/solarlog_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "modal_answerer.h"
 
-#include "ui/chart_editor.h"
-#include "ui/frame_plot.h"
+#include "ui/chart/chart_editor.h"
+#include "ui/chart/frame_plot.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

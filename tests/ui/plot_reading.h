@@ -2,7 +2,7 @@
 
 // Reading what a chart frame draws: the titles of its series and the values of one series.
 
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 #include <QList>
 #include <QPointF>

@@ -7,8 +7,8 @@
 #include "message_recorder.h"
 #include "plot_reading.h"
 
-#include "ui/form_update_progress.h"
-#include "ui/frame_installation.h"
+#include "ui/app/frame_installation.h"
+#include "ui/windows/form_update_progress.h"
 
 #include <memory>
 

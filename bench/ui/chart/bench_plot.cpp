@@ -3,7 +3,7 @@
 // or a pan, the cost the user feels while moving along the chart: the chart's layers drawn again
 // and the widget painted, here into a pixmap.
 
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 #include "widget_bench_support.h"
 
 #include <benchmark/benchmark.h>

@@ -3,14 +3,14 @@
 // over the whole record, and each other page from the change of period to "Toutes" to the drawn
 // chart.
 
-#include "ui/check_list_combo.h"
-#include "ui/frame_analyse.h"
-#include "ui/frame_charge.h"
-#include "ui/frame_fonctionnement.h"
-#include "ui/frame_observable_max.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
-#include "ui/select_date.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/frame_analyse.h"
+#include "ui/pages/frame_charge.h"
+#include "ui/pages/frame_fonctionnement.h"
+#include "ui/pages/frame_observable_max.h"
+#include "ui/widgets/check_list_combo.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/widgets/select_date.h"
 #include "widget_bench_support.h"
 
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // the drawn chart, for each page, and one day's change on the energy page shown by days.
 
 #include "analysis/installation_dataset.h"
-#include "ui/form_update_progress.h"
-#include "ui/frame_energie.h"
-#include "ui/frame_installation.h"
-#include "ui/frame_period_chart.h"
-#include "ui/frame_plot.h"
-#include "ui/select_date.h"
+#include "ui/app/frame_installation.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/frame_energie.h"
+#include "ui/pages/frame_period_chart.h"
+#include "ui/widgets/select_date.h"
+#include "ui/windows/form_update_progress.h"
 #include "widget_bench_support.h"
 
 #include <QComboBox>

@@ -4,10 +4,10 @@
 // drawn chart.
 
 #include "core/date_time.h"
-#include "ui/check_list_combo.h"
-#include "ui/frame_observable.h"
-#include "ui/frame_plot.h"
-#include "ui/select_date.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/frame_observable.h"
+#include "ui/widgets/check_list_combo.h"
+#include "ui/widgets/select_date.h"
 #include "widget_bench_support.h"
 
 #include <benchmark/benchmark.h>

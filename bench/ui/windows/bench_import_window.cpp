@@ -7,8 +7,8 @@
 #include "daily_logs_support.h"
 #include "import/import_run.h"
 #include "physics/installation_editor.h"
-#include "ui/form_import.h"
-#include "ui/import_status.h"
+#include "ui/windows/form_import.h"
+#include "ui/windows/import_status.h"
 #include "widget_bench_support.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ui/dialog_messages.h"
+#include "ui/app/dialog_messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 // pages the user adds, each in a tab of its page control. The workspace owns its datasets and
 // hands their list to every page.
 
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include <QStringList>
 #include <QWidget>

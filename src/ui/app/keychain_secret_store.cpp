@@ -1,4 +1,4 @@
-#include "ui/keychain_secret_store.h"
+#include "ui/app/keychain_secret_store.h"
 
 #include <QEventLoop>
 

@@ -5,9 +5,9 @@
 // "Helionyx.ini" between runs.
 
 #include "core/app_folders.h"
-#include "ui/dialog_messages.h"
-#include "ui/keychain_secret_store.h"
-#include "ui/opening_history.h"
+#include "ui/app/dialog_messages.h"
+#include "ui/app/keychain_secret_store.h"
+#include "ui/app/opening_history.h"
 
 #include <QMainWindow>
 

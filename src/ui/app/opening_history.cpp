@@ -1,4 +1,4 @@
-#include "ui/opening_history.h"
+#include "ui/app/opening_history.h"
 
 #include "core/routines.h"
 

@@ -1,4 +1,4 @@
-#include "ui/summer_time.h"
+#include "ui/app/summer_time.h"
 
 namespace {
 

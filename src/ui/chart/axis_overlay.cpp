@@ -1,6 +1,6 @@
-#include "ui/axis_overlay.h"
+#include "ui/chart/axis_overlay.h"
 
-#include "ui/chart_ticker.h"
+#include "ui/chart/chart_ticker.h"
 
 #include <cmath>
 

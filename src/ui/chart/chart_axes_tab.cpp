@@ -1,11 +1,11 @@
-#include "ui/chart_axes_tab.h"
+#include "ui/chart/chart_axes_tab.h"
 
 #include "core/float_text.h"
-#include "ui/chart_style.h"
-#include "ui/chart_ticker.h"
-#include "ui/chart_value_text.h"
-#include "ui/frame_plot.h"
-#include "ui/pen_frame.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/chart_ticker.h"
+#include "ui/chart/chart_value_text.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/chart/pen_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

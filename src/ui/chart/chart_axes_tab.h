@@ -3,7 +3,7 @@
 // The "Axes" tab of the chart editor: one axis at a time (left, right, top or bottom), its
 // title, scale and tick step, labels and their format, line, ticks, grid and minor ticks.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <QWidget>
 

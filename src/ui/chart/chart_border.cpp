@@ -1,4 +1,4 @@
-#include "ui/chart_border.h"
+#include "ui/chart/chart_border.h"
 
 TChartBorder::TChartBorder(QCustomPlot* chart) : QCPLayerable(chart)
 {

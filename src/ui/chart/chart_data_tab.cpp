@@ -1,7 +1,7 @@
-#include "ui/chart_data_tab.h"
+#include "ui/chart/chart_data_tab.h"
 
-#include "ui/chart_value_text.h"
-#include "ui/frame_plot.h"
+#include "ui/chart/chart_value_text.h"
+#include "ui/chart/frame_plot.h"
 
 #include <QApplication>
 #include <QClipboard>

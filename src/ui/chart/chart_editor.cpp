@@ -1,9 +1,9 @@
-#include "ui/chart_editor.h"
+#include "ui/chart/chart_editor.h"
 
-#include "ui/chart_axes_tab.h"
-#include "ui/chart_data_tab.h"
-#include "ui/chart_general_tab.h"
-#include "ui/chart_series_tab.h"
+#include "ui/chart/chart_axes_tab.h"
+#include "ui/chart/chart_data_tab.h"
+#include "ui/chart/chart_general_tab.h"
+#include "ui/chart/chart_series_tab.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "ui/chart_general_tab.h"
+#include "ui/chart/chart_general_tab.h"
 
-#include "ui/chart_style.h"
-#include "ui/color_button.h"
-#include "ui/frame_plot.h"
-#include "ui/pen_frame.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/chart/pen_frame.h"
+#include "ui/widgets/color_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

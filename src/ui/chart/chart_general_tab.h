@@ -3,7 +3,7 @@
 // The "Général" tab of the chart editor: the title, the legend and the panel (background,
 // margins, gradient, picture) of the chart.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "ui/chart_series_tab.h"
+#include "ui/chart/chart_series_tab.h"
 
-#include "ui/chart_style.h"
-#include "ui/chart_value_text.h"
-#include "ui/color_button.h"
-#include "ui/frame_plot.h"
-#include "ui/pen_frame.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/chart_value_text.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/chart/pen_frame.h"
+#include "ui/widgets/color_button.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // The "Séries" tab of the chart editor: the name, colour, line or bar fill, points, value marks
 // and axes of one series, and the switch between line and bars.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <QWidget>
 

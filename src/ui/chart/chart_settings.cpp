@@ -1,4 +1,4 @@
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <QSettings>
 

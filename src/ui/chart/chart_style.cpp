@@ -1,13 +1,13 @@
-#include "ui/chart_style.h"
+#include "ui/chart/chart_style.h"
 
-#include "ui/axis_overlay.h"
-#include "ui/chart_border.h"
-#include "ui/chart_ticker.h"
-#include "ui/chart_title.h"
-#include "ui/chart_value_text.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/plot_bar_style.h"
-#include "ui/plot_marks.h"
+#include "ui/chart/axis_overlay.h"
+#include "ui/chart/chart_border.h"
+#include "ui/chart/chart_ticker.h"
+#include "ui/chart/chart_title.h"
+#include "ui/chart/chart_value_text.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/plot_bar_style.h"
+#include "ui/chart/plot_marks.h"
 
 #include <QDir>
 

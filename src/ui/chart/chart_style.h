@@ -2,7 +2,7 @@
 
 // Reading and applying the chart looks of chart_settings.h on the live QCustomPlot objects.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <qcustomplot.h>
 

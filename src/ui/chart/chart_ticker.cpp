@@ -1,4 +1,4 @@
-#include "ui/chart_ticker.h"
+#include "ui/chart/chart_ticker.h"
 
 #include <cmath>
 

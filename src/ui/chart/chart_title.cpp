@@ -1,4 +1,4 @@
-#include "ui/chart_title.h"
+#include "ui/chart/chart_title.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/chart_value_text.h"
+#include "ui/chart/chart_value_text.h"
 
 #include "core/date_time.h"
 #include "core/float_text.h"
-#include "ui/date_axis_ticker.h"
+#include "ui/chart/date_axis_ticker.h"
 
 #include <qcustomplot.h>
 

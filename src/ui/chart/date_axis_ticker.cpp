@@ -1,4 +1,4 @@
-#include "ui/date_axis_ticker.h"
+#include "ui/chart/date_axis_ticker.h"
 
 #include "core/date_time.h"
 

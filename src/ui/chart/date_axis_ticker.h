@@ -6,7 +6,7 @@
 // Values below 1 are times of day alone (charts that lay every day over the same 24 hours).
 // The user's tick choices (a fixed step in days, a date format, ...) replace the automatic ones.
 
-#include "ui/chart_ticker.h"
+#include "ui/chart/chart_ticker.h"
 
 class TDateAxisTicker : public TChartTicker {
 public:

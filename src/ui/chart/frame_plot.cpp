@@ -1,10 +1,10 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 #include "core/app_folders.h"
-#include "ui/chart_style.h"
-#include "ui/chart_title.h"
-#include "ui/plot_chart.h"
-#include "ui/plot_marks.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/chart_title.h"
+#include "ui/chart/plot_chart.h"
+#include "ui/chart/plot_marks.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

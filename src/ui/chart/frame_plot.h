@@ -12,7 +12,7 @@
 // frame_plot_image.cpp printing, the clipboard and image files; frame_plot_editors.cpp the
 // chart editor and the looks it keeps.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <qcustomplot.h>
 

@@ -1,10 +1,10 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 #include "core/float_text.h"
 #include "core/routines.h"
 #include "core/series_file.h"
 #include "core/text_file.h"
-#include "ui/save_file_dialog.h"
+#include "ui/widgets/save_file_dialog.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

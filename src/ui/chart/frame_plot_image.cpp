@@ -1,7 +1,7 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
-#include "ui/plot_chart.h"
-#include "ui/save_file_dialog.h"
+#include "ui/chart/plot_chart.h"
+#include "ui/widgets/save_file_dialog.h"
 
 #include <QClipboard>
 #include <QDir>

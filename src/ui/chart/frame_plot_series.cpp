@@ -1,8 +1,8 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
-#include "ui/chart_style.h"
-#include "ui/plot_bar_style.h"
-#include "ui/plot_chart.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/plot_bar_style.h"
+#include "ui/chart/plot_chart.h"
 
 #include <QCheckBox>
 #include <QComboBox>

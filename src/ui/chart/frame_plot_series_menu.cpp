@@ -1,6 +1,6 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
-#include "ui/plot_chart.h"
+#include "ui/chart/plot_chart.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 #include "core/float_text.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/plot_chart.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/plot_chart.h"
 
 #include <QCheckBox>
 #include <QLabel>

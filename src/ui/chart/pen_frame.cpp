@@ -1,6 +1,6 @@
-#include "ui/pen_frame.h"
+#include "ui/chart/pen_frame.h"
 
-#include "ui/color_button.h"
+#include "ui/widgets/color_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // The pen frame of the chart editors: one line style (visible, colour, width, dash style)
 // in a group box. The dash styles can be chosen only for a line 1 pixel wide.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <QGroupBox>
 

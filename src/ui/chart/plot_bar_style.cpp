@@ -1,4 +1,4 @@
-#include "ui/plot_bar_style.h"
+#include "ui/chart/plot_bar_style.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Looks of series beyond their colour: bar fills (patterns, gradients), a colour per point, and
 // arrows in place of rectangles.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <qcustomplot.h>
 

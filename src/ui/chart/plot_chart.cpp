@@ -1,4 +1,4 @@
-#include "ui/plot_chart.h"
+#include "ui/chart/plot_chart.h"
 
 TPlotChart::TPlotChart(QWidget* parent) : QCustomPlot(parent)
 {

@@ -1,8 +1,8 @@
-#include "ui/plot_marks.h"
+#include "ui/chart/plot_marks.h"
 
 #include "core/table_field.h"
-#include "ui/chart_style.h"
-#include "ui/chart_value_text.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/chart_value_text.h"
 
 #include <cmath>
 

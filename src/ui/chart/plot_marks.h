@@ -5,7 +5,7 @@
 // series' data at paint time, only for the points inside the axes' ranges, so the marks cost
 // nothing while they are hidden.
 
-#include "ui/chart_settings.h"
+#include "ui/chart/chart_settings.h"
 
 #include <qcustomplot.h>
 

@@ -1,8 +1,8 @@
-#include "ui/frame_ac_power_page.h"
+#include "ui/pages/frame_ac_power_page.h"
 
 #include "analysis/installation_dataset.h"
-#include "ui/frame_plot.h"
-#include "ui/page_chart.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/page_chart.h"
 
 #include <QApplication>
 #include <QTabWidget>

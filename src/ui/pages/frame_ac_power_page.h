@@ -5,7 +5,7 @@
 // their first activation, then at each change of period, every installation of the workspace in
 // turn into the same chart.
 
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 class TFramePlot;
 

@@ -1,15 +1,15 @@
-#include "ui/frame_analyse.h"
+#include "ui/pages/frame_analyse.h"
 
 #include "analysis/column_values.h"
 #include "analysis/observable_rules.h"
 #include "core/field_catalogue.h"
-#include "ui/busy_cursor.h"
-#include "ui/dialog_messages.h"
-#include "ui/form_windows.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
-#include "ui/page_chart.h"
-#include "ui/select_date.h"
+#include "ui/app/dialog_messages.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/page_chart.h"
+#include "ui/widgets/busy_cursor.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/widgets/select_date.h"
+#include "ui/windows/form_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>

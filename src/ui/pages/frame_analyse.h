@@ -8,7 +8,7 @@
 
 #include "analysis/fit_characteristic.h"
 #include "analysis/installation_dataset.h"
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include <functional>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "ui/frame_charge.h"
+#include "ui/pages/frame_charge.h"
 
 #include "analysis/column_values.h"
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 #include <QCheckBox>
 #include <QComboBox>

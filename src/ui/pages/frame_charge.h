@@ -3,7 +3,7 @@
 // The load page: the AC energy produced per class of load (AC power in percent of the installed
 // power) over the chosen period, with its cumulative share.
 
-#include "ui/frame_ac_power_page.h"
+#include "ui/pages/frame_ac_power_page.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,9 @@
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include "analysis/installation_dataset.h"
-#include "ui/flow_layout.h"
-#include "ui/frame_plot.h"
-#include "ui/select_date.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/select_date.h"
 
 #include <QLocale>
 #include <QVBoxLayout>

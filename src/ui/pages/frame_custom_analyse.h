@@ -6,7 +6,7 @@
 // initialises, clears, activates and deactivates its pages through the virtual operations below.
 
 #include "core/date_filter.h"
-#include "ui/flow_layout.h"
+#include "ui/widgets/flow_layout.h"
 
 #include <QFrame>
 

@@ -1,12 +1,12 @@
-#include "ui/frame_data.h"
+#include "ui/pages/frame_data.h"
 
 #include "analysis/installation_dataset.h"
 #include "core/app_folders.h"
-#include "ui/column_chooser.h"
-#include "ui/data_set_model.h"
-#include "ui/save_file_dialog.h"
-#include "ui/select_date.h"
-#include "ui/table_export.h"
+#include "ui/pages/table_export.h"
+#include "ui/widgets/column_chooser.h"
+#include "ui/widgets/data_set_model.h"
+#include "ui/widgets/save_file_dialog.h"
+#include "ui/widgets/select_date.h"
 
 #include <QApplication>
 #include <QCheckBox>

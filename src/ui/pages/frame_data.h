@@ -4,7 +4,7 @@
 // installation in a grid, restricted to the chosen period; corrections in edit mode (written
 // into the data file when the workspace closes); export as text or as an Excel workbook.
 
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include <QList>
 #include <QStyle>

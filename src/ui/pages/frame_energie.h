@@ -4,7 +4,7 @@
 // expected production, the ratio of the two, the monotone curve, and the sum over the
 // installations of the workspace. Days without enough records are gaps, never 0 kWh.
 
-#include "ui/frame_period_chart.h"
+#include "ui/pages/frame_period_chart.h"
 
 #include <vector>
 

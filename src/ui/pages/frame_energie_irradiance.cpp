@@ -1,9 +1,9 @@
-#include "ui/frame_energie_irradiance.h"
+#include "ui/pages/frame_energie_irradiance.h"
 
 #include "analysis/installation_dataset.h"
-#include "ui/frame_plot.h"
-#include "ui/plot_marks.h"
-#include "ui/select_date.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/chart/plot_marks.h"
+#include "ui/widgets/select_date.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // The energy-irradiance page: the energy of each installation produced per class of irradiance,
 // or of DC current where the installation has no irradiance sensor, with its cumulative share.
 
-#include "ui/frame_period_chart.h"
+#include "ui/pages/frame_period_chart.h"
 
 class QCheckBox;
 

@@ -1,11 +1,11 @@
-#include "ui/frame_energie_jour.h"
+#include "ui/pages/frame_energie_jour.h"
 
 #include "analysis/installation_dataset.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/frame_plot.h"
-#include "ui/plot_bar_style.h"
-#include "ui/plot_marks.h"
-#include "ui/select_date.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/chart/plot_bar_style.h"
+#include "ui/chart/plot_marks.h"
+#include "ui/widgets/select_date.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // The day-profile page: the energy of each installation produced in each hour of the day,
 // summed over the chosen period, with its cumulative share.
 
-#include "ui/frame_period_chart.h"
+#include "ui/pages/frame_period_chart.h"
 
 class QCheckBox;
 

@@ -1,12 +1,12 @@
-#include "ui/frame_fonctionnement.h"
+#include "ui/pages/frame_fonctionnement.h"
 
 #include "analysis/column_values.h"
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
-#include "ui/select_date.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/widgets/select_date.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

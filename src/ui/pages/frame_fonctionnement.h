@@ -3,7 +3,7 @@
 // The operating page: the inverter's operating time and the energy per class of AC power, in
 // steps of watts or in the European classes, over the chosen period.
 
-#include "ui/frame_ac_power_page.h"
+#include "ui/pages/frame_ac_power_page.h"
 
 class QCheckBox;
 class QPushButton;

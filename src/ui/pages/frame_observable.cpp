@@ -1,16 +1,16 @@
-#include "ui/frame_observable.h"
+#include "ui/pages/frame_observable.h"
 
 #include "analysis/observable_rules.h"
 #include "core/field_catalogue.h"
 #include "core/routines.h"
-#include "ui/check_list_combo.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/ellipsis_label.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
-#include "ui/page_chart.h"
-#include "ui/select_date.h"
-#include "ui/summer_time.h"
+#include "ui/app/summer_time.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/page_chart.h"
+#include "ui/widgets/check_list_combo.h"
+#include "ui/widgets/ellipsis_label.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/widgets/select_date.h"
 
 #include <QApplication>
 #include <QCheckBox>

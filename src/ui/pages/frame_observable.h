@@ -6,7 +6,7 @@
 // values.
 
 #include "analysis/installation_dataset.h"
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include <QStringList>
 

@@ -1,14 +1,14 @@
-#include "ui/frame_observable_max.h"
+#include "ui/pages/frame_observable_max.h"
 
 #include "analysis/column_values.h"
 #include "analysis/degradation_trend.h"
 #include "analysis/observable_rules.h"
 #include "core/float_text.h"
-#include "ui/check_list_combo.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/frame_plot.h"
-#include "ui/page_chart.h"
-#include "ui/select_date.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/page_chart.h"
+#include "ui/widgets/check_list_combo.h"
+#include "ui/widgets/select_date.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // day by day over the chosen month, year or the whole record, each with its mean.
 
 #include "analysis/installation_dataset.h"
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "ui/frame_performance.h"
+#include "ui/pages/frame_performance.h"
 
 #include "analysis/installation_dataset.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
-#include "ui/select_date.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/widgets/select_date.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // of each installation as a line with its mean, or, as stacked bars, the split of the
 // temperature-corrected DC energy into delivered energy and losses.
 
-#include "ui/frame_period_chart.h"
+#include "ui/pages/frame_period_chart.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,14 +1,14 @@
-#include "ui/frame_period_chart.h"
+#include "ui/pages/frame_period_chart.h"
 
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
-#include "ui/busy_cursor.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
-#include "ui/page_chart.h"
-#include "ui/select_date.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/page_chart.h"
+#include "ui/widgets/busy_cursor.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/widgets/select_date.h"
 
 #include <QApplication>
 #include <QCheckBox>

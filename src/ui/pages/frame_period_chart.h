@@ -6,7 +6,7 @@
 // activation, then on every change of date, kind of date choice or of one of its controls.
 
 #include "analysis/energy_chart.h"
-#include "ui/frame_custom_analyse.h"
+#include "ui/pages/frame_custom_analyse.h"
 
 #include <span>
 #include <utility>

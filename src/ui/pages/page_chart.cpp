@@ -1,6 +1,6 @@
-#include "ui/page_chart.h"
+#include "ui/pages/page_chart.h"
 
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 void PlaceLegendAtBottom(TFramePlot& plot)
 {

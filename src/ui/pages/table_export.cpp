@@ -1,8 +1,8 @@
-#include "ui/table_export.h"
+#include "ui/pages/table_export.h"
 
 #include "core/memory_table.h"
 #include "core/text_file.h"
-#include "ui/data_set_model.h"
+#include "ui/widgets/data_set_model.h"
 
 #include <QDir>
 #include <QFile>

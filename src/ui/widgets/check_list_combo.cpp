@@ -1,4 +1,4 @@
-#include "ui/check_list_combo.h"
+#include "ui/widgets/check_list_combo.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

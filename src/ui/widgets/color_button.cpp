@@ -1,4 +1,4 @@
-#include "ui/color_button.h"
+#include "ui/widgets/color_button.h"
 
 #include <QColorDialog>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "ui/column_chooser.h"
+#include "ui/widgets/column_chooser.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "ui/data_set_model.h"
+#include "ui/widgets/data_set_model.h"
 
 #include "core/memory_table.h"
 #include "core/routines.h"

@@ -1,4 +1,4 @@
-#include "ui/date_time_picker_ex.h"
+#include "ui/widgets/date_time_picker_ex.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

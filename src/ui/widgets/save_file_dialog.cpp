@@ -1,4 +1,4 @@
-#include "ui/save_file_dialog.h"
+#include "ui/widgets/save_file_dialog.h"
 
 #include "core/save_path.h"
 

@@ -1,6 +1,6 @@
-#include "ui/select_date.h"
+#include "ui/widgets/select_date.h"
 
-#include "ui/date_time_picker_ex.h"
+#include "ui/widgets/date_time_picker_ex.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/form_data_module.h"
+#include "ui/windows/form_data_module.h"
 
 #include "core/memory_table.h"
 #include "core/name_value_lines.h"
@@ -6,8 +6,8 @@
 #include "physics/datasheet_check.h"
 #include "physics/module_database.h"
 #include "physics/module_file.h"
-#include "ui/dialog_messages.h"
-#include "ui/math_edit.h"
+#include "ui/app/dialog_messages.h"
+#include "ui/widgets/math_edit.h"
 
 #include <QComboBox>
 #include <QDir>

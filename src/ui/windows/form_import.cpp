@@ -1,17 +1,17 @@
-#include "ui/form_import.h"
+#include "ui/windows/form_import.h"
 
 #include "core/routines.h"
 #include "import/import_preview.h"
 #include "import/import_run.h"
 #include "import/ready_made_models.h"
-#include "import/solarlog_internet.h"
-#include "ui/busy_cursor.h"
-#include "ui/form_import_preview.h"
-#include "ui/form_installation.h"
-#include "ui/form_sma_bt.h"
-#include "ui/form_solarlog_import.h"
-#include "ui/import_status.h"
-#include "ui/keychain_secret_store.h"
+#include "online/solarlog_internet.h"
+#include "ui/app/keychain_secret_store.h"
+#include "ui/widgets/busy_cursor.h"
+#include "ui/windows/form_import_preview.h"
+#include "ui/windows/form_installation.h"
+#include "ui/windows/form_sma_bt.h"
+#include "ui/windows/form_solarlog_import.h"
+#include "ui/windows/import_status.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "core/app_folders.h"
 #include "import/data_import.h"
 #include "import/import_model.h"
-#include "ui/dialog_messages.h"
+#include "ui/app/dialog_messages.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ui/form_import_preview.h"
+#include "ui/windows/form_import_preview.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

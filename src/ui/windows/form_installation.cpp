@@ -1,12 +1,12 @@
-#include "ui/form_installation.h"
+#include "ui/windows/form_installation.h"
 
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
 #include "core/name_value_lines.h"
 #include "core/user_feedback.h"
-#include "physics/pvgis_estimate.h"
-#include "ui/form_data_module.h"
-#include "ui/form_module.h"
+#include "online/pvgis_estimate.h"
+#include "ui/windows/form_data_module.h"
+#include "ui/windows/form_module.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 // without writing.
 
 #include "core/app_folders.h"
+#include "online/proxy_data.h"
 #include "physics/installation_editor.h"
-#include "physics/proxy_data.h"
 
 #include <QDialog>
 

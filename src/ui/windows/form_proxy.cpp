@@ -1,4 +1,4 @@
-#include "ui/form_proxy.h"
+#include "ui/windows/form_proxy.h"
 
 #include "core/secret_store.h"
 #include "core/user_feedback.h"

@@ -5,7 +5,7 @@
 // password, which goes to the system keychain; a password an older settings file holds in the
 // clear is moved there.
 
-#include "physics/proxy_data.h"
+#include "online/proxy_data.h"
 
 #include <QDialog>
 

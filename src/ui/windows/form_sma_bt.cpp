@@ -1,4 +1,4 @@
-#include "ui/form_sma_bt.h"
+#include "ui/windows/form_sma_bt.h"
 
 #include "core/secret_store.h"
 #include "core/user_feedback.h"

@@ -1,11 +1,11 @@
-#include "ui/form_solarlog.h"
+#include "ui/windows/form_solarlog.h"
 
 #include "core/date_time.h"
 #include "core/table_error.h"
-#include "ui/busy_cursor.h"
-#include "ui/column_chooser.h"
-#include "ui/data_set_model.h"
-#include "ui/form_solarlog_import.h"
+#include "ui/widgets/busy_cursor.h"
+#include "ui/widgets/column_chooser.h"
+#include "ui/widgets/data_set_model.h"
+#include "ui/windows/form_solarlog_import.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 // import models and the download of its day files, which shows its progress and can be
 // stopped after the current day.
 
-#include "import/solarlog_internet.h"
-#include "physics/proxy_data.h"
-#include "ui/dialog_messages.h"
+#include "online/proxy_data.h"
+#include "online/solarlog_internet.h"
+#include "ui/app/dialog_messages.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "ui/form_solarlog_import.h"
+#include "ui/windows/form_solarlog_import.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

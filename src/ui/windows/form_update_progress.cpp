@@ -1,4 +1,4 @@
-#include "ui/form_update_progress.h"
+#include "ui/windows/form_update_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>

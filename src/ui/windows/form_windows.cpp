@@ -1,6 +1,6 @@
-#include "ui/form_windows.h"
+#include "ui/windows/form_windows.h"
 
-#include "ui/math_edit.h"
+#include "ui/widgets/math_edit.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

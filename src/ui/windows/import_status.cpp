@@ -1,4 +1,4 @@
-#include "ui/import_status.h"
+#include "ui/windows/import_status.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

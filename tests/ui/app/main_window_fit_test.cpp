@@ -1,8 +1,8 @@
 #include "installation_files.h"
 
 #include "import/demo_installation.h"
-#include "ui/frame_installation.h"
-#include "ui/main_window.h"
+#include "ui/app/frame_installation.h"
+#include "ui/app/main_window.h"
 
 #include <QTabWidget>
 #include <QTest>

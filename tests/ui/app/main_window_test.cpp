@@ -4,11 +4,11 @@
 #include "analysis/installation_dataset.h"
 #include "core/installation_archive.h"
 #include "import/demo_installation.h"
-#include "ui/frame_installation.h"
-#include "ui/frame_observable.h"
-#include "ui/main_window.h"
-#include "ui/opening_history.h"
-#include "ui/select_date.h"
+#include "ui/app/frame_installation.h"
+#include "ui/app/main_window.h"
+#include "ui/app/opening_history.h"
+#include "ui/pages/frame_observable.h"
+#include "ui/widgets/select_date.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "chart_editor_fixture.h"
 
-#include "ui/axis_overlay.h"
-#include "ui/chart_axes_tab.h"
-#include "ui/chart_general_tab.h"
-#include "ui/chart_ticker.h"
-#include "ui/chart_title.h"
-#include "ui/color_button.h"
-#include "ui/date_axis_ticker.h"
-#include "ui/pen_frame.h"
+#include "ui/chart/axis_overlay.h"
+#include "ui/chart/chart_axes_tab.h"
+#include "ui/chart/chart_general_tab.h"
+#include "ui/chart/chart_ticker.h"
+#include "ui/chart/chart_title.h"
+#include "ui/chart/date_axis_ticker.h"
+#include "ui/chart/pen_frame.h"
+#include "ui/widgets/color_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

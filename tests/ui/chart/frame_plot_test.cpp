@@ -1,4 +1,4 @@
-#include "ui/frame_plot.h"
+#include "ui/chart/frame_plot.h"
 
 #include "modal_answerer.h"
 

@@ -1,5 +1,5 @@
-#include "ui/plot_bar_style.h"
-#include "ui/plot_marks.h"
+#include "ui/chart/plot_bar_style.h"
+#include "ui/chart/plot_marks.h"
 
 #include <QTest>
 

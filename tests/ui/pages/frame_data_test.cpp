@@ -4,11 +4,11 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/text_file.h"
-#include "ui/data_set_model.h"
-#include "ui/form_update_progress.h"
-#include "ui/frame_data.h"
-#include "ui/frame_installation.h"
-#include "ui/select_date.h"
+#include "ui/app/frame_installation.h"
+#include "ui/pages/frame_data.h"
+#include "ui/widgets/data_set_model.h"
+#include "ui/widgets/select_date.h"
+#include "ui/windows/form_update_progress.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
-#include "ui/check_list_combo.h"
-#include "ui/ellipsis_label.h"
-#include "ui/frame_observable.h"
-#include "ui/frame_plot.h"
-#include "ui/select_date.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/pages/frame_observable.h"
+#include "ui/widgets/check_list_combo.h"
+#include "ui/widgets/ellipsis_label.h"
+#include "ui/widgets/select_date.h"
 
 #include <QCheckBox>
 #include <QTest>

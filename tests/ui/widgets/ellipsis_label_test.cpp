@@ -1,4 +1,4 @@
-#include "ui/ellipsis_label.h"
+#include "ui/widgets/ellipsis_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/math_edit.h"
+#include "ui/widgets/math_edit.h"
 
 #include "modal_answerer.h"
 

@@ -2,8 +2,8 @@
 // the name written, extension included, and an existing file is replaced only when the user
 // says so. The dialog's answer is given directly; the question is answered by the modal answerer.
 
-#include "ui/frame_plot.h"
-#include "ui/save_file_dialog.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/widgets/save_file_dialog.h"
 
 #include "modal_answerer.h"
 

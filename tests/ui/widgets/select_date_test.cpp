@@ -1,5 +1,5 @@
-#include "ui/date_time_picker_ex.h"
-#include "ui/select_date.h"
+#include "ui/widgets/date_time_picker_ex.h"
+#include "ui/widgets/select_date.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

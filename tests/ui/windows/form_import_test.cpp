@@ -8,13 +8,13 @@
 #include "installation_files.h"
 #include "memory_secret_store.h"
 #include "modal_answerer.h"
-#include "ui/form_import.h"
-#include "ui/form_import_preview.h"
-#include "ui/form_installation.h"
-#include "ui/form_sma_bt.h"
-#include "ui/frame_installation.h"
-#include "ui/import_status.h"
-#include "ui/main_window.h"
+#include "ui/app/frame_installation.h"
+#include "ui/app/main_window.h"
+#include "ui/windows/form_import.h"
+#include "ui/windows/form_import_preview.h"
+#include "ui/windows/form_installation.h"
+#include "ui/windows/form_sma_bt.h"
+#include "ui/windows/import_status.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "installation_files.h"
 #include "loopback_http_server.h"
 #include "message_recorder.h"
-#include "ui/form_installation.h"
-#include "ui/frame_installation.h"
-#include "ui/main_window.h"
+#include "ui/app/frame_installation.h"
+#include "ui/app/main_window.h"
+#include "ui/windows/form_installation.h"
 
 #include <QApplication>
 #include <QComboBox>

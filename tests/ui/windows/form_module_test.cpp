@@ -8,10 +8,10 @@
 
 #include "core/name_value_lines.h"
 #include "physics/installation_data.h"
-#include "ui/form_data_module.h"
-#include "ui/form_module.h"
-#include "ui/frame_plot.h"
-#include "ui/math_edit.h"
+#include "ui/chart/frame_plot.h"
+#include "ui/widgets/math_edit.h"
+#include "ui/windows/form_data_module.h"
+#include "ui/windows/form_module.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "memory_secret_store.h"
 #include "message_recorder.h"
-#include "ui/form_proxy.h"
+#include "ui/windows/form_proxy.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "memory_secret_store.h"
 #include "message_recorder.h"
 #include "physics/installation_editor.h"
-#include "ui/form_sma_bt.h"
+#include "ui/windows/form_sma_bt.h"
 
 #include <QDir>
 #include <QLabel>

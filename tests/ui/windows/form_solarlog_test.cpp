@@ -3,9 +3,9 @@
 #include "loopback_http_server.h"
 #include "modal_answerer.h"
 
-#include "ui/column_chooser.h"
-#include "ui/form_solarlog.h"
-#include "ui/form_solarlog_import.h"
+#include "ui/widgets/column_chooser.h"
+#include "ui/windows/form_solarlog.h"
+#include "ui/windows/form_solarlog_import.h"
 
 #include <QCheckBox>
 #include <QComboBox>
