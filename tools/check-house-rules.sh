@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # House rules that the compiler does not check:
 # - only src/ui and src/app see widgets or the GUI module;
+# - the layers of src/ only look down, and Qt Network stays in src/online and above
+#   (tools/check-layers.sh);
 # - every source file is formatted by .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +13,11 @@ gui=$(grep -rlE '#include *[<"](QtWidgets|QtGui|QtPrintSupport)[/>"]|#include *[
 if [ -n "$gui" ]; then
   echo "Inclusion de widgets ou de QtGui hors de src/ui et src/app :"
   echo "$gui"
+  status=1
+fi
+
+if ! bash tools/check-layers.sh; then
+  echo "Une couche inclut une couche supérieure ou Qt Network (voir le README, « Source layout »)."
   status=1
 fi
 
