@@ -18,6 +18,22 @@ if(HELIONYX_FUZZ)
   target_link_options(helionyx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Headers that most units include, precompiled once per target (HELIONYX_PCH): the standard and
+# Qt Core headers of every layer; Qt Widgets and QCustomPlot (the bulk of a user-interface
+# unit's compile time) for the interface; GoogleTest and QtTest for the tests.
+set(HELIONYX_PCH_CORE <algorithm> <array> <cmath> <cstdint> <optional> <vector> <QDir> <QFile> <QFileInfo>
+    <QString> <QStringList>)
+set(HELIONYX_PCH_UI ${HELIONYX_PCH_CORE} <QtWidgets> <qcustomplot.h>)
+set(HELIONYX_PCH_GTEST ${HELIONYX_PCH_CORE} <QTemporaryDir> <gmock/gmock.h> <gtest/gtest.h>)
+set(HELIONYX_PCH_QTEST ${HELIONYX_PCH_UI} <QTemporaryDir> <QtTest>)
+
+# helionyx_precompile(<target> <headers...>)
+function(helionyx_precompile target)
+  if(HELIONYX_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # helionyx_layer(NAME <target> DEPENDS <targets...>)
 # A static library made of every .cpp of the calling folder; its headers are
 # included as "layer/file.h" from the src folder.
@@ -35,6 +51,9 @@ function(helionyx_layer)
   endif()
   target_include_directories(${ARG_NAME} ${scope} "${PROJECT_SOURCE_DIR}/src" "${PROJECT_BINARY_DIR}/src")
   target_link_libraries(${ARG_NAME} ${scope} helionyx_options ${ARG_DEPENDS})
+  if(sources)
+    helionyx_precompile(${ARG_NAME} ${HELIONYX_PCH_CORE})
+  endif()
 endfunction()
 
 # helionyx_gtest(NAME <target> DEPENDS <targets...>)
@@ -48,17 +67,25 @@ function(helionyx_gtest)
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} helionyx_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${ARG_NAME} PRIVATE HELIONYX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  helionyx_precompile(${ARG_NAME} ${HELIONYX_PCH_GTEST})
+  # Labelled by layer: `ctest -L analysis` runs the tests of src/analysis. Each property holds
+  # one value: the test discovery splits lists.
+  string(REGEX REPLACE "_tests$" "" layer ${ARG_NAME})
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TZ=Europe/Paris;LC_ALL=C.UTF-8")
+                       PROPERTIES ENVIRONMENT "TZ=Europe/Paris" ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8"
+                                  LABELS ${layer})
 endfunction()
 
 # helionyx_ui_room(<room>)
 # One room of the user interface: an object library of every .cpp of the calling folder, whose
-# objects go into helionyx_ui.
+# objects go into helionyx_ui. The rooms share the precompiled headers of helionyx_ui_pch.
 function(helionyx_ui_room room)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_library(helionyx_ui_${room} OBJECT ${sources} ${headers})
   target_link_libraries(helionyx_ui_${room} PUBLIC helionyx_ui_dependencies)
+  if(HELIONYX_PCH)
+    target_precompile_headers(helionyx_ui_${room} REUSE_FROM helionyx_ui_pch)
+  endif()
   target_sources(helionyx_ui PRIVATE $<TARGET_OBJECTS:helionyx_ui_${room}>)
 endfunction()

@@ -6,6 +6,7 @@
 # - every source file is formatted by .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --rules >&2
 status=0
 
 gui=$(grep -rlE '#include *[<"](QtWidgets|QtGui|QtPrintSupport)[/>"]|#include *[<"]Q(Widget|MainWindow|Dialog|MessageBox|Application|GuiApplication|Painter|Pixmap|Image|Color|Font|Icon|Clipboard)[>"]' \

@@ -6,6 +6,7 @@
 # Usage: tools/check-package.sh helionyx_VERSION_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --package >&2
 deb="$1"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT

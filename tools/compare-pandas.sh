@@ -5,8 +5,9 @@
 # Usage: tools/compare-pandas.sh [HELIONYX_CLI] [DAYS] [RUNS]
 # Each side runs RUNS times (5 unless given), alternately, once the logs are on disk (the write-back
 # of the logs just made would otherwise weigh on whichever runs first); the medians are compared.
-# Needs python3-pandas (Debian package). Not part of CI: the figures depend on the machine.
+# Installs python3-pandas when it is missing. Not part of CI: the figures depend on the machine.
 set -euo pipefail
+bash "$(dirname "$0")/install-deps.sh" --compare >&2
 
 CLI="${1:-build-rel/src/cli/helionyx-cli}"
 DAYS="${2:-365}"

@@ -2,10 +2,11 @@
 # Takes the screenshots of the user guide (docs/guide/images) from the real program on a virtual
 # 1366 x 768 screen: the first start on the demonstration installation, then some of its pages.
 # Needs a built program (build/src/app/helionyx, or PROGRAM=...) and the screen probe
-# (GUI_PROBE=..., by default ../shared/tools/gui-probe beside the repository) with its packages:
-# xvfb xauth dbus at-spi2-core python3-pyatspi imagemagick.
+# (GUI_PROBE=..., by default ../shared/tools/gui-probe beside the repository); installs the
+# probe's packages when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --screens
 probe="${GUI_PROBE:-../shared/tools/gui-probe}"
 program="${PROGRAM:-build/src/app/helionyx}"
 images=docs/guide/images

@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running and testing Helionyx needs.
+# Installs the Debian 12 packages that a task of Helionyx needs, and only those.
 # Idempotent: when everything is already there it returns without touching the network.
-# With --fuzz it also installs clang and libFuzzer for tools/fuzz.sh.
+# Usage: install-deps.sh [EXTRA...]
+#   without option  building and running the two programs (tools/run.sh)
+#   --test          the tests (tools/test.sh)
+#   --bench         the benchmarks (tools/bench.sh)
+#   --package       the check of the Debian package (tools/check-package.sh)
+#   --compare       the comparison with pandas (tools/compare-pandas.sh)
+#   --fuzz          clang and libFuzzer (tools/fuzz.sh)
+#   --screens       screenshots on a virtual screen (tools/guide-screenshots.sh)
+#   --rules         the house rules (tools/check-house-rules.sh)
+#   --ccache        the compiler cache, optional: the build uses it when it is there
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git ccache
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n fonts-dejavu-core
   libqcustomplot-dev
   libsqlite3-dev zlib1g-dev libdeflate-dev libpcre2-dev
   libfreexl-dev libminizip-dev libxlsxwriter-dev
   qtkeychain-qt6-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format
-  lintian
-  xvfb xauth imagemagick fonts-dejavu-core
-  python3-pandas
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    --test) PACKAGES+=(libgtest-dev libgmock-dev) ;;
+    --bench) PACKAGES+=(libbenchmark-dev) ;;
+    --package) PACKAGES+=(lintian) ;;
+    --compare) PACKAGES+=(python3-pandas) ;;
+    --fuzz) PACKAGES+=(clang-14 libclang-rt-14-dev) ;;
+    --screens) PACKAGES+=(xvfb xauth dbus at-spi2-core python3-pyatspi imagemagick) ;;
+    --rules) PACKAGES+=(clang-format git) ;;
+    --ccache) PACKAGES+=(ccache) ;;
+    *)
+      echo "install-deps : option inconnue « $extra »" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHELIONYX_BUILD_TESTS=OFF
 cmake --build build --target helionyx helionyx-cli
 # The demonstration installation of the first start, in the program's data folder (kept when present).
 ./build/src/cli/helionyx-cli demo --if-missing

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "installation_files.h"
 
 #include "import/demo_installation.h"
@@ -50,5 +52,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MainWindowFitTest)
+HELIONYX_UI_TEST(MainWindowFitTest)
 #include "main_window_fit_test.moc"

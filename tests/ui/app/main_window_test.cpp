@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "installation_files.h"
 #include "modal_answerer.h"
 
@@ -451,5 +453,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+HELIONYX_UI_TEST(MainWindowTest)
 #include "main_window_test.moc"

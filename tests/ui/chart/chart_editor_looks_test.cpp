@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "chart_editor_fixture.h"
 
 #include "ui/chart/axis_overlay.h"
@@ -645,5 +647,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ChartEditorLooksTest)
+HELIONYX_UI_TEST(ChartEditorLooksTest)
 #include "chart_editor_looks_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "chart_editor_fixture.h"
 #include "plot_reading.h"
 #include "workspace_fixture.h"
@@ -630,5 +632,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ChartEditorTest)
+HELIONYX_UI_TEST(ChartEditorTest)
 #include "chart_editor_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/chart/chart_settings.h"
 
 #include <QSettings>
@@ -216,5 +218,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ChartSettingsTest)
+HELIONYX_UI_TEST(ChartSettingsTest)
 #include "chart_settings_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/chart/frame_plot.h"
 
 #include "modal_answerer.h"
@@ -614,5 +616,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FramePlotTest)
+HELIONYX_UI_TEST(FramePlotTest)
 #include "frame_plot_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/chart/plot_bar_style.h"
 #include "ui/chart/plot_marks.h"
 
@@ -120,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PlotBarStyleTest)
+HELIONYX_UI_TEST(PlotBarStyleTest)
 #include "plot_bar_style_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "modal_answerer.h"
 #include "workspace_fixture.h"
 
@@ -428,5 +430,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AnalysisPagesTest)
+HELIONYX_UI_TEST(AnalysisPagesTest)
 #include "analysis_pages_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "installation_files.h"
 #include "message_recorder.h"
 #include "modal_answerer.h"
@@ -153,5 +155,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FrameDataTest)
+HELIONYX_UI_TEST(FrameDataTest)
 #include "frame_data_test.moc"

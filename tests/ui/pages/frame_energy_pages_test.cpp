@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "workspace_fixture.h"
 
 #include "analysis/energy_chart.h"
@@ -393,5 +395,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FrameEnergyPagesTest)
+HELIONYX_UI_TEST(FrameEnergyPagesTest)
 #include "frame_energy_pages_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "workspace_fixture.h"
 
 #include "analysis/installation_dataset.h"
@@ -208,5 +210,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FrameObservableTest)
+HELIONYX_UI_TEST(FrameObservableTest)
 #include "frame_observable_test.moc"

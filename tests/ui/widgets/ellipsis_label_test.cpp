@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/widgets/ellipsis_label.h"
 
 #include <QHBoxLayout>
@@ -73,5 +75,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(EllipsisLabelTest)
+HELIONYX_UI_TEST(EllipsisLabelTest)
 #include "ellipsis_label_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/widgets/flow_layout.h"
 
 #include <QTest>
@@ -65,5 +67,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FlowLayoutTest)
+HELIONYX_UI_TEST(FlowLayoutTest)
 #include "flow_layout_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/widgets/math_edit.h"
 
 #include "modal_answerer.h"
@@ -167,5 +169,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MathEditTest)
+HELIONYX_UI_TEST(MathEditTest)
 #include "math_edit_test.moc"

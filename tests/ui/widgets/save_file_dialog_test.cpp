@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The overwrite question of the save dialogs, on the chart's image export: the name checked is
 // the name written, extension included, and an existing file is replaced only when the user
 // says so. The dialog's answer is given directly; the question is answered by the modal answerer.
@@ -94,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SaveFileDialogTest)
+HELIONYX_UI_TEST(SaveFileDialogTest)
 #include "save_file_dialog_test.moc"

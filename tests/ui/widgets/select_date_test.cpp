@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 #include "ui/widgets/date_time_picker_ex.h"
 #include "ui/widgets/select_date.h"
 
@@ -205,5 +207,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SelectDateTest)
+HELIONYX_UI_TEST(SelectDateTest)
 #include "select_date_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The import window driven as a user would: a model made from groups of quantities, the
 // look at a log, the run into a data file, the rules between the options, the model file
 // round trip, bad input and an import stopped half-way then resumed.
@@ -526,5 +528,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormImportTest)
+HELIONYX_UI_TEST(FormImportTest)
 #include "form_import_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The installation window on the demonstration installation: opened by "Voir", a saved change
 // rewrites the configuration and reopens the installation, "Estimation PVGis" fills the grid
 // from a loopback server that answers as PVGIS does.
@@ -172,5 +174,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormInstallationTest)
+HELIONYX_UI_TEST(FormInstallationTest)
 #include "form_installation_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The module windows: a datasheet typed, tested, saved and read back in "Données Module", its
 // unit conversions and refusals, and the curves of a field of 12 modules of 250 W in one string
 // (the demo installation's field) in "Calcul théorique sur l'installation".
@@ -250,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormModuleTest)
+HELIONYX_UI_TEST(FormModuleTest)
 #include "form_module_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The proxy window: its texts in the settings file, the password in the keychain only.
 
 #include "memory_secret_store.h"
@@ -95,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormProxyTest)
+HELIONYX_UI_TEST(FormProxyTest)
 #include "form_proxy_test.moc"

@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The window of the SMA Bluetooth collector: settings kept in the model and the password in the
 // keychain, and the run of a stand-in collector with its progress, time-out and stop.
 
@@ -160,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormSmaBtTest)
+HELIONYX_UI_TEST(FormSmaBtTest)
 #include "form_sma_bt_test.moc"

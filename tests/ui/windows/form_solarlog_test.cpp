@@ -1,3 +1,5 @@
+#include "widget_test_registry.h"
+
 // The Solarlog window driven as a user would, against a local site of the portal's shape.
 
 #include "loopback_http_server.h"
@@ -296,5 +298,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FormSolarlogTest)
+HELIONYX_UI_TEST(FormSolarlogTest)
 #include "form_solarlog_test.moc"
