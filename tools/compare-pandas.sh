@@ -91,11 +91,8 @@ Temp Module (°C)=J
 Temp Ambiante (°C)=K
 IMP
 
-# Wall, then CPU (user + system) seconds of a command, its output discarded.
-measure() {
-    local TIMEFORMAT='%R %U %S'
-    { time "$@" > /dev/null 2> "$WORK/err"; } 2>&1 | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
-}
+# shellcheck source=tools/timing.sh
+. "$(dirname "$0")/timing.sh"
 
 # pandas: read_csv of each file and concat, timed inside the interpreter (after "import pandas")
 # and as a whole process.
@@ -109,11 +106,6 @@ assert len(table) == len(files) * 288
 with open(sys.argv[2], "w") as out:
     out.write("%.3f %.3f\n" % (time.perf_counter() - start, time.process_time() - cpu))
 PY
-
-# The median of the numbers on standard input, one a line.
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-}
 
 sync
 : > "$WORK/cli.txt"

@@ -8,6 +8,7 @@
 // x 8 bytes, the size of its values as doubles: what the measurements weigh whatever the file
 // format adds (SQLite pages, free space); the data file's size is given beside it.
 
+#include "child_process_support.h"
 #include "daily_logs_support.h"
 #include "import/import_model.h"
 #include "physics/installation_editor.h"
@@ -19,14 +20,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,26 +34,8 @@ constexpr double MiB = 1024.0 * 1024.0;
 // when it could not run or failed.
 double childPeakBytes(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> texts{HELIONYX_CLI};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<double>(usage.ru_maxrss) * 1024.0; // ru_maxrss is in KiB
+    const std::optional<rusage> usage = runCli(arguments);
+    return usage ? static_cast<double>(usage->ru_maxrss) * 1024.0 : -1; // ru_maxrss is in KiB
 }
 
 // This program's own peak resident size [bytes].

@@ -85,9 +85,14 @@ bool TdtmData::UpdateMaxData()
     cdsOnduleurMax.setReadOnly(true);
     if (FDataUpToDate)
         return true;
-    const bool completed = computeCacheDays(startDay, rewriteLast);
-    saveCache(cacheName);
-    if (!completed) {
+    const CacheUpdate update = computeCacheDays(startDay, rewriteLast);
+    // A cache that did not change is not written again: opening an installation whose cache
+    // is complete writes nothing.
+    if (update.changed || !loaded)
+        saveCache(cacheName);
+    else
+        cdsOnduleurMax.setReadOnly(true);
+    if (!update.completed) {
         // Not a failure: the installation opens with the days computed, the next opening goes on.
         m_messages.showMessage(maxUpdateStoppedMessage());
         return true;
@@ -107,9 +112,10 @@ void TdtmData::createEmptyCache()
 }
 
 // Computes the rows of the days from aStartDay to the day of FDateMax, the first one rewriting
-// the last cached row when aRewriteLast. Progress is reported for more than one day; false when
-// the user stopped the work (the days computed so far stay in the cache).
-bool TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
+// the last cached row when aRewriteLast and its maxima differ. Progress is reported for more than
+// one day; not completed when the user stopped the work (the days computed so far stay in the
+// cache).
+TdtmData::CacheUpdate TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
 {
     cdsOnduleurMax.setReadOnly(false);
     cdsOnduleur.setFiltered(false);
@@ -124,8 +130,7 @@ bool TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
     const std::span<const double> dates = cdsOnduleur.column(cdsOnduleur.fieldIndex(DateField)).doubles();
     auto dayStart = std::lower_bound(rows.begin(), rows.end(), aStartDay,
                                      [&](std::uint32_t row, double day) { return dates[row] < day; });
-    const int dateColumn = cdsOnduleurMax.fieldIndex(DateField);
-    bool completed = true;
+    CacheUpdate update;
     for (qint64 k = 0; k < dayCount; ++k) {
         const TDateTime day = aStartDay + static_cast<double>(k);
         const auto dayEnd =
@@ -133,19 +138,13 @@ bool TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
                              [&](std::uint32_t row, double next) { return dates[row] < next; });
         ComputeDayMax(cdsOnduleur, std::span<const std::uint32_t>(dayStart, dayEnd));
         dayStart = dayEnd;
-        if (k == 0 && aRewriteLast) {
-            cdsOnduleurMax.last();
-            cdsOnduleurMax.edit();
+        const bool rewrite = k == 0 && aRewriteLast;
+        if (!rewrite || !lastCachedDayHolds(day)) {
+            writeCacheDay(day, rewrite);
+            update.changed = true;
         }
-        else {
-            cdsOnduleurMax.append();
-        }
-        cdsOnduleurMax.setFieldValue(dateColumn, day);
-        for (qsizetype i = 0; i < FListFieldMax.size(); ++i)
-            cdsOnduleurMax.fieldByName(FListFieldMax[i]).setAsFloat(FObsMax[static_cast<std::size_t>(i)]);
-        cdsOnduleurMax.post();
         if (showProgress && !m_progress.advance(k + 1)) {
-            completed = false;
+            update.completed = false;
             break;
         }
     }
@@ -153,7 +152,39 @@ bool TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
         m_progress.end();
     if (dayCount > 0)
         SelectDay(cdsOnduleur, cdsOnduleurMax.fieldByName(DateField).asDateTime());
-    return completed;
+    return update;
+}
+
+// Whether the last cached row is that of aDay with the maxima just computed (FObsMax).
+bool TdtmData::lastCachedDayHolds(TDateTime aDay)
+{
+    cdsOnduleurMax.last();
+    if (cdsOnduleurMax.fieldByName(DateField).asDateTime() != aDay)
+        return false;
+    for (qsizetype i = 0; i < FListFieldMax.size(); ++i) {
+        const TableField& field = cdsOnduleurMax.fieldByName(FListFieldMax[i]);
+        const double value = FObsMax[static_cast<std::size_t>(i)];
+        if (field.isNull() ? !std::isnan(value) : field.asFloat() != value)
+            return false;
+    }
+    return true;
+}
+
+// Writes the maxima just computed (FObsMax) as the row of aDay: over the last cached row when
+// aRewriteLast, otherwise as a new row.
+void TdtmData::writeCacheDay(TDateTime aDay, bool aRewriteLast)
+{
+    if (aRewriteLast) {
+        cdsOnduleurMax.last();
+        cdsOnduleurMax.edit();
+    }
+    else {
+        cdsOnduleurMax.append();
+    }
+    cdsOnduleurMax.setFieldValue(cdsOnduleurMax.fieldIndex(DateField), aDay);
+    for (qsizetype i = 0; i < FListFieldMax.size(); ++i)
+        cdsOnduleurMax.fieldByName(FListFieldMax[i]).setAsFloat(FObsMax[static_cast<std::size_t>(i)]);
+    cdsOnduleurMax.post();
 }
 
 void TdtmData::saveCache(const QString& aCacheName)

@@ -182,7 +182,14 @@ private:
     bool UpdateMaxData();
     void createEmptyCache();
     void ComputeDayMax(const MemoryTable& aTable, std::span<const std::uint32_t> aRows);
-    bool computeCacheDays(TDateTime aStartDay, bool aRewriteLast);
+    // What an update of the cache did: whether it went to the end, and whether a row changed.
+    struct CacheUpdate {
+        bool completed = true;
+        bool changed = false;
+    };
+    CacheUpdate computeCacheDays(TDateTime aStartDay, bool aRewriteLast);
+    bool lastCachedDayHolds(TDateTime aDay);
+    void writeCacheDay(TDateTime aDay, bool aRewriteLast);
     void saveCache(const QString& aCacheName);
     QString periodFilter(TDateFilter aDateFilter, TDateTime aDay) const;
 

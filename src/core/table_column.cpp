@@ -128,26 +128,10 @@ void TableColumn::reserve(std::size_t rowCount)
     m_nullBits.reserve((rowCount + 63) / 64);
 }
 
-void TableColumn::setDouble(std::size_t row, double value)
-{
-    if (std::isnan(value)) {
-        setNull(row);
-        return;
-    }
-    m_doubles[row] = value;
-    m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
-}
-
-void TableColumn::setInteger(std::size_t row, std::int32_t value)
-{
-    m_integers[row] = value;
-    m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
-}
-
 void TableColumn::setText(std::size_t row, const QString& value)
 {
     m_texts[row] = m_size > 0 ? value.left(m_size) : value;
-    m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
+    clearNull(row);
 }
 
 bool TableColumn::appendConvertedNumber(double value)

@@ -65,6 +65,7 @@ public:
 
     bool isNull(std::size_t row) const { return (m_nullBits[row >> 6] >> (row & 63)) & 1U; }
     void setNull(std::size_t row) { m_nullBits[row >> 6] |= std::uint64_t{1} << (row & 63); }
+    void clearNull(std::size_t row) { m_nullBits[row >> 6] &= ~(std::uint64_t{1} << (row & 63)); }
 
     // Raw values; meaningless where the row is null.
     double doubleAt(std::size_t row) const { return m_doubles[row]; }
@@ -73,8 +74,20 @@ public:
 
     // Stores a value of the column's own representation and clears the null bit. A NaN
     // double is stored as null.
-    void setDouble(std::size_t row, double value);
-    void setInteger(std::size_t row, std::int32_t value);
+    void setDouble(std::size_t row, double value)
+    {
+        if (std::isnan(value)) {
+            setNull(row);
+            return;
+        }
+        m_doubles[row] = value;
+        clearNull(row);
+    }
+    void setInteger(std::size_t row, std::int32_t value)
+    {
+        m_integers[row] = value;
+        clearNull(row);
+    }
     void setText(std::size_t row, const QString& value);
 
     // Whole-column access for fast scans: index the spans by physical row number and test

@@ -164,20 +164,22 @@ std::vector<FieldDef> readFieldDefs(const Database& database, const QString& pat
 // its storage class does not suit the column's kind.
 bool readValue(sqlite3_stmt* row, int index, TableColumn& column, std::size_t target)
 {
-    const int type = sqlite3_column_type(row, index);
+    // One call into the statement per cell: the cell's value is then read without it.
+    sqlite3_value* const cell = sqlite3_column_value(row, index);
+    const int type = sqlite3_value_type(cell);
     if (type == SQLITE_NULL)
         return true;
     const FieldKind kind = column.kind();
     if (isDoubleKind(kind)) {
         if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
             return false;
-        column.setDouble(target, sqlite3_column_double(row, index));
+        column.setDouble(target, sqlite3_value_double(cell));
         return true;
     }
     if (isIntegerKind(kind)) {
         if (type != SQLITE_INTEGER)
             return false;
-        const sqlite3_int64 value = sqlite3_column_int64(row, index);
+        const sqlite3_int64 value = sqlite3_value_int64(cell);
         if (value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max())
             return false;
@@ -187,8 +189,8 @@ bool readValue(sqlite3_stmt* row, int index, TableColumn& column, std::size_t ta
     }
     if (type != SQLITE_TEXT)
         return false;
-    column.setText(target, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, index)),
-                                             sqlite3_column_bytes(row, index)));
+    column.setText(target, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(cell)),
+                                             sqlite3_value_bytes(cell)));
     return true;
 }
 
@@ -208,15 +210,32 @@ void checkRowNumbers(const Database& database, const QString& path, std::size_t 
         failRead(path, QStringLiteral("lignes en surnombre ou manquantes"));
 }
 
+// Why the rows of rowid first + 1 .. last are fewer than the numbers: the first number missing.
+QString missingRow(const Database& database, std::size_t first, std::size_t last)
+{
+    Statement select(database, QStringLiteral("SELECT rowid FROM data WHERE rowid > ?1 AND rowid <= ?2 "
+                                              "ORDER BY rowid"));
+    if (!select.valid())
+        return database.error();
+    sqlite3_bind_int64(select.handle(), 1, static_cast<sqlite3_int64>(first));
+    sqlite3_bind_int64(select.handle(), 2, static_cast<sqlite3_int64>(last));
+    sqlite3_int64 expected = static_cast<sqlite3_int64>(first) + 1;
+    while (sqlite3_step(select.handle()) == SQLITE_ROW &&
+           sqlite3_column_int64(select.handle(), 0) == expected)
+        ++expected;
+    return QStringLiteral("ligne %1 absente").arg(expected);
+}
+
 // Reads the rows of rowid first + 1 .. last into rows first .. last - 1 of `columns` through a
-// connection of its own. Returns an empty text, or the reason of a failure.
+// connection of its own. Returns an empty text, or the reason of a failure. Row ids are unique
+// integers, so as many rows as the range holds numbers are exactly those numbers, in order.
 QString readRowRange(const QString& path, const std::vector<FieldDef>& fields,
                      std::vector<TableColumn>& columns, std::size_t first, std::size_t last)
 {
     Database database;
     if (database.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
         return database.error();
-    Statement select(database, QStringLiteral("SELECT rowid, %1 FROM data WHERE rowid > ?1 AND rowid <= ?2 "
+    Statement select(database, QStringLiteral("SELECT %1 FROM data WHERE rowid > ?1 AND rowid <= ?2 "
                                               "ORDER BY rowid")
                                    .arg(columnList(fields)));
     if (!select.valid())
@@ -227,10 +246,10 @@ QString readRowRange(const QString& path, const std::vector<FieldDef>& fields,
     std::size_t target = first;
     int result;
     while ((result = sqlite3_step(row)) == SQLITE_ROW) {
-        if (sqlite3_column_int64(row, 0) != static_cast<sqlite3_int64>(target + 1))
-            return QStringLiteral("ligne %1 absente").arg(target + 1);
+        if (target == last)
+            return QStringLiteral("lignes en surnombre après la ligne %1").arg(last);
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (!readValue(row, static_cast<int>(c) + 1, columns[c], target))
+            if (!readValue(row, static_cast<int>(c), columns[c], target))
                 return QStringLiteral("valeur incorrecte à la ligne %1, colonne « %2 »")
                     .arg(target + 1)
                     .arg(fields[c].name);
@@ -239,9 +258,7 @@ QString readRowRange(const QString& path, const std::vector<FieldDef>& fields,
     }
     if (result != SQLITE_DONE)
         return database.error();
-    if (target != last)
-        return QStringLiteral("%1 lignes lues sur %2").arg(target - first).arg(last - first);
-    return {};
+    return target == last ? QString() : missingRow(database, first, last);
 }
 
 // --- writing ---

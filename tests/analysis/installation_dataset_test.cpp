@@ -3,6 +3,7 @@
 #include "core/table_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -134,6 +135,37 @@ TEST_F(InstallationDataset, CacheIsExtendedFromItsLastDay)
     EXPECT_DOUBLE_EQ(rows[3].date, at(2012, 3, 11));
     EXPECT_DOUBLE_EQ(rows[4].date, at(2012, 3, 12));
     EXPECT_DOUBLE_EQ(rows[4].maxima[2], 318.0 * 12.0);
+}
+
+// A reading program (the command line, a second window) that opens an installation whose cache
+// holds every day must not write the cache again; a last day that changed is written.
+TEST_F(InstallationDataset, CompleteCacheIsNotWrittenAgainUnlessItsLastDayChanged)
+{
+    const QString file =
+        writeData(QStringLiteral("Toit.cds"), DCColumns, hourly(at(2012, 3, 8, 8), at(2012, 3, 10, 12)));
+    ASSERT_TRUE(dataset().LoadData(file));
+    const QString cache = path(QStringLiteral("Toit.max"));
+    const QDateTime marked(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    const auto markCache = [&] {
+        QFile written(cache);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(marked, QFileDevice::FileModificationTime));
+    };
+    markCache();
+    ASSERT_TRUE(reopen().LoadData(file));
+    EXPECT_EQ(QFileInfo(cache).lastModified(), marked);
+    EXPECT_EQ(cacheRows(dataset()).size(), 3U);
+
+    std::vector<Record> records = hourly(at(2012, 3, 8, 8), at(2012, 3, 10, 12));
+    records.back().values = {900.0, 10.0, 9000.0};
+    writeData(QStringLiteral("Toit.cds"), DCColumns, records);
+    markCache();
+    ASSERT_TRUE(reopen().LoadData(file));
+    EXPECT_NE(QFileInfo(cache).lastModified(), marked);
+    ASSERT_TRUE(reopen().LoadData(file));
+    const std::vector<CacheRow> rows = cacheRows(dataset());
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_DOUBLE_EQ(rows[2].maxima[0], 900.0);
 }
 
 TEST_F(InstallationDataset, StoppedUpdateSaysSoAndOpensWithTheDaysComputed)
