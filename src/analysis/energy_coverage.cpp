@@ -69,13 +69,16 @@ double RecordStep(int configuredSeconds, std::span<const double> dates)
 {
     if (configuredSeconds > 0)
         return configuredSeconds / SecondsPerDay;
-    double step = 0.0;
+    std::vector<double> intervals;
     for (std::size_t i = 1; i < dates.size(); ++i) {
-        const double interval = dates[i] - dates[i - 1];
-        if (interval > 0.0 && (step == 0.0 || interval < step))
-            step = interval;
+        if (dates[i] > dates[i - 1])
+            intervals.push_back(dates[i] - dates[i - 1]);
     }
-    return step;
+    if (intervals.empty())
+        return 0.0;
+    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+    std::nth_element(intervals.begin(), middle, intervals.end());
+    return *middle;
 }
 
 std::vector<DayCoverage> PeriodCoverage(const TdtmData& data, TDateFilter choice, TDateTime choiceDate)
@@ -94,17 +97,15 @@ std::vector<DayCoverage> PeriodCoverage(const TdtmData& data, TDateFilter choice
         return days;
     const auto count = static_cast<std::size_t>(last - first) + 1;
     const std::vector<int> records = recordsPerDay(table, first, count);
-    // A step read from the dates: the shortest interval among the first records in date order.
-    double step = data.DataTimeStep() / SecondsPerDay;
-    if (step <= 0.0) {
-        const TableColumn& dates = table.column(table.fieldIndex(QStringLiteral("Date")));
-        std::vector<double> sample;
-        for (const std::uint32_t row :
-             table.naturalRows().first(std::min<std::size_t>(table.naturalRows().size(), 1000)))
-            sample.push_back(dates.doubleAt(row));
-        std::sort(sample.begin(), sample.end());
-        step = RecordStep(0, sample);
-    }
+    // The step is read from the records themselves, whatever the configuration says: the usual
+    // interval among the first records in date order.
+    const TableColumn& dates = table.column(table.fieldIndex(QStringLiteral("Date")));
+    std::vector<double> sample;
+    for (const std::uint32_t row :
+         table.naturalRows().first(std::min<std::size_t>(table.naturalRows().size(), 1000)))
+        sample.push_back(dates.doubleAt(row));
+    std::sort(sample.begin(), sample.end());
+    const double step = RecordStep(0, sample);
     const double latitude = data.GPSPosition().Latitude;
     for (std::size_t i = 0; i < count; ++i) {
         const TDateTime day = first + static_cast<double>(i);
@@ -160,8 +161,14 @@ std::vector<EnergyPeriod> EnergyPeriods(TdtmData& data, TDateFilter choice, TDat
         for (const std::uint32_t row : table.rows())
             periods[dates[row]] = {dates[row], energies[row], production ? expected[row] : NoValue, 0.0};
     }
-    // Daylight of each period [hours], and the part of it that records cover.
-    std::map<TDateTime, std::pair<double, double>> daylightOf;
+    // Daylight of each period [hours], the part of it that records cover, and whether any day of
+    // the period has records.
+    struct PeriodDaylight {
+        double covered = 0.0;
+        double total = 0.0;
+        bool recorded = false;
+    };
+    std::map<TDateTime, PeriodDaylight> daylightOf;
     const TDataEstime& expectations = data.Installation().ProductionEstime();
     for (const DayCoverage& day : PeriodCoverage(data, choice, date)) {
         const TDateTime key = PeriodDate(day.day, step);
@@ -171,15 +178,16 @@ std::vector<EnergyPeriod> EnergyPeriods(TdtmData& data, TDateFilter choice, TDat
                 key, NoValue,
                 production ? ExpectedProduction(expectations, step, parts.year, parts.month) : NoValue, 0.0};
         }
-        auto& [covered, total] = daylightOf[key];
-        covered += day.share * day.daylight;
-        total += day.daylight;
+        PeriodDaylight& light = daylightOf[key];
+        light.covered += day.share * day.daylight;
+        light.total += day.daylight;
+        light.recorded = light.recorded || day.share > 0.0;
     }
     std::vector<EnergyPeriod> result;
     for (auto& [key, period] : periods) {
-        const auto [covered, total] = daylightOf[key];
-        period.coverage = total > 0.0 ? covered / total : 0.0;
-        if (period.coverage < MinimumCoverage)
+        const PeriodDaylight& light = daylightOf[key];
+        period.coverage = light.total > 0.0 ? light.covered / light.total : 0.0;
+        if (!light.recorded)
             period.energy = NoValue;
         result.push_back(period);
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Days without data: how much of each day's daylight the records of an installation cover, and
-// the energy of each day, month or year of a chosen period with the periods whose records cover
-// less than half of their daylight left empty, so that they are shown as gaps, never as 0 kWh.
+// the energy of each day, month or year of a chosen period. A period without records is empty,
+// shown as a gap, never as 0 kWh; one whose records cover less than half of its daylight keeps
+// the energy it recorded and is marked partial by its coverage.
 
 #include "analysis/energy_chart.h"
 #include "core/date_filter.h"
@@ -25,8 +26,9 @@ double ExpectedProduction(const TDataEstime& production, TDateFilter step, int y
 // from the solar declination (Cooper's formula); 0 in polar night, 24 in polar day.
 double DaylightHours(double latitude, TDateTime day);
 
-// The time step of records [days]: the configured one [s] when above 0, else the shortest
-// interval between two successive dates of `dates` (in increasing order); 0 when there is none.
+// The time step of records [days]: the configured one [s] when above 0, else the usual interval
+// between two successive dates of `dates` (in increasing order), the median of the positive
+// ones, so that a repeated or doubled record does not make it tiny; 0 when there is none.
 double RecordStep(int configuredSeconds, std::span<const double> dates);
 
 // Coverage of one day: the share of its daylight that its records cover, 0 to 1, each record
@@ -41,7 +43,8 @@ struct DayCoverage {
 inline constexpr double MinimumCoverage = 0.5;
 
 // The days of the period of `choice` holding `date` (dfAll: the whole record) that lie within
-// the record, from its first to its last day, with their coverage.
+// the record, from its first to its last day, with their coverage; each record stands for the
+// step read from the records, not the configured one, which may be wrong.
 std::vector<DayCoverage> PeriodCoverage(const TdtmData& data, TDateFilter choice, TDateTime date);
 
 // The numbers of days of a coverage without any record and with partial data.
@@ -58,7 +61,7 @@ QString CoverageStatus(const CoverageCount& count);
 // One day, month or year of a period of the energy page.
 struct EnergyPeriod {
     TDateTime date = 0.0;      // noon of the day, the 15th of the month or 1 January of the year
-    double energy = NoValue;   // [kWh]; NoValue when the records cover less than half the daylight
+    double energy = NoValue;   // [kWh]; NoValue when the period has no record
     double expected = NoValue; // [kWh]; NoValue unless asked for
     double coverage = 0.0;     // share of the daylight of the period's days covered, 0 to 1
 };

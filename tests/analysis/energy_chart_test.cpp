@@ -190,34 +190,55 @@ TEST_F(DaysWithoutData, DaylightLengthFollowsLatitudeAndSeason)
     EXPECT_EQ(DaylightHours(80.0, at(2012, 6, 21)), 24.0);
 }
 
-TEST_F(DaysWithoutData, DaysWithoutOrWithTooFewRecordsAreGapsNotZero)
+// Whatever the configuration says of the time step (right, wrong or nothing), the coverage
+// comes from the records' own spacing: a day without records is a gap, a partial day keeps the
+// energy it recorded and is marked by its coverage.
+TEST_F(DaysWithoutData, DaysWithoutRecordsAreGapsAndPartialDaysKeepTheirEnergy)
 {
-    TdtmData& data = open(LyonFiveMinutes);
-    const std::vector<EnergyPeriod> days = EnergyPeriods(data, dfMonth, at(2012, 6, 15), dfDay, true);
-    ASSERT_EQ(days.size(), 4U); // the record's days of the month
-    EXPECT_DOUBLE_EQ(days[0].energy, 10.0);
-    EXPECT_DOUBLE_EQ(days[0].coverage, 1.0);
-    EXPECT_DOUBLE_EQ(days[1].date, at(2012, 6, 2, 12));
-    EXPECT_TRUE(std::isnan(days[1].energy));
-    EXPECT_EQ(days[1].coverage, 0.0);
-    EXPECT_DOUBLE_EQ(days[1].expected, 10.0); // 300 kWh over the 30 days of June, gap or not
-    EXPECT_TRUE(std::isnan(days[2].energy));
-    EXPECT_NEAR(days[2].coverage, (2.0 + 1.0 / 12.0) / DaylightHours(45.76, at(2012, 6, 3)), 1e-9);
-    EXPECT_DOUBLE_EQ(days[3].energy, 40.0);
+    for (const QString& step : {QStringLiteral("DataTimeStep=300"), QStringLiteral("DataTimeStep=100"),
+                                QStringLiteral("DataTimeStep=3600"), QString()}) {
+        SCOPED_TRACE(step.toStdString());
+        QStringList conf{QStringLiteral("Puissance=3"), QStringLiteral("Latitude=45,76"),
+                         QStringLiteral("PRODUCTION_06=300")};
+        if (!step.isEmpty())
+            conf << step;
+        TdtmData& data = open(conf);
+        const std::vector<EnergyPeriod> days = EnergyPeriods(data, dfMonth, at(2012, 6, 15), dfDay, true);
+        ASSERT_EQ(days.size(), 4U); // the record's days of the month
+        EXPECT_DOUBLE_EQ(days[0].energy, 10.0);
+        EXPECT_DOUBLE_EQ(days[0].coverage, 1.0);
+        EXPECT_DOUBLE_EQ(days[1].date, at(2012, 6, 2, 12));
+        EXPECT_TRUE(std::isnan(days[1].energy));
+        EXPECT_EQ(days[1].coverage, 0.0);
+        EXPECT_DOUBLE_EQ(days[1].expected, 10.0); // 300 kWh over the 30 days of June, gap or not
+        EXPECT_DOUBLE_EQ(days[2].energy, 30.0);
+        EXPECT_NEAR(days[2].coverage, (2.0 + 1.0 / 12.0) / DaylightHours(45.76, at(2012, 6, 3)), 1e-9);
+        EXPECT_DOUBLE_EQ(days[3].energy, 40.0);
 
-    const CoverageCount count = CountCoverage(PeriodCoverage(data, dfMonth, at(2012, 6, 15)));
-    EXPECT_EQ(count.days, 4);
-    EXPECT_EQ(count.empty, 1);
-    EXPECT_EQ(count.partial, 1);
-    EXPECT_EQ(CoverageStatus(count), QStringLiteral("4 jours : 1 sans données, 1 partiel"));
+        const CoverageCount count = CountCoverage(PeriodCoverage(data, dfMonth, at(2012, 6, 15)));
+        EXPECT_EQ(count.days, 4);
+        EXPECT_EQ(count.empty, 1);
+        EXPECT_EQ(count.partial, 1);
+        EXPECT_EQ(CoverageStatus(count), QStringLiteral("4 jours : 1 sans données, 1 partiel"));
+
+        const std::vector<EnergyPeriod> month = EnergyPeriods(data, dfYear, at(2012, 6, 15), dfMonth, false);
+        ASSERT_EQ(month.size(), 1U);
+        EXPECT_DOUBLE_EQ(month[0].energy, 80.0);
+        EXPECT_TRUE(std::isnan(month[0].expected));
+        EXPECT_GT(month[0].coverage, 0.5);
+    }
     EXPECT_EQ(CoverageStatus({30, 0, 0}), QStringLiteral("30 jours : tous avec données"));
+}
 
-    // The month as a whole is covered for more than half of its daylight: its energy is the sum.
-    const std::vector<EnergyPeriod> month = EnergyPeriods(data, dfYear, at(2012, 6, 15), dfMonth, false);
-    ASSERT_EQ(month.size(), 1U);
-    EXPECT_DOUBLE_EQ(month[0].energy, 80.0);
-    EXPECT_TRUE(std::isnan(month[0].expected));
-    EXPECT_GT(month[0].coverage, 0.5);
+// A doubled record (two dates a second apart) does not make the step read from the records tiny.
+TEST(RecordStep, IsTheUsualIntervalOfTheRecords)
+{
+    const double minute = 60.0 / SecondsPerDay;
+    const std::vector<double> dates{0.0,         5 * minute,  10 * minute, 10 * minute + 1.0 / SecondsPerDay,
+                                    15 * minute, 20 * minute, 20 * minute, 25 * minute};
+    EXPECT_NEAR(RecordStep(0, dates), 5 * minute, 1e-12);
+    EXPECT_DOUBLE_EQ(RecordStep(300, dates), 300.0 / SecondsPerDay);
+    EXPECT_EQ(RecordStep(0, std::vector<double>{1.0}), 0.0);
 }
 
 TEST_F(DaysWithoutData, AnEmptyDataFileHasNoDayNorPeriod)
@@ -232,15 +253,6 @@ TEST_F(DaysWithoutData, AnEmptyDataFileHasNoDayNorPeriod)
         EXPECT_TRUE(EnergyPeriods(data, dfAll, 0.0, step, true).empty()) << step;
         EXPECT_TRUE(EnergyPeriods(data, dfYear, today, step, false).empty()) << step;
     }
-}
-
-TEST_F(DaysWithoutData, TimeStepIsReadFromTheRecordsWhenNotConfigured)
-{
-    TdtmData& data = open({QStringLiteral("Puissance=3"), QStringLiteral("Latitude=45,76")});
-    const std::vector<DayCoverage> days = PeriodCoverage(data, dfAll, 0.0);
-    ASSERT_EQ(days.size(), 4U);
-    EXPECT_DOUBLE_EQ(days[0].share, 1.0);
-    EXPECT_NEAR(days[2].share, (2.0 + 1.0 / 12.0) / days[2].daylight, 1e-9);
 }
 
 } // namespace

@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(workspace.frame->findChild<TFrameEnergie*>()->plot()->SeriesCount(), -1); // not active yet
     }
 
-    void aDayWithTooFewRecordsIsAMarkedGap()
+    void aDayWithTooFewRecordsKeepsItsEnergyAndIsMarkedPartial()
     {
         // Three January days of logs cut short after 220 records: the third has about an hour.
         const Demo shortened(QStringLiteral("Court"), 2023, 3, 220);
@@ -237,7 +237,8 @@ private Q_SLOTS:
         const QList<QPointF> bars = seriesPoints(workspace.plot(), 0);
         QCOMPARE(bars.size(), 3);
         QVERIFY(bars[1].y() > 0.0);
-        QVERIFY(std::isnan(bars[2].y())); // no bar, not a bar of 0 kWh
+        QVERIFY(bars[2].y() > 0.0); // the energy it recorded, not a gap
+        QVERIFY(bars[2].y() < bars[1].y());
         QCOMPARE(workspace.page->statusLine()->text(), QStringLiteral("3 jours : 1 partiel"));
     }
 
