@@ -35,6 +35,14 @@ QString resolvedProgram(const QString& aProgram)
     return found.isEmpty() ? aProgram : found;
 }
 
+// The arguments of a run on `aToday`, its range starting at the last imported file.
+QStringList runArguments(const TImportSettings& aSettings, const QString& aPassword, bool aBT5min,
+                         QDate aToday)
+{
+    return SmaBtArguments(aSettings, aPassword, SmaBtExportStart(aSettings.LastFile, aBT5min, aToday), aToday,
+                          aBT5min);
+}
+
 } // namespace
 
 QStringList DefaultSmaBtArguments()
@@ -86,6 +94,17 @@ QStringList SmaBtArguments(const TImportSettings& aSettings, const QString& aPas
         argument = result;
     }
     return arguments;
+}
+
+QString SmaBtCommandLine(const TImportSettings& aSettings, bool aBT5min, QDate aToday)
+{
+    QStringList words{resolvedProgram(SmaBtProgram(aSettings))};
+    words << runArguments(aSettings, QStringLiteral("********"), aBT5min, aToday);
+    for (QString& word : words) {
+        if (word.contains(u' '))
+            word = u'"' + word + u'"';
+    }
+    return words.join(u' ');
 }
 
 QDate SmaBtExportStart(const QString& aLastFile, bool aBT5min, QDate aToday)
@@ -182,9 +201,7 @@ bool TSmaBtCollector::ImportSMA_BTData(const TImportSettings& aSettings, const Q
                       .arg(exportDir);
         return false;
     }
-    const QStringList arguments = SmaBtArguments(
-        aSettings, aPassword, SmaBtExportStart(aSettings.LastFile, aBT5min, aToday), aToday, aBT5min);
-    if (!start(program, arguments, exportDir))
+    if (!start(program, runArguments(aSettings, aPassword, aBT5min, aToday), exportDir))
         return false;
 
     const int timeOutSeconds = std::clamp(aSettings.SunnyExTimeOut, 1, MaxTimeOutSeconds);

@@ -41,6 +41,11 @@ QString SmaBtProgram(const TImportSettings& aSettings);
 QStringList SmaBtArguments(const TImportSettings& aSettings, const QString& aPassword, QDate aFrom, QDate aTo,
                            bool aBT5min);
 
+// The command that a run on `aToday` starts, for the user to read before it runs: the program
+// and its arguments separated by blanks, an argument holding a blank in double quotes, and the
+// password masked.
+QString SmaBtCommandLine(const TImportSettings& aSettings, bool aBT5min, QDate aToday);
+
 // The first day to export. From the last imported file's name when it holds its day before
 // ".csv" ("yyyyMMdd" for five-minute records; "yyyyMM" for daily records, which then start on
 // the first of that month); otherwise two months (five-minute) or two years (daily) before

@@ -83,6 +83,20 @@ TEST(SmaBtCollector, DefaultArgumentsWithTheirValues)
     EXPECT_EQ(SmaBtArguments(settings, QString(), Today, Today, true), QStringList{"--kind=energy5min"});
 }
 
+// What the user is asked to let run: the program and its arguments, the password masked.
+TEST(SmaBtCollector, CommandLineShowsWhatRunsWithoutThePassword)
+{
+    TImportSettings settings;
+    settings.SunnyExProgram = QStringLiteral("/opt/collecteur/SunnyExplorer.exe");
+    settings.SunnyExPlant = QStringLiteral("/plants/Ma maison.sxp");
+    settings.SunnyExExportDir = QStringLiteral("/exports");
+    settings.LastFile = QStringLiteral("/exports/SB3000-20120305.csv");
+    EXPECT_EQ(SmaBtCommandLine(settings, true, Today),
+              QStringLiteral("/opt/collecteur/SunnyExplorer.exe \"/plants/Ma maison.sxp\" -userlevel user "
+                             "-password ******** -exportdir /exports -exportrange 20120305-20120620 "
+                             "-export energy5min"));
+}
+
 TEST(SmaBtCollector, RunWritesFilesAndCountsTheChanges)
 {
     ImportBench bench;

@@ -4,6 +4,7 @@
 #include "import/import_preview.h"
 #include "import/import_run.h"
 #include "import/ready_made_models.h"
+#include "import/sma_bt_collector.h"
 #include "online/solarlog_internet.h"
 #include "ui/app/keychain_secret_store.h"
 #include "ui/widgets/busy_cursor.h"
@@ -815,6 +816,16 @@ bool TFormImport::FetchSolarlog()
     return fetched && !FImportStatus->StopAsked();
 }
 
+// Asks whether the collector runs before the import, naming what it starts: a model can name
+// any program.
+bool TFormImport::askSunnyExplorer()
+{
+    const bool daily = m_model.Settings().TimeStep == 86400;
+    return m_messages.askYesNo(
+        QStringLiteral("Souhaitez-vous également faire un import Sunny Explorer ?\nCommande lancée : %1")
+            .arg(SmaBtCommandLine(m_model.Settings(), !daily, QDate::currentDate())));
+}
+
 bool TFormImport::FetchSunnyExplorer()
 {
     const TImportSettings& s = m_model.Settings();
@@ -885,9 +896,7 @@ bool TFormImport::DoExecute(bool aAppendQuestion)
         const bool fetch = m_model.GetOnduleurType() == otSolarlog &&
                            m_messages.askYesNo(QStringLiteral(
                                "Souhaitez-vous également faire un téléchargement des données Solarlog ?"));
-        const bool sunnyExplorer =
-            m_model.GetOnduleurType() == otSMA_BT &&
-            m_messages.askYesNo(QStringLiteral("Souhaitez-vous également faire un import Sunny Explorer ?"));
+        const bool sunnyExplorer = m_model.GetOnduleurType() == otSMA_BT && askSunnyExplorer();
         if ((!sunnyExplorer || FetchSunnyExplorer()) && (!fetch || FetchSolarlog())) {
             RunEngine(append);
             ran = true;

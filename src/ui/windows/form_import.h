@@ -132,6 +132,7 @@ private:
     void showHelp();
     // Downloads the Solarlog logs since the last import; false when cancelled or failed.
     bool FetchSolarlog();
+    bool askSunnyExplorer();
     // Runs the SMA Bluetooth collector into the log folder; false after a message when it failed.
     bool FetchSunnyExplorer();
     void RunEngine(bool aAppend);

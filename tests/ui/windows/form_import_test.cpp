@@ -7,6 +7,7 @@
 #include "core/data_table.h"
 #include "core/text_file.h"
 #include "import/demo_installation.h"
+#include "import/sma_bt_collector.h"
 #include "installation_files.h"
 #include "memory_secret_store.h"
 #include "modal_answerer.h"
@@ -453,15 +454,23 @@ private Q_SLOTS:
         QCOMPARE(shownExport, exportDir);
         QCOMPARE(shownPassword, QStringLiteral("4321"));
 
-        // A failing collector: its reason is told and nothing is imported.
+        // A failing collector: the question names what runs (without the password), its reason
+        // is told and nothing is imported.
         window.model().Settings().SunnyExArguments[0] = QStringLiteral("fail");
         {
             ModalAnswerer yes = answeringYes();
             QVERIFY(!window.DoExecute(false));
-            QCOMPARE(yes.texts,
-                     QStringList({"Souhaitez-vous également faire un import Sunny Explorer ?",
-                                  "Erreur : La récupération des données de Sunny Explorer a échoué\n"
-                                  "Le programme de récupération s'est terminé avec le code d'erreur 3."}));
+            QCOMPARE(yes.texts.size(), 2);
+            QCOMPARE(yes.texts[0],
+                     QStringLiteral("Souhaitez-vous également faire un import Sunny Explorer ?\n"
+                                    "Commande lancée : %1/collector.sh fail %2 %3 %1/logs")
+                         .arg(SmaBtFixture, exportDir,
+                              SmaBtExportStart(window.model().Settings().LastFile, true, QDate::currentDate())
+                                  .toString(QStringLiteral("yyyyMMdd"))));
+            QCOMPARE(yes.texts[1],
+                     QStringLiteral("Erreur : La récupération des données de Sunny Explorer a échoué\n"
+                                    "Le programme de récupération s'est terminé avec le code "
+                                    "d'erreur 3."));
         }
         QVERIFY(!QFileInfo::exists(files.dataFile(QStringLiteral("Garage"))));
         const int twoMonths =
