@@ -4,6 +4,7 @@
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
 #include "ui/chart/frame_plot.h"
+#include "ui/chart/plot_marks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,6 +65,7 @@ void TFrameCharge::DrawData(bool aCompare)
         series,
         MakeSeriesTitle(QStringLiteral("E tot = %1kWh").arg(formatFloat(total, ffFixed, 15, 2)), true));
     chart.SetMultiBarSeries(mbSide);
+    SetSeriesMarks(*chart.GetSeries(series), smPercent);
     QString title = QStringLiteral(
         "Energie produite par tranche de charge sur l'onduleur\n(Rapport puissance produite / puissance "
         "installée)");

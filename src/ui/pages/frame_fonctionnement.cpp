@@ -5,6 +5,7 @@
 #include "core/float_text.h"
 #include "ui/chart/date_axis_ticker.h"
 #include "ui/chart/frame_plot.h"
+#include "ui/chart/plot_marks.h"
 #include "ui/widgets/math_edit.h"
 #include "ui/widgets/select_date.h"
 
@@ -12,6 +13,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+
+// Marks always shown, each point's share of its series' total, on `background` when given.
+TMarkStyle shownPercentMarks(std::optional<QColor> background)
+{
+    TMarkStyle style;
+    style.visible = true;
+    style.kind = smPercent;
+    if (background) {
+        style.background = *background;
+        style.transparent = false;
+    }
+    return style;
+}
+
+} // namespace
 
 TFrameFonctionnement::TFrameFonctionnement(QWidget* parent)
     : TFrameAcPowerPage(QStringLiteral("FramePlotProd"), parent)
@@ -102,6 +120,7 @@ void TFrameFonctionnement::DrawData(bool aCompare)
         series,
         MakeSeriesTitle(QStringLiteral("Durée tot = %1h").arg(formatFloat(duration, ffFixed, 15, 2)), true));
     chart.SetMultiBarSeries(mbSide);
+    SetSeriesMarkStyle(*chart.GetSeries(series), shownPercentMarks(QColor(135, 206, 235))); // sky blue
 
     chart.setPlotTypeSeries(ptsLineSeries);
     for (const std::uint32_t row : table.rows()) {
@@ -114,5 +133,6 @@ void TFrameFonctionnement::DrawData(bool aCompare)
     if (auto* line = qobject_cast<QCPGraph*>(chart.GetSeries(series + 1))) {
         line->setValueAxis(chart.TheGraph()->yAxis2);
         line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, 6));
+        SetSeriesMarkStyle(*line, shownPercentMarks(std::nullopt));
     }
 }

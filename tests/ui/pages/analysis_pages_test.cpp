@@ -9,6 +9,7 @@
 #include "core/field_catalogue.h"
 #include "import/demo_installation.h"
 #include "ui/chart/frame_plot.h"
+#include "ui/chart/plot_marks.h"
 #include "ui/pages/frame_analyse.h"
 #include "ui/pages/frame_charge.h"
 #include "ui/pages/frame_fonctionnement.h"
@@ -50,6 +51,28 @@ QList<QPointF> characteristic(TdtmData& data, bool inTemperature, TCaractStyle s
         points.append({xs[i], ys[i]});
     std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     return points;
+}
+
+// The shares [%] that the marks of `series` write, one per point.
+QList<double> markedShares(const QCPAbstractPlottable& series)
+{
+    QList<double> shares;
+    for (QString text : SeriesMarkTexts(series, QLocale())) {
+        bool ok = false;
+        shares << QLocale().toDouble(text.remove(QStringLiteral(" %")), &ok);
+        if (!ok)
+            return {};
+    }
+    return shares;
+}
+
+// Whether `shares` [%] are those of a whole, rounded to two decimals.
+bool addUpToAWhole(const QList<double>& shares)
+{
+    double sum = 0.0;
+    for (const double share : shares)
+        sum += share;
+    return !shares.isEmpty() && std::abs(sum - 100.0) < 0.01 * shares.size();
 }
 
 QStringList titlesOf(TFramePlot& plot)
@@ -214,6 +237,9 @@ private Q_SLOTS:
             QCOMPARE(cumul, pointsOf(table, QStringLiteral("Charge"), QStringLiteral("Energie Cumul")));
             QCOMPARE(cumul.last().y(), 100.0);
             QCOMPARE(plot.GetSeries(2 * index + 1)->valueAxis(), plot.TheGraph()->yAxis2);
+            // Each bar's mark is its share of the installation's energy.
+            QCOMPARE(SeriesMarks(*plot.GetSeries(2 * index)), smPercent);
+            QVERIFY(addUpToAWhole(markedShares(*plot.GetSeries(2 * index))));
         }
         QVERIFY(plot.GetSeries(0)->name().startsWith(QStringLiteral("E tot = ")));
         QVERIFY(plot.GetSeries(0)->name().endsWith(QStringLiteral("kWh (Demo)")));
@@ -239,6 +265,15 @@ private Q_SLOTS:
                  pointsOf(data.cdsPowerFonc, QStringLiteral("Puissance"), QStringLiteral("Energie")));
         QCOMPARE(plot.PlotTitle(),
                  QStringLiteral("Durée de fonctionnement par tranche de puissance et énergie associée"));
+        // Durations and energies are marked with their shares, the durations on a sky-blue ground,
+        // whatever the chart's switch for marks says.
+        for (const int index : {0, 1}) {
+            const std::optional<TMarkStyle> marks = SeriesMarkStyle(*plot.GetSeries(index));
+            QVERIFY(marks && marks->visible.value_or(false) && marks->kind == smPercent);
+            QVERIFY(addUpToAWhole(markedShares(*plot.GetSeries(index))));
+        }
+        QCOMPARE(SeriesMarkStyle(*plot.GetSeries(0))->background, QColor(135, 206, 235));
+        QVERIFY(!SeriesMarkStyle(*plot.GetSeries(0))->transparent);
 
         // With a day chosen, durations are days and the title's total is in hours.
         page.SelectDate()->setDateFilter(dfDay);
