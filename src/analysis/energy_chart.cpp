@@ -105,6 +105,14 @@ double TotalProductionRatio(double energy, double expected)
     return ((expected == 0.0 ? energy : energy / expected) - 1.0) * 100.0;
 }
 
+std::vector<ChartPoint> ScaledPoints(std::span<const ChartPoint> points, double factor)
+{
+    std::vector<ChartPoint> scaled(points.begin(), points.end());
+    for (ChartPoint& point : scaled)
+        point.y *= factor;
+    return scaled;
+}
+
 double SumOfValues(std::span<const ChartPoint> points)
 {
     double sum = 0.0;

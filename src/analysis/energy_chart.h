@@ -56,6 +56,9 @@ struct ChartPoint {
     QString label;
 };
 
+// `points` with each value multiplied by `factor`; gaps stay gaps.
+std::vector<ChartPoint> ScaledPoints(std::span<const ChartPoint> points, double factor);
+
 // The sum of values that are not gaps.
 double SumOfValues(std::span<const ChartPoint> points);
 

@@ -235,14 +235,21 @@ void TFrameEnergie::drawMonotone(const Installation& installation)
 
 void TFrameEnergie::drawSum(const std::vector<Installation>& installations)
 {
+    // Normalised, the bars are the installations' mean [kWh/kWc]; otherwise their sum [kWh]. The
+    // ratio is that of the energies themselves [kWh].
     const bool mean = m_cbNormelize->isChecked();
     std::vector<std::vector<ChartPoint>> energies;
     std::vector<std::vector<ChartPoint>> expectations;
+    std::vector<std::vector<ChartPoint>> energiesKWh;
+    std::vector<std::vector<ChartPoint>> expectationsKWh;
     for (const Installation& installation : installations) {
         energies.push_back(installation.energy);
         expectations.push_back(installation.expected);
+        energiesKWh.push_back(ScaledPoints(installation.energy, installation.divisor));
+        expectationsKWh.push_back(ScaledPoints(installation.expected, installation.divisor));
     }
-    const std::vector<ChartPoint> energy = SumOfSeries(energies, false);
+    const QString unit = mean ? QStringLiteral("kWh/kWc") : QStringLiteral("kWh");
+    const QString name = mean ? QStringLiteral("E moyenne") : QStringLiteral("E cumul");
     const std::vector<ChartPoint> shown = SumOfSeries(energies, mean);
     const int s = plot()->SeriesCount() + 1;
     plot()->setPlotTypeSeries(ptsBarSeries);
@@ -250,15 +257,16 @@ void TFrameEnergie::drawSum(const std::vector<Installation>& installations)
     plot()->SetMultiBarSeries(multiBarOf(m_cbStackedBarStyle->currentIndex()));
     SetGradientBars(*qobject_cast<QCPBars*>(plot()->GetSeries(s)));
     plot()->SetSeriesName(
-        s, MakeSeriesTitle(QStringLiteral("E cumul = %1kWh").arg(KWhText(SumOfValues(energy))), false));
+        s, MakeSeriesTitle(QStringLiteral("%1 = %2%3").arg(name, KWhText(SumOfValues(shown)), unit), false));
     if (!m_cbEstimation->isChecked())
         return;
-    const std::vector<ChartPoint> expected = SumOfSeries(expectations, false);
-    drawExpected(s + 1, SumOfSeries(expectations, mean),
-                 MakeSeriesTitle(
-                     QStringLiteral("E cumul attendue = %1kWh").arg(KWhText(SumOfValues(expected))), false));
+    const std::vector<ChartPoint> expected = SumOfSeries(expectations, mean);
+    drawExpected(
+        s + 1, expected,
+        MakeSeriesTitle(QStringLiteral("%1 attendue = %2%3").arg(name, KWhText(SumOfValues(expected)), unit),
+                        false));
     if (m_cbRapport->isChecked())
-        drawRatio(s + 2, energy, expected, false);
+        drawRatio(s + 2, SumOfSeries(energiesKWh, false), SumOfSeries(expectationsKWh, false), false);
 }
 
 void TFrameEnergie::setTitles(bool divided)

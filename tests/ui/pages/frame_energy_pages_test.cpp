@@ -306,6 +306,24 @@ private Q_SLOTS:
         QCOMPARE(ys(seriesPoints(workspace.plot(), 6)), sums);
         QCOMPARE(seriesPoints(workspace.plot(), 7).front().y(), 2 * 130.0 / 31.0);
 
+        // Normalised, the summed bars are the mean per kWc, titled in kWh/kWc; the ratio is that
+        // of the energies themselves, as before.
+        const QString ratio = seriesTitles(workspace.plot())[8];
+        page.cbNormelize()->click();
+        double meanPerKWc = 0.0;
+        for (const double y : ys(seriesPoints(workspace.plot(), 6)))
+            meanPerKWc += y;
+        QCOMPARE(
+            seriesPoints(workspace.plot(), 6).front().y(),
+            (ys(seriesPoints(workspace.plot(), 0)).front() + ys(seriesPoints(workspace.plot(), 3)).front()) /
+                2.0);
+        QCOMPARE(seriesTitles(workspace.plot())[6],
+                 QStringLiteral("E moyenne = %1kWh/kWc - janv. 2023").arg(KWhText(meanPerKWc)));
+        QVERIFY(seriesTitles(workspace.plot())[7].startsWith(QStringLiteral("E moyenne attendue = ")));
+        QVERIFY(seriesTitles(workspace.plot())[7].endsWith(QStringLiteral("kWh/kWc - janv. 2023")));
+        QCOMPARE(seriesTitles(workspace.plot())[8], ratio);
+        page.cbNormelize()->click();
+
         page.cbStackedBarStyle()->setCurrentIndex(3); // stacked to 100 %
         const QList<QPointF> first = seriesPoints(workspace.plot(), 0);
         const QList<QPointF> second = seriesPoints(workspace.plot(), 3);
