@@ -139,11 +139,12 @@ void TFramePerformance::drawEnergySplit()
     const QStringList titles{QStringLiteral("Energie finale = %1kWh"),
                              QStringLiteral("Perte onduleur = %1kWh"),
                              QStringLiteral("Perte température = %1kWh")};
+    // One column per installation, beside the others', stacking its three parts.
     for (int c = 0; c < columns.size(); ++c) {
         const std::vector<ChartPoint> points = PeriodPoints(table, columns[c], step, choice);
         addPoints(s + c, points);
         toRightAxis(s + c);
-        plot()->SetMultiBarSeries(mbStacked);
+        plot()->SetMultiBarSeries(c == 0 ? mbSide : mbStacked);
         plot()->SetSeriesName(s + c, MakeSeriesTitle(titles[c].arg(KWhText(SumOfValues(points))), true));
     }
 }

@@ -410,7 +410,18 @@ private Q_SLOTS:
         data.ComputePerformanceCumul(dfDay);
         QCOMPARE(ys(seriesPoints(workspace.plot(), 4)),
                  column(data.cdsPerformanceCumul, QStringLiteral("Perte Onduleur")));
-        QVERIFY(qobject_cast<QCPBars*>(workspace.plot().GetSeries(4)) != nullptr);
+        // One column per installation: each stacks its own three parts, the two stand side by side.
+        QList<QCPBars*> bars;
+        for (int index = 0; index < 6; ++index)
+            bars << qobject_cast<QCPBars*>(workspace.plot().GetSeries(index));
+        QVERIFY(!bars.contains(nullptr));
+        for (const int first : {0, 3}) {
+            QCOMPARE(bars[first]->barBelow(), nullptr);
+            QCOMPARE(bars[first + 1]->barBelow(), bars[first]);
+            QCOMPARE(bars[first + 2]->barBelow(), bars[first + 1]);
+        }
+        QVERIFY(bars[0]->barsGroup() != nullptr);
+        QCOMPARE(bars[3]->barsGroup(), bars[0]->barsGroup());
     }
 };
 
