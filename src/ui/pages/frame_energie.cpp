@@ -29,6 +29,7 @@ TMultiBar multiBarOf(int style)
     return style == 0 ? mbNone : style == 1 ? mbSide : mbStacked;
 }
 
+constexpr int SideBySide = 1;
 constexpr int Stacked100 = 3;
 
 } // namespace
@@ -83,6 +84,11 @@ void TFrameEnergie::InitialisePage(int aIDData)
         return;
     const bool several = DataList()->size() > 1;
     m_cbStackedBarStyle->setEnabled(several);
+    // One installation has nothing to arrange: its bars stand as the list then shows.
+    if (!several) {
+        const QSignalBlocker blocker(m_cbStackedBarStyle);
+        m_cbStackedBarStyle->setCurrentIndex(SideBySide);
+    }
     FEstimationExist = DataList()->front()->Installation().ProductionEstime()[0] != 0.0;
     m_cbEstimation->setEnabled(FEstimationExist);
     m_cbCumul->setVisible(several);
@@ -100,19 +106,26 @@ void TFrameEnergie::ActionRedraw()
 
 void TFrameEnergie::applyChoiceRules()
 {
+    // Shares stacked to 100 % have no kWh axis for an expectation or a sum of energies.
     const bool monotone = m_cbMonotone->isChecked();
-    m_cbEstimation->setEnabled(FEstimationExist && !monotone);
-    m_cbCumul->setEnabled(!monotone);
-    m_cbRapport->setEnabled(m_cbEstimation->isChecked() && !monotone);
+    const bool shares = m_cbStackedBarStyle->currentIndex() == Stacked100 && !monotone;
+    m_cbEstimation->setEnabled(FEstimationExist && !monotone && !shares);
+    m_cbCumul->setEnabled(!monotone && !shares);
+    m_cbRapport->setEnabled(chosen(m_cbEstimation));
     if (!m_cbRapport->isEnabled())
         m_cbRapport->setChecked(false);
+}
+
+bool TFrameEnergie::chosen(const QCheckBox* box) const
+{
+    return box->isChecked() && box->isEnabledTo(this) && !box->isHidden();
 }
 
 void TFrameEnergie::DrawPage()
 {
     const TDateFilter choice = SelectDate()->DateFilter();
     const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
-    const bool estimation = m_cbEstimation->isChecked();
+    const bool estimation = chosen(m_cbEstimation);
     const bool monotone = m_cbMonotone->isChecked();
     std::vector<Installation> installations;
     for (const auto& dataset : *DataList()) {
@@ -152,7 +165,7 @@ void TFrameEnergie::DrawPage()
             drawBars(installations[index]);
         setTitles(installations[index].divisor != 1.0);
     }
-    if (m_cbCumul->isChecked() && !m_cbCumul->isHidden() && !monotone && installations.size() > 1)
+    if (chosen(m_cbCumul) && installations.size() > 1)
         drawSum(installations);
 }
 
@@ -169,13 +182,13 @@ void TFrameEnergie::drawBars(const Installation& installation)
         s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh")
                                .arg(KWhText(SumOfValues(installation.energy) * installation.divisor)),
                            true));
-    if (!m_cbEstimation->isChecked())
+    if (!chosen(m_cbEstimation))
         return;
     drawExpected(s + 1, installation.expected,
                  MakeSeriesTitle(QStringLiteral("E attendue = %1kWh")
                                      .arg(KWhText(SumOfValues(installation.expected) * installation.divisor)),
                                  true));
-    if (m_cbRapport->isChecked())
+    if (chosen(m_cbRapport))
         drawRatio(s + 2, installation.energy, installation.expected, true);
 }
 
@@ -258,14 +271,14 @@ void TFrameEnergie::drawSum(const std::vector<Installation>& installations)
     SetGradientBars(*qobject_cast<QCPBars*>(plot()->GetSeries(s)));
     plot()->SetSeriesName(
         s, MakeSeriesTitle(QStringLiteral("%1 = %2%3").arg(name, KWhText(SumOfValues(shown)), unit), false));
-    if (!m_cbEstimation->isChecked())
+    if (!chosen(m_cbEstimation))
         return;
     const std::vector<ChartPoint> expected = SumOfSeries(expectations, mean);
     drawExpected(
         s + 1, expected,
         MakeSeriesTitle(QStringLiteral("%1 attendue = %2%3").arg(name, KWhText(SumOfValues(expected)), unit),
                         false));
-    if (m_cbRapport->isChecked())
+    if (chosen(m_cbRapport))
         drawRatio(s + 2, SumOfSeries(energiesKWh, false), SumOfSeries(expectationsKWh, false), false);
 }
 
@@ -277,7 +290,7 @@ void TFrameEnergie::setTitles(bool divided)
                          : divided ? QStringLiteral("Energie kWh/kWc")
                                    : QStringLiteral("Energie kWh"));
     QString title = QStringLiteral("Energie");
-    if (m_cbEstimation->isChecked())
+    if (chosen(m_cbEstimation))
         title += QStringLiteral(" et production attendue");
     if (m_cbMonotone->isChecked())
         title = QStringLiteral("Monotone d'énergie");

@@ -45,6 +45,8 @@ private:
     void ActionRedraw();
     // Enables the check boxes the other choices allow, and unticks the ratio when disabled.
     void applyChoiceRules();
+    // Whether `box` is ticked and offered (enabled and shown): what the chart draws.
+    bool chosen(const QCheckBox* box) const;
     void drawBars(const Installation& installation);
     void drawMonotone(const Installation& installation);
     void drawSum(const std::vector<Installation>& installations);

@@ -6,6 +6,7 @@
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
+#include "core/text_file.h"
 #include "import/demo_installation.h"
 #include "ui/app/frame_installation.h"
 #include "ui/chart/date_axis_ticker.h"
@@ -324,11 +325,52 @@ private Q_SLOTS:
         QCOMPARE(seriesTitles(workspace.plot())[8], ratio);
         page.cbNormelize()->click();
 
-        page.cbStackedBarStyle()->setCurrentIndex(3); // stacked to 100 %
+        page.cbStackedBarStyle()->setCurrentIndex(3); // stacked to 100 %: the shares alone
+        QCOMPARE(workspace.plot().SeriesCount(), 1);
         const QList<QPointF> first = seriesPoints(workspace.plot(), 0);
-        const QList<QPointF> second = seriesPoints(workspace.plot(), 3);
+        const QList<QPointF> second = seriesPoints(workspace.plot(), 1);
         for (qsizetype day = 0; day < first.size(); ++day)
             QCOMPARE(first[day].y() + second[day].y(), 100.0);
+    }
+
+    // Each arrangement shows what its name says: one installation has none to choose (a stored
+    // "Superposé 100%" no longer turns every bar into 100 %), and shares stacked to 100 % offer
+    // neither the expected production nor the sum, which are in kWh.
+    void sharesStackedTo100PercentShowOnlyShares()
+    {
+        const Demo single(QStringLiteral("Seule"), 2023, 3);
+        const QString conf = SiblingFile(single.file, QStringLiteral(".conf"));
+        QStringList lines = *readTextLines(conf);
+        lines << QStringLiteral("TFrameEnergie_cbStackedBarStyle=3");
+        QVERIFY(writeTextLines(conf, lines));
+        {
+            const Workspace<TFrameEnergie> workspace(single.files.folders().moduleFolder(), {single.file});
+            workspace.choose(dfMonth, at(2023, 1, 2));
+            QVERIFY(!workspace.page->cbStackedBarStyle()->isEnabled());
+            QCOMPARE(workspace.page->cbStackedBarStyle()->currentIndex(), 1);
+            TdtmData& data = workspace.data(0);
+            data.SetFilterDate(dfMonth, at(2023, 1, 2), false);
+            data.ComputeEnergy(dfDay, false);
+            QCOMPARE(ys(seriesPoints(workspace.plot(), 0)),
+                     column(data.cdsEnergy, QStringLiteral("Energie Cumul")));
+        }
+
+        const Workspace<TFrameEnergie> workspace(m_demo->files.folders().moduleFolder(),
+                                                 {m_demo->file, m_roof->file});
+        TFrameEnergie& page = *workspace.page;
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        page.cbEstimation()->click();
+        page.cbCumul()->click();
+        QCOMPARE(workspace.plot().SeriesCount(), 5); // bars and expectation twice, the sums
+        page.cbStackedBarStyle()->setCurrentIndex(3);
+        QVERIFY(!page.cbEstimation()->isEnabled());
+        QVERIFY(!page.cbCumul()->isEnabled());
+        QCOMPARE(workspace.plot().SeriesCount(), 1); // the shares of the two installations
+        QCOMPARE(workspace.plot().TheGraph()->yAxis->label(), QStringLiteral("Part de l'énergie (%)"));
+        QVERIFY(!workspace.plot().PlotTitle().contains(QStringLiteral("attendue")));
+        page.cbStackedBarStyle()->setCurrentIndex(1);
+        QVERIFY(page.cbEstimation()->isEnabled() && page.cbEstimation()->isChecked());
+        QCOMPARE(workspace.plot().SeriesCount(), 5);
     }
 
     void dayProfileAndIrradiancePages()
