@@ -64,7 +64,7 @@ const std::array Commands{
         "archive", archiveCommand,
         "  archive export FICHIER.cds ARCHIVE.hnx\n"
         "                             Écrit l'archive d'une installation : fichier de données, .conf,\n"
-        "                             .max et fichier module nommé par la configuration.\n"
+        "                             .max s'il existe et fichier module nommé par la configuration.\n"
         "  archive import ARCHIVE.hnx DOSSIER\n"
         "                             Décompresse l'archive dans DOSSIER (le fichier module reste\n"
         "                             dans Module s'il s'y trouve déjà) et affiche le fichier de\n"
