@@ -156,7 +156,7 @@ QString usage()
         text += QString::fromUtf8(command.help);
     text += QStringLiteral("\nOptions :\n"
                            "  --json      Résultat en JSON plutôt qu'en CSV (séparateur \";\")\n"
-                           "  --help      Affiche cette aide\n"
+                           "  --help      Affiche cette aide (après une commande : son aide seule)\n"
                            "  --version   Affiche la version du programme\n");
     return text;
 }
@@ -181,8 +181,13 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 0;
     }
     for (const CommandEntry& command : Commands) {
-        if (name == QLatin1String(command.name))
-            return command.run(rest, json, out, err);
+        if (name != QLatin1String(command.name))
+            continue;
+        if (rest.contains(QStringLiteral("--help"))) {
+            out << QString::fromUtf8(command.help);
+            return 0;
+        }
+        return command.run(rest, json, out, err);
     }
     err << "Commande inconnue : " << name << "\n\n" << usage();
     return 2;
