@@ -65,10 +65,11 @@ const std::array Commands{
         "  archive export FICHIER.cds ARCHIVE.hnx\n"
         "                             Écrit l'archive d'une installation : fichier de données, .conf,\n"
         "                             .max s'il existe et fichier module nommé par la configuration.\n"
-        "  archive import ARCHIVE.hnx DOSSIER\n"
+        "  archive import ARCHIVE.hnx DOSSIER [--replace]\n"
         "                             Décompresse l'archive dans DOSSIER (le fichier module reste\n"
         "                             dans Module s'il s'y trouve déjà) et affiche le fichier de\n"
-        "                             données à ouvrir.\n"},
+        "                             données à ouvrir ; un fichier de données du même nom dans\n"
+        "                             DOSSIER n'est remplacé qu'avec --replace.\n"},
     CommandEntry{
         "import", importCommand,
         "  import MODELE.imp [--replace] [--yes|--no]\n"
