@@ -3,10 +3,18 @@
 #include "analysis/installation_dataset.h"
 #include "physics/installation_data.h"
 
+#include <QFileInfo>
+
 QStringList InstallationArchiveFiles(const QString& aDataFile, const TInstallationData& aInstallation)
 {
-    return {aDataFile, SiblingFile(aDataFile, QStringLiteral(".conf")),
-            SiblingFile(aDataFile, QStringLiteral(".max")), aInstallation.ModuleFile()};
+    QStringList files{aDataFile, SiblingFile(aDataFile, QStringLiteral(".conf"))};
+    // The maxima are a cache that opening the installation builds again: an installation not
+    // opened yet has none.
+    const QString maxima = SiblingFile(aDataFile, QStringLiteral(".max"));
+    if (QFileInfo::exists(maxima))
+        files.append(maxima);
+    files.append(aInstallation.ModuleFile());
+    return files;
 }
 
 QStringList InstallationArchiveFiles(const QString& aDataFile, const QString& moduleFolder,

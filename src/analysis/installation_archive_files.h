@@ -1,8 +1,8 @@
 #pragma once
 
 // The files an installation archive holds for one installation, in their stored order: the
-// data file, its configuration (".conf"), its cache of daily maxima (".max") and the module
-// file its configuration names.
+// data file, its configuration (".conf"), its cache of daily maxima (".max") when it has been
+// built and the module file its configuration names.
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 class TInstallationData;
 class UserMessages;
 
-// The four files of the installation of `aDataFile` described by `aInstallation`. The module
+// The files of the installation of `aDataFile` described by `aInstallation`. The module
 // file is empty when the configuration names none that can be found; writing the archive then
 // fails.
 QStringList InstallationArchiveFiles(const QString& aDataFile, const TInstallationData& aInstallation);

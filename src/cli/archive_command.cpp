@@ -7,6 +7,9 @@
 #include "core/installation_archive.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -16,29 +19,65 @@ int fail(const ArchiveError& error, QTextStream& err)
     return 1;
 }
 
-} // namespace
-
-int archiveCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
+int exportArchive(const QString& dataFile, const QString& archive, bool json, QTextStream& out,
+                  QTextStream& err)
 {
-    if (arguments.size() != 3 ||
-        (arguments[0] != QLatin1String("export") && arguments[0] != QLatin1String("import"))) {
-        err << "Utilisation : helionyx-cli archive export FICHIER.cds ARCHIVE.hnx\n"
-               "              helionyx-cli archive import ARCHIVE.hnx DOSSIER\n";
-        return 2;
-    }
-    const QString moduleFolder = AppFolders::forRunningProgram().moduleFolder();
+    CliUserMessages messages(err);
+    const QStringList files =
+        InstallationArchiveFiles(dataFile, AppFolders::forRunningProgram().moduleFolder(), messages);
     ArchiveError error;
-    if (arguments[0] == QLatin1String("export")) {
-        CliUserMessages messages(err);
-        const QStringList files = InstallationArchiveFiles(arguments[1], moduleFolder, messages);
-        if (!WriteInstallationArchive(arguments[2], files, &error))
+    if (!WriteInstallationArchive(archive, files, &error))
+        return fail(error, err);
+    writeRecord({{QStringLiteral("archive"), QDir::toNativeSeparators(archive)}}, json, out);
+    return 0;
+}
+
+// The data file that unpacking `archive` into `folder` would replace; empty when there is none.
+// nullopt, with the reason in `error`, when the archive cannot be read.
+std::optional<QString> replacedDataFile(const QString& archive, const QString& folder, ArchiveError& error)
+{
+    const auto entries = ReadArchiveEntries(archive, &error);
+    if (!entries)
+        return std::nullopt;
+    const QString dataFile = QDir(folder).filePath(entries->first().name);
+    return QFileInfo::exists(dataFile) ? dataFile : QString();
+}
+
+int importArchive(const QString& archive, const QString& folder, bool replace, bool json, QTextStream& out,
+                  QTextStream& err)
+{
+    ArchiveError error;
+    if (!replace) {
+        const auto replaced = replacedDataFile(archive, folder, error);
+        if (!replaced)
             return fail(error, err);
-        writeRecord({{QStringLiteral("archive"), QDir::toNativeSeparators(arguments[2])}}, json, out);
-        return 0;
+        if (!replaced->isEmpty()) {
+            err << "Le fichier « " << QDir::toNativeSeparators(*replaced)
+                << " » existe déjà : rien n'est importé (--replace pour le remplacer).\n";
+            return 1;
+        }
     }
-    const auto dataFile = UnpackInstallationArchive(arguments[1], arguments[2], moduleFolder, &error);
+    const auto dataFile =
+        UnpackInstallationArchive(archive, folder, AppFolders::forRunningProgram().moduleFolder(), &error);
     if (!dataFile)
         return fail(error, err);
     writeRecord({{QStringLiteral("fichier"), QDir::toNativeSeparators(*dataFile)}}, json, out);
     return 0;
+}
+
+} // namespace
+
+int archiveCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
+{
+    QStringList rest = arguments;
+    const bool replace = rest.removeAll(QStringLiteral("--replace")) > 0;
+    const bool exporting = rest.size() == 3 && rest[0] == QLatin1String("export") && !replace;
+    const bool importing = rest.size() == 3 && rest[0] == QLatin1String("import");
+    if (exporting)
+        return exportArchive(rest[1], rest[2], json, out, err);
+    if (importing)
+        return importArchive(rest[1], rest[2], replace, json, out, err);
+    err << "Utilisation : helionyx-cli archive export FICHIER.cds ARCHIVE.hnx\n"
+           "              helionyx-cli archive import ARCHIVE.hnx DOSSIER [--replace]\n";
+    return 2;
 }

@@ -64,11 +64,12 @@ const std::array Commands{
         "archive", archiveCommand,
         "  archive export FICHIER.cds ARCHIVE.hnx\n"
         "                             Écrit l'archive d'une installation : fichier de données, .conf,\n"
-        "                             .max et fichier module nommé par la configuration.\n"
-        "  archive import ARCHIVE.hnx DOSSIER\n"
+        "                             .max s'il existe et fichier module nommé par la configuration.\n"
+        "  archive import ARCHIVE.hnx DOSSIER [--replace]\n"
         "                             Décompresse l'archive dans DOSSIER (le fichier module reste\n"
         "                             dans Module s'il s'y trouve déjà) et affiche le fichier de\n"
-        "                             données à ouvrir.\n"},
+        "                             données à ouvrir ; un fichier de données du même nom dans\n"
+        "                             DOSSIER n'est remplacé qu'avec --replace.\n"},
     CommandEntry{
         "import", importCommand,
         "  import MODELE.imp [--replace] [--yes|--no]\n"
@@ -156,7 +157,7 @@ QString usage()
         text += QString::fromUtf8(command.help);
     text += QStringLiteral("\nOptions :\n"
                            "  --json      Résultat en JSON plutôt qu'en CSV (séparateur \";\")\n"
-                           "  --help      Affiche cette aide\n"
+                           "  --help      Affiche cette aide (après une commande : son aide seule)\n"
                            "  --version   Affiche la version du programme\n");
     return text;
 }
@@ -181,8 +182,13 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 0;
     }
     for (const CommandEntry& command : Commands) {
-        if (name == QLatin1String(command.name))
-            return command.run(rest, json, out, err);
+        if (name != QLatin1String(command.name))
+            continue;
+        if (rest.contains(QStringLiteral("--help"))) {
+            out << QString::fromUtf8(command.help);
+            return 0;
+        }
+        return command.run(rest, json, out, err);
     }
     err << "Commande inconnue : " << name << "\n\n" << usage();
     return 2;

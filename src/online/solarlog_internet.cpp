@@ -18,6 +18,10 @@ namespace {
 
 const QString WebScheme = QStringLiteral("http://");
 const QString DirectoryFile = QStringLiteral("Solarlog.cds");
+// Longest installation name the directory keeps whole [characters]: that of a folder name.
+constexpr int NameSize = 255;
+// Width of the names of directories written before names were kept whole [characters].
+constexpr int FormerNameSize = 50;
 
 // Shows every row of a table while it lives, then puts the filter back.
 class FilterPause {
@@ -181,7 +185,7 @@ void TdtmSolarlogInternet::CreateTable()
     m_table.addFieldDef(QStringLiteral("Solarlog"), FieldKind::String, 5);
     m_table.addFieldDef(QStringLiteral("Pays"), FieldKind::String, 2);
     m_table.addFieldDef(QStringLiteral("Region"), FieldKind::Integer);
-    m_table.addFieldDef(QStringLiteral("Nom"), FieldKind::String, 50);
+    m_table.addFieldDef(QStringLiteral("Nom"), FieldKind::String, NameSize);
     m_table.addFieldDef(QStringLiteral("URL"), FieldKind::String, 50);
     m_table.addFieldDef(QStringLiteral("Code"), FieldKind::String, 10);
     m_table.addFieldDef(QStringLiteral("Date"), FieldKind::String, DefaultStringSize);
@@ -205,12 +209,42 @@ void TdtmSolarlogInternet::CreateTable()
 void TdtmSolarlogInternet::LoadDBData(const QString& aDir)
 {
     const QString path = QDir(aDir).filePath(DirectoryFile);
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
         m_table.LoadFromFile(true, path);
-    else
+        WidenNames();
+    }
+    else {
         CreateTable();
+    }
     m_table.setFileName(path);
     m_table.AddIndexTable(QStringLiteral("ID"));
+}
+
+void TdtmSolarlogInternet::WidenNames()
+{
+    const int nom = m_table.fieldIndex(QStringLiteral("Nom"));
+    if (nom < 0 || m_table.structure()[static_cast<std::size_t>(nom)].size >= NameSize)
+        return;
+    // The rows are written again into the current columns, numbered anew in the same order.
+    std::vector<std::vector<std::pair<QString, QVariant>>> rows;
+    for (m_table.first(); !m_table.eof(); m_table.next()) {
+        std::vector<std::pair<QString, QVariant>> values;
+        for (int c = 0; c < m_table.fieldCount(); ++c) {
+            if (m_table.field(c).kind() != FieldKind::AutoInc)
+                values.emplace_back(m_table.structure()[static_cast<std::size_t>(c)].name,
+                                    m_table.field(c).value());
+        }
+        rows.push_back(std::move(values));
+    }
+    CreateTable();
+    for (const auto& values : rows) {
+        m_table.append();
+        for (const auto& [name, value] : values) {
+            if (TableField* field = m_table.findField(name))
+                field->setValue(value);
+        }
+        m_table.post();
+    }
 }
 
 void TdtmSolarlogInternet::CreateDBData()
@@ -256,6 +290,12 @@ void TdtmSolarlogInternet::EditOrAppend(const QString& aName)
 {
     if (m_table.locate(QStringLiteral("Nom"), aName, true)) {
         m_table.edit();
+    }
+    else if (aName.size() > FormerNameSize &&
+             m_table.locate(QStringLiteral("Nom"), aName.left(FormerNameSize), true)) {
+        // A row of a directory that cut names gets its whole name back.
+        m_table.edit();
+        m_table.fieldByName(QStringLiteral("Nom")).setAsString(aName);
     }
     else {
         m_table.append();

@@ -106,6 +106,9 @@ public:
 
 private:
     void CreateTable();
+    // A directory read from a file of the time names were cut at 50 characters gets the
+    // columns of CreateTable; its rows are kept.
+    void WidenNames();
     // Edits the row of that name (all rows searched) or appends a new one.
     void EditOrAppend(const QString& aName);
     void StoreConfig(const TSolarlogConfig& aConfig);

@@ -142,6 +142,64 @@ TEST_F(SolarlogClient, ListOfARegionFillsTheDirectoryWithoutDuplicates)
     EXPECT_TRUE(messages.messages.last().startsWith(u"La requête a échouée"));
 }
 
+// A name longer than 50 characters is kept whole, through a second update and a save.
+TEST_F(SolarlogClient, LongNameIsKeptWholeAndUpdatedInPlace)
+{
+    const QString name = QStringLiteral("Centrale-photovoltaique-de-la-ferme-du-Grand-Chemin-Neuf");
+    {
+        TdtmSolarlogInternet portal(messages, TSolarlogPortal{QString(), server.baseUrl()});
+        portal.LoadDBData(folder.path());
+        portal.SetFilterPays(QStringLiteral("be"));
+        portal.SetFilterRegion(2);
+        ASSERT_TRUE(portal.GetListUser(2, 2));
+        ASSERT_TRUE(portal.GetListUser(2, 2));
+        EXPECT_EQ(server.requestedPaths().last(), u"/be/solarmap/anlagen_2.js");
+        EXPECT_EQ(portal.cdsSolarlog().recordCount(), 1U);
+        EXPECT_EQ(portal.cdsSolarlog().fieldByName(QStringLiteral("Nom")).asString().toStdString(),
+                  name.toStdString());
+    }
+    TdtmSolarlogInternet reopened(messages);
+    reopened.LoadDBData(folder.path());
+    ASSERT_TRUE(reopened.LocateProducteur(name));
+    EXPECT_EQ(reopened.cdsSolarlog().fieldByName(QStringLiteral("Nom")).asString().toStdString(),
+              name.toStdString());
+}
+
+// A directory saved when names were cut at 50 characters: the cut row gets its whole name back
+// from the list instead of a second row.
+TEST_F(SolarlogClient, DirectoryWithCutNamesGetsThemWhole)
+{
+    const QString name = QStringLiteral("Centrale-photovoltaique-de-la-ferme-du-Grand-Chemin-Neuf");
+    {
+        TMyClientDataSet former;
+        former.addFieldDef(QStringLiteral("ID"), FieldKind::AutoInc);
+        former.addFieldDef(QStringLiteral("Nouveau"), FieldKind::Boolean);
+        former.addFieldDef(QStringLiteral("Pays"), FieldKind::String, 2);
+        former.addFieldDef(QStringLiteral("Region"), FieldKind::Integer);
+        former.addFieldDef(QStringLiteral("Nom"), FieldKind::String, 50);
+        former.addFieldDef(QStringLiteral("URL"), FieldKind::String, 50);
+        former.addFieldDef(QStringLiteral("Code"), FieldKind::String, 10);
+        former.addFieldDef(QStringLiteral("Puissance"), FieldKind::Integer);
+        former.createDataSet();
+        former.append();
+        former.fieldByName(QStringLiteral("Pays")).setAsString(QStringLiteral("be"));
+        former.fieldByName(QStringLiteral("Region")).setAsInteger(2);
+        former.fieldByName(QStringLiteral("Nom")).setAsString(name);
+        former.fieldByName(QStringLiteral("Puissance")).setAsInteger(9000);
+        former.post();
+        former.SaveToFile(folder.filePath(QStringLiteral("Solarlog.cds")));
+    }
+    TdtmSolarlogInternet portal(messages, TSolarlogPortal{QString(), server.baseUrl()});
+    portal.LoadDBData(folder.path());
+    portal.SetFilterPays(QStringLiteral("be"));
+    portal.SetFilterRegion(2);
+    ASSERT_TRUE(portal.GetListUser(2, 2));
+    EXPECT_EQ(portal.cdsSolarlog().recordCount(), 1U);
+    EXPECT_EQ(portal.cdsSolarlog().fieldByName(QStringLiteral("Nom")).asString().toStdString(),
+              name.toStdString());
+    EXPECT_EQ(portal.cdsSolarlog().fieldByName(QStringLiteral("Puissance")).asInteger(), 9000);
+}
+
 TEST_F(SolarlogClient, DirectoryIsSavedAndReadBack)
 {
     {

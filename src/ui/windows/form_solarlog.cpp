@@ -254,10 +254,13 @@ void TFormSolarlog::UpdateClick()
 {
     if (!UseProxy())
         return;
+    // Read before SetBusy, which disables the region list.
+    const int country = cbPays->currentIndex();
+    const int region = RegionNumber();
     {
         const BusyCursor wait;
         SetBusy(true);
-        if (m_client->GetListUser(cbPays->currentIndex(), RegionNumber()))
+        if (m_client->GetListUser(country, region))
             m_client->GetBaseVar(cbForceUpdate->isChecked());
         SetBusy(false);
     }

@@ -115,6 +115,24 @@ private Q_SLOTS:
         QCOMPARE(columnTexts(window, QStringLiteral("Nom")).size(), 4);
     }
 
+    // The list asked for is that of the region chosen, and its rows are shown under it.
+    void updateAsksForTheChosenRegion()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{server.baseUrl(), server.baseUrl()});
+        window.show();
+        window.cbPays->setCurrentIndex(2); // Belgique
+        window.cbRegion->setCurrentIndex(1);
+        emit window.cbRegion->activated(1);
+
+        ModalAnswerer answers = ModalAnswerer::pressing(QMessageBox::Ok);
+        QTest::mouseClick(window.bUpdate, Qt::LeftButton);
+        QCOMPARE(server.requestedPaths().first(), QStringLiteral("/be/solarmap/anlagen_2.js"));
+        QCOMPARE(columnTexts(window, QStringLiteral("Code Postal")), QStringList{QStringLiteral("5000")});
+        QCOMPARE(window.cbRegion->currentIndex(), 1);
+    }
+
     void installationIsAddedByHand()
     {
         QTemporaryDir root;

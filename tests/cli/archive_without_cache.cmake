@@ -1,0 +1,38 @@
+# "archive export" right after "demo", before anything has built the cache of daily maxima: the
+# archive holds the other files, and "archive import" unpacks an installation that opens.
+# Variables: CLI (the program), WORK (a scratch folder).
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/home")
+set(ENV{HELIONYX_HOME} "${WORK}/home")
+
+function(run)
+  execute_process(COMMAND "${CLI}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(rc "${rc}" PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+run(demo "${WORK}/demo" --days 3)
+if(NOT rc EQUAL 0 OR EXISTS "${WORK}/demo/Data/Demo.max")
+  message(FATAL_ERROR "the demonstration was not written without its cache (${rc}):\n${err}")
+endif()
+run(archive export "${WORK}/demo/Data/Demo.cds" "${WORK}/Demo.hnx")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "export without the cache failed (${rc}):\n${err}")
+endif()
+run(archive import "${WORK}/Demo.hnx" "${WORK}/Ailleurs")
+if(NOT rc EQUAL 0 OR EXISTS "${WORK}/Ailleurs/Demo.max")
+  message(FATAL_ERROR "import of an archive without the cache failed (${rc}):\n${err}")
+endif()
+foreach(name Demo.cds Demo.conf)
+  file(SHA256 "${WORK}/demo/Data/${name}" expected)
+  file(SHA256 "${WORK}/Ailleurs/${name}" actual)
+  if(NOT expected STREQUAL actual)
+    message(FATAL_ERROR "${name} differs after the round trip")
+  endif()
+endforeach()
+run(info "${WORK}/Ailleurs/Demo.cds")
+if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/Ailleurs/Demo.max")
+  message(FATAL_ERROR "the imported installation does not open (${rc}):\n${err}")
+endif()
