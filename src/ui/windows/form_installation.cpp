@@ -292,6 +292,8 @@ bool TFormInstallation::LoadInstallation(const QString& aDataFile)
     const bool loaded = m_editor.LoadConfigFile(SiblingFile(aDataFile, QStringLiteral(".conf")));
     setWindowTitle(m_editor.Caption());
     showFields(m_editor.Fields());
+    // What a widget rounded counts as shown, not as changed.
+    m_editor.SetShownFields(fields());
     if (m_editor.RecordShown()) {
         m_lRendGlobal->setText(m_editor.RendementGlobalText());
         m_lRendGlobal->setVisible(true);

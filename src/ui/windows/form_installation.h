@@ -58,6 +58,7 @@ public:
     QComboBox* cbEstOuest() const { return m_cbEstOuest; }
     QLineEdit* edLatitude() const { return m_edLatitude; }
     QComboBox* cbNordSud() const { return m_cbNordSud; }
+    QPushButton* bSolarlog() const { return m_bSolarlog; }
     QSpinBox* seNbString() const { return m_seNbString; }
     QSpinBox* seNbModule() const { return m_seNbModule; }
     QLineEdit* edPuissance() const { return m_edPuissance; }

@@ -1,10 +1,12 @@
 #include "widget_test_registry.h"
 
 // The installation window on the demonstration installation: opened by "Voir", a saved change
-// rewrites the configuration and reopens the installation, "Estimation PVGis" fills the grid
+// rewrites the configuration and reopens the installation, a save without change leaves it as
+// it was, "Estimation PVGis" fills the grid
 // from a loopback server that answers as PVGIS does.
 
 #include "analysis/installation_dataset.h"
+#include "core/name_value_lines.h"
 #include "import/demo_installation.h"
 #include "installation_files.h"
 #include "loopback_http_server.h"
@@ -95,6 +97,33 @@ private Q_SLOTS:
         QVERIFY(again != nullptr);
         QCOMPARE(again->seNbString()->value(), 2);
         again->close();
+    }
+
+    void anUnchangedSaveKeepsTheConfigurationAsItWas()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        // A portal address the window does not show, an efficiency its field shows rounded.
+        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
+        std::optional<NameValueLines> lines = NameValueLines::load(conf);
+        QVERIFY(lines.has_value());
+        lines->setValue(QStringLiteral("Solarlog_Nom"), QStringLiteral("http://solar.example.org/maison"));
+        lines->setValue(QStringLiteral("Onduleur_Rendement"), QStringLiteral("95,555"));
+        QVERIFY(lines->save(conf));
+        const QString before = readConf(files);
+        MessageRecorder messages;
+        {
+            TFormInstallation window(messages, files.folders());
+            QVERIFY(window.LoadInstallation(demo));
+            QVERIFY(window.bSolarlog()->isVisibleTo(&window));
+            window.bSave()->click();
+        }
+        QCOMPARE(readConf(files), before);
+        TFormInstallation again(messages, files.folders());
+        QVERIFY(again.LoadInstallation(demo));
+        QVERIFY(again.bSolarlog()->isVisibleTo(&again));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
     }
 
     void estimateFillsTheTwelveMonthsAndCancelWritesNothing()
