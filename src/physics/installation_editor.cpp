@@ -141,7 +141,9 @@ void TInstallationEditor::showRecord()
     f.orientation = m_data.Orientation();
     f.inclinaison = m_data.Inclinaison();
     f.bdpvUserId = m_data.BDPV_User_Id();
-    f.moduleFile = m_data.ModuleFile();
+    // A module file not found on this computer keeps its name, to be saved as it was.
+    f.moduleFile =
+        m_data.ModuleFile().isEmpty() ? m_data.GetValue(QStringLiteral("ModuleFile")) : m_data.ModuleFile();
     f.nbString = m_data.NbString();
     f.nbModule = m_data.NbModule();
     f.puissance = formatGeneralNumber(m_data.Puissance(), ExactDigits);

@@ -220,6 +220,22 @@ TEST_F(InstallationEditor, AConfigurationSavedUnchangedStaysAsItWas)
     EXPECT_EQ(readLines(confFile()), expected);
 }
 
+TEST_F(InstallationEditor, AModuleFileNotFoundHereKeepsItsName)
+{
+    // An installation copied from another computer.
+    const QString elsewhere = QStringLiteral("/ailleurs/Module/mono300.mpv");
+    writeLines(confFile(), {"Longitude=-2,25", "Latitude=45,77", "Altitude=170", "Orientation=0",
+                            "Inclinaison=30", "BDPV_User_Id=", "ModuleFile=" + elsewhere});
+    ASSERT_TRUE(m_editor.LoadConfigFile(confFile()));
+    EXPECT_EQ(m_editor.Fields().moduleFile, elsewhere);
+    EXPECT_TRUE(m_messages.messages.isEmpty());
+    m_editor.Fields().altitude = 220;
+    ASSERT_TRUE(m_editor.CreateConfigFile(1, 1, 300, dataFile(), mappingOf({})));
+    const QStringList lines = readLines(confFile());
+    EXPECT_EQ(lines[3], QStringLiteral("Altitude=220"));
+    EXPECT_EQ(lines[7], "ModuleFile=" + elsewhere);
+}
+
 TEST_F(InstallationEditor, ResavingOverAShortFileAppendsTheMissingLines)
 {
     writeLines(confFile(), {"Data_UpToDate=TRUE", "Longitude=9"});

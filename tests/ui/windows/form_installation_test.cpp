@@ -126,6 +126,38 @@ private Q_SLOTS:
         QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
     }
 
+    // An installation copied from another computer names a module file not found here.
+    void aModuleFileNotFoundIsShownInRedAndKept()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
+        std::optional<NameValueLines> lines = NameValueLines::load(conf);
+        QVERIFY(lines.has_value());
+        const QString found = lines->value(QStringLiteral("ModuleFile"));
+        const QString elsewhere = QStringLiteral("/ailleurs/Module/mono300.mpv");
+        lines->setValue(QStringLiteral("ModuleFile"), elsewhere);
+        QVERIFY(lines->save(conf));
+        const QString before = readConf(files);
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        QCOMPARE(window.edModuleFile()->text(), elsewhere);
+        QVERIFY(window.edModuleFile()->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(window.lModuleFile()->isVisibleTo(&window));
+        QCOMPARE(window.lModuleFile()->text(),
+                 QStringLiteral("Le fichier module est introuvable sur cet ordinateur."));
+        QVERIFY(messages.messages.isEmpty());
+        // A file found here shows as usual.
+        window.edModuleFile()->setText(found);
+        QVERIFY(window.edModuleFile()->styleSheet().isEmpty());
+        QVERIFY(!window.lModuleFile()->isVisibleTo(&window));
+        window.edModuleFile()->setText(elsewhere);
+        window.bSave()->click();
+        QCOMPARE(readConf(files), before);
+    }
+
     void estimateFillsTheTwelveMonthsAndCancelWritesNothing()
     {
         InstallationFiles files;
