@@ -118,8 +118,11 @@ QString TInstallationEditor::TemperatureTotalText() const
 bool TInstallationEditor::LoadConfigFile(const QString& aName)
 {
     const bool loaded = m_data.LoadInstallation(aName);
-    if (loaded)
+    if (loaded) {
         showRecord();
+        m_shownFields = m_fields;
+        m_loadedConf = QFileInfo(aName).absoluteFilePath();
+    }
     const QString fileName = ExtractFileName(aName);
     const qsizetype confStart = fileName.indexOf(ConfExtension);
     FInstallName = confStart >= 0 ? fileName.left(confStart) : fileName;
@@ -138,7 +141,9 @@ void TInstallationEditor::showRecord()
     f.orientation = m_data.Orientation();
     f.inclinaison = m_data.Inclinaison();
     f.bdpvUserId = m_data.BDPV_User_Id();
-    f.moduleFile = m_data.ModuleFile();
+    // A module file not found on this computer keeps its name, to be saved as it was.
+    f.moduleFile =
+        m_data.ModuleFile().isEmpty() ? m_data.GetValue(QStringLiteral("ModuleFile")) : m_data.ModuleFile();
     f.nbString = m_data.NbString();
     f.nbModule = m_data.NbModule();
     f.puissance = formatGeneralNumber(m_data.Puissance(), ExactDigits);
@@ -169,7 +174,7 @@ bool TInstallationEditor::CreateConfigFile(int aNbMPP, int aNbPhase, int aTimeSt
         }
         lines = std::move(*read);
     }
-    const QStringList header = configurationHeader(aNbMPP, aNbPhase, aTimeStep);
+    const QStringList header = headerToWrite(target, lines, aNbMPP, aNbPhase, aTimeStep);
     for (qsizetype i = 0; i < header.size(); ++i) {
         if (i < lines.size())
             lines[i] = header[i];
@@ -186,11 +191,30 @@ bool TInstallationEditor::CreateConfigFile(int aNbMPP, int aNbPhase, int aTimeSt
     return true;
 }
 
-// Lines 1 to 43 of a configuration file, from the fields; every save rewrites them in this
-// order and keeps the lines after them.
-QStringList TInstallationEditor::configurationHeader(int aNbMPP, int aNbPhase, int aTimeStep) const
+// The first 43 lines written into aTarget, whose lines are aFileLines: those of the fields,
+// except that a save of the configuration last loaded keeps the file's value of every line the
+// fields shown then give unchanged.
+QStringList TInstallationEditor::headerToWrite(const QString& aTarget, const QStringList& aFileLines,
+                                               int aNbMPP, int aNbPhase, int aTimeStep) const
 {
-    const TInstallationFields& f = m_fields;
+    QStringList header = configurationHeader(m_fields, aNbMPP, aNbPhase, aTimeStep);
+    if (!m_shownFields || QFileInfo(aTarget).absoluteFilePath() != m_loadedConf)
+        return header;
+    const QStringList shown = configurationHeader(*m_shownFields, aNbMPP, aNbPhase, aTimeStep);
+    const NameValueLines file(aFileLines);
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString name = header[i].section(u'=', 0, 0);
+        if (header[i] == shown[i] && file.contains(name))
+            header[i] = name + u'=' + file.value(name);
+    }
+    return header;
+}
+
+// Lines 1 to 43 of a configuration file, from the fields f; every save rewrites them in this
+// order and keeps the lines after them.
+QStringList TInstallationEditor::configurationHeader(const TInstallationFields& f, int aNbMPP, int aNbPhase,
+                                                     int aTimeStep) const
+{
     double longitude = DMSToDegree(f.longitude);
     if (f.eastWest == TInstallationFields::East)
         longitude = -longitude;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class UserMessages;
 
@@ -57,12 +58,18 @@ public:
     // lies at aName (the fields then stay as they were).
     bool LoadConfigFile(const QString& aName);
 
+    // The fields as a window shows the loaded record, once its widgets have taken them in (a
+    // widget may round a value): what a save compares the fields with. LoadConfigFile sets them
+    // to the record's fields.
+    void SetShownFields(const TInstallationFields& aFields) { m_shownFields = aFields; }
+
     // Writes the configuration file of the data file aName (its extension replaced by ".conf")
     // from the fields: an existing file has its first 43 lines rewritten and keeps the others;
-    // a new one also gets the irradiance settings and one display line per field that
-    // aMapping (one mapping value per catalogue field, "-" for none) assigns to a column.
-    // aTimeStep: seconds between two records. Does nothing for an empty aName; false, after a
-    // message, when the file cannot be read or written.
+    // when it is the configuration last loaded, a line whose fields were not changed since it
+    // was shown keeps the value the file holds, as it is written there. A new one also gets the irradiance
+    // settings and one display line per field that aMapping (one mapping value per catalogue field, "-" for
+    // none) assigns to a column. aTimeStep: seconds between two records. Does nothing for an empty aName;
+    // false, after a message, when the file cannot be read or written.
     bool CreateConfigFile(int aNbMPP, int aNbPhase, int aTimeStep, const QString& aName,
                           const TMapping& aMapping);
 
@@ -79,12 +86,17 @@ public:
 
 private:
     void showRecord();
-    QStringList configurationHeader(int aNbMPP, int aNbPhase, int aTimeStep) const;
+    QStringList configurationHeader(const TInstallationFields& f, int aNbMPP, int aNbPhase,
+                                    int aTimeStep) const;
+    QStringList headerToWrite(const QString& aTarget, const QStringList& aFileLines, int aNbMPP, int aNbPhase,
+                              int aTimeStep) const;
 
     QString m_moduleFolder;
     UserMessages& m_messages;
     TInstallationFields m_fields;
     TInstallationData m_data;
+    std::optional<TInstallationFields> m_shownFields; // of the configuration m_loadedConf
+    QString m_loadedConf;                             // absolute path
     QString FInstallName;
     QString FSolarlogName;
     QString m_caption = QStringLiteral("Installation");

@@ -173,6 +173,69 @@ TEST_F(InstallationEditor, ResavingRewritesTheFirst43LinesOnly)
     EXPECT_EQ(lines.mid(43), saved.mid(43)); // no field line for the new mapping
 }
 
+TEST_F(InstallationEditor, AConfigurationSavedUnchangedStaysAsItWas)
+{
+    // Values written otherwise than the editor writes them, and values it does not show.
+    QStringList original{"Data_UpToDate=TRUE",
+                         "Longitude=-4,84",
+                         "Latitude=45,7612345",
+                         "Altitude=170",
+                         "Orientation=0",
+                         "Inclinaison=30",
+                         "BDPV_User_Id=",
+                         "ModuleFile=" + m_module,
+                         "String=2",
+                         "NbModules=10",
+                         "Puissance=0",
+                         "NbMPP=2",
+                         "NbPhase=1",
+                         "DataTimeStep=300",
+                         "Onduleur_Rendement=96",
+                         "Onduleur_P_Nominal=3",
+                         "Onduleur_Nom=Onduleur",
+                         "Solarlog_Nom=http://solar.example.org/maison"};
+    for (int month = 1; month <= 12; ++month)
+        original.append(ProductionKey(month) + QStringLiteral("=300,4"));
+    for (int month = 1; month <= 12; ++month)
+        original.append(TemperatureKey(month) + QStringLiteral("=12,25"));
+    original += QStringList{"COMMENTAIRE=Toit sud\\r", "IRRADIANCE_HR=80"};
+    writeLines(confFile(), original);
+    const auto bytes = [this] {
+        QFile file(confFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_TRUE(m_editor.LoadConfigFile(confFile()));
+
+    ASSERT_TRUE(m_editor.CreateConfigFile(2, 1, 300, dataFile(), mappingOf({})));
+    EXPECT_EQ(bytes(), before);
+
+    // A changed value rewrites its line only.
+    m_editor.Fields().altitude = 220;
+    m_editor.Fields().production[0] = QStringLiteral("310");
+    ASSERT_TRUE(m_editor.CreateConfigFile(2, 1, 300, dataFile(), mappingOf({})));
+    QStringList expected = original;
+    expected[3] = QStringLiteral("Altitude=220");
+    expected[18] = QStringLiteral("PRODUCTION_01=310");
+    EXPECT_EQ(readLines(confFile()), expected);
+}
+
+TEST_F(InstallationEditor, AModuleFileNotFoundHereKeepsItsName)
+{
+    // An installation copied from another computer.
+    const QString elsewhere = QStringLiteral("/ailleurs/Module/mono300.mpv");
+    writeLines(confFile(), {"Longitude=-2,25", "Latitude=45,77", "Altitude=170", "Orientation=0",
+                            "Inclinaison=30", "BDPV_User_Id=", "ModuleFile=" + elsewhere});
+    ASSERT_TRUE(m_editor.LoadConfigFile(confFile()));
+    EXPECT_EQ(m_editor.Fields().moduleFile, elsewhere);
+    EXPECT_TRUE(m_messages.messages.isEmpty());
+    m_editor.Fields().altitude = 220;
+    ASSERT_TRUE(m_editor.CreateConfigFile(1, 1, 300, dataFile(), mappingOf({})));
+    const QStringList lines = readLines(confFile());
+    EXPECT_EQ(lines[3], QStringLiteral("Altitude=220"));
+    EXPECT_EQ(lines[7], "ModuleFile=" + elsewhere);
+}
+
 TEST_F(InstallationEditor, ResavingOverAShortFileAppendsTheMissingLines)
 {
     writeLines(confFile(), {"Data_UpToDate=TRUE", "Longitude=9"});

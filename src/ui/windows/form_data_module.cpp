@@ -394,16 +394,20 @@ void TFormDataModule::refreshPowerPerArea()
 }
 
 // When U_CO (I_CC) takes the focus its coefficient is remembered in %/°C, so that typing a new
-// U_CO (I_CC) keeps the percentage of a coefficient shown in mV/°C (mA/°C).
+// U_CO (I_CC) keeps the percentage of a coefficient shown in mV/°C (mA/°C). Without a U_CO (I_CC)
+// there is no percentage to keep.
 void TFormDataModule::rememberPercent(int tag)
 {
     const bool percent = (tag == UocTag ? m_cbTempUoc : m_cbTempIsc)->currentIndex() == 1;
     const double value = (tag == UocTag ? m_edTempUoc : m_edTempIsc)->ValFloat();
     const double reference = (tag == UocTag ? m_edUoc : m_edIsc)->ValFloat();
-    if (!percent && reference == 0.0)
-        return;
-    (tag == UocTag ? FTempUocPourcent : FTempIscPourcent) =
-        percent ? value : CoefficientToPercent(value, reference);
+    std::optional<double>& remembered = tag == UocTag ? FTempUocPourcent : FTempIscPourcent;
+    if (percent)
+        remembered = value;
+    else if (reference != 0.0)
+        remembered = CoefficientToPercent(value, reference);
+    else
+        remembered.reset();
 }
 
 void TFormDataModule::followReference(int tag)
@@ -411,9 +415,10 @@ void TFormDataModule::followReference(int tag)
     TMathEdit* reference = tag == UocTag ? m_edUoc : m_edIsc;
     if (!reference->hasFocus() || (tag == UocTag ? m_cbTempUoc : m_cbTempIsc)->currentIndex() == 1)
         return;
-    const double percent = tag == UocTag ? FTempUocPourcent : FTempIscPourcent;
-    (tag == UocTag ? m_edTempUoc : m_edTempIsc)
-        ->setValFloat(CoefficientFromPercent(percent, reference->ValFloat()));
+    const std::optional<double>& percent = tag == UocTag ? FTempUocPourcent : FTempIscPourcent;
+    if (percent)
+        (tag == UocTag ? m_edTempUoc : m_edTempIsc)
+            ->setValFloat(CoefficientFromPercent(*percent, reference->ValFloat()));
 }
 
 bool TFormDataModule::eventFilter(QObject* watched, QEvent* event)

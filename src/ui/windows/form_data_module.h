@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class MemoryTable;
 class QComboBox;
 class QLabel;
@@ -68,8 +70,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<TModule> FModule;
-    double FTempUocPourcent = 0.0; // [%/°C]
-    double FTempIscPourcent = 0.0; // [%/°C]
+    // The coefficients in %/°C when U_CO (I_CC) took the focus; none without a U_CO (I_CC) then.
+    std::optional<double> FTempUocPourcent;
+    std::optional<double> FTempIscPourcent;
     QString FModuleName;
     QString m_moduleFolder;
     QString m_lastFile;

@@ -186,6 +186,10 @@ QGroupBox* TFormInstallation::createFieldGroup()
     m_edModuleFile->setReadOnly(true);
     m_edModuleFile->setToolTip(
         QStringLiteral("Indiquez le nom du fichier contenant les caractéristiques techniques du module"));
+    m_lModuleFile = new QLabel(QStringLiteral("Le fichier module est introuvable sur cet ordinateur."));
+    m_lModuleFile->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    m_lModuleFile->setVisible(false);
+    connect(m_edModuleFile, &QLineEdit::textChanged, this, &TFormInstallation::showModuleFileState);
     auto* browse = new QPushButton(QStringLiteral("..."));
     browse->setObjectName(QStringLiteral("bModuleFile"));
     browse->setToolTip(m_edModuleFile->toolTip());
@@ -205,6 +209,7 @@ QGroupBox* TFormInstallation::createFieldGroup()
     file->addWidget(bModule);
     file->addWidget(m_bCalcul);
     grid->addLayout(file, 1, 0, 1, 6);
+    grid->addWidget(m_lModuleFile, 2, 0, 1, 6);
 
     m_seNbString = integerEdit(0, 1000, 1, QStringLiteral("Nombre de string"));
     m_seNbModule = integerEdit(0, 1000, 15, QStringLiteral("Nombre de modules dans chaque string"));
@@ -232,7 +237,7 @@ QGroupBox* TFormInstallation::createFieldGroup()
     strings->addStretch(1);
     strings->addWidget(m_bPVGis);
     strings->addWidget(m_bStopPVGis);
-    grid->addLayout(strings, 2, 0, 1, 6);
+    grid->addLayout(strings, 3, 0, 1, 6);
 
     m_cbOnduleur = new QComboBox;
     m_cbOnduleur->setEditable(true);
@@ -252,7 +257,7 @@ QGroupBox* TFormInstallation::createFieldGroup()
     inverter->addWidget(m_edRendement);
     inverter->addWidget(new QLabel(QStringLiteral("%")));
     inverter->addWidget(m_lRendGlobal);
-    grid->addLayout(inverter, 3, 0, 1, 6);
+    grid->addLayout(inverter, 4, 0, 1, 6);
     return box;
 }
 
@@ -292,6 +297,9 @@ bool TFormInstallation::LoadInstallation(const QString& aDataFile)
     const bool loaded = m_editor.LoadConfigFile(SiblingFile(aDataFile, QStringLiteral(".conf")));
     setWindowTitle(m_editor.Caption());
     showFields(m_editor.Fields());
+    // What a widget rounded counts as shown, not as changed.
+    if (loaded)
+        m_editor.SetShownFields(fields());
     if (m_editor.RecordShown()) {
         m_lRendGlobal->setText(m_editor.RendementGlobalText());
         m_lRendGlobal->setVisible(true);
@@ -471,6 +479,14 @@ void TFormInstallation::chooseModuleFile()
         QFileDialog::getOpenFileName(this, QStringLiteral("Fichier module"), start, ModuleFilter);
     if (!file.isEmpty())
         m_edModuleFile->setText(file);
+}
+
+void TFormInstallation::showModuleFileState()
+{
+    const QString name = m_edModuleFile->text();
+    const bool missing = !name.isEmpty() && ResolveModuleFile(name, m_folders.moduleFolder()).isEmpty();
+    m_edModuleFile->setStyleSheet(missing ? QStringLiteral("QLineEdit { color: red; }") : QString());
+    m_lModuleFile->setVisible(missing);
 }
 
 void TFormInstallation::showModuleData()

@@ -54,10 +54,13 @@ public:
     // The fields as the window shows them.
     TInstallationFields fields() const;
 
+    QLineEdit* edModuleFile() const { return m_edModuleFile; }
+    QLabel* lModuleFile() const { return m_lModuleFile; }
     QLineEdit* edLongitude() const { return m_edLongitude; }
     QComboBox* cbEstOuest() const { return m_cbEstOuest; }
     QLineEdit* edLatitude() const { return m_edLatitude; }
     QComboBox* cbNordSud() const { return m_cbNordSud; }
+    QPushButton* bSolarlog() const { return m_bSolarlog; }
     QSpinBox* seNbString() const { return m_seNbString; }
     QSpinBox* seNbModule() const { return m_seNbModule; }
     QLineEdit* edPuissance() const { return m_edPuissance; }
@@ -85,6 +88,8 @@ private:
     void showGrid(const TInstallationFields& f);
     void updateTotals();
     void chooseModuleFile();
+    // The module file's name in red, with a message, when it is not found on this computer.
+    void showModuleFileState();
     // "Module": the datasheet window on the module file, modally.
     void showModuleData();
     // "Calcul": the theoretical computation window on this record's module field.
@@ -111,6 +116,7 @@ private:
     QLineEdit* m_edBDPV;
     QPushButton* m_bSolarlog;
     QLineEdit* m_edModuleFile;
+    QLabel* m_lModuleFile;
     QPushButton* m_bCalcul;
     QSpinBox* m_seNbString;
     QSpinBox* m_seNbModule;

@@ -1,10 +1,12 @@
 #include "widget_test_registry.h"
 
 // The installation window on the demonstration installation: opened by "Voir", a saved change
-// rewrites the configuration and reopens the installation, "Estimation PVGis" fills the grid
+// rewrites the configuration and reopens the installation, a save without change leaves it as
+// it was, "Estimation PVGis" fills the grid
 // from a loopback server that answers as PVGIS does.
 
 #include "analysis/installation_dataset.h"
+#include "core/name_value_lines.h"
 #include "import/demo_installation.h"
 #include "installation_files.h"
 #include "loopback_http_server.h"
@@ -95,6 +97,65 @@ private Q_SLOTS:
         QVERIFY(again != nullptr);
         QCOMPARE(again->seNbString()->value(), 2);
         again->close();
+    }
+
+    void anUnchangedSaveKeepsTheConfigurationAsItWas()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        // A portal address the window does not show, an efficiency its field shows rounded.
+        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
+        std::optional<NameValueLines> lines = NameValueLines::load(conf);
+        QVERIFY(lines.has_value());
+        lines->setValue(QStringLiteral("Solarlog_Nom"), QStringLiteral("http://solar.example.org/maison"));
+        lines->setValue(QStringLiteral("Onduleur_Rendement"), QStringLiteral("95,555"));
+        QVERIFY(lines->save(conf));
+        const QString before = readConf(files);
+        MessageRecorder messages;
+        {
+            TFormInstallation window(messages, files.folders());
+            QVERIFY(window.LoadInstallation(demo));
+            QVERIFY(window.bSolarlog()->isVisibleTo(&window));
+            window.bSave()->click();
+        }
+        QCOMPARE(readConf(files), before);
+        TFormInstallation again(messages, files.folders());
+        QVERIFY(again.LoadInstallation(demo));
+        QVERIFY(again.bSolarlog()->isVisibleTo(&again));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
+    }
+
+    // An installation copied from another computer names a module file not found here.
+    void aModuleFileNotFoundIsShownInRedAndKept()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
+        std::optional<NameValueLines> lines = NameValueLines::load(conf);
+        QVERIFY(lines.has_value());
+        const QString found = lines->value(QStringLiteral("ModuleFile"));
+        const QString elsewhere = QStringLiteral("/ailleurs/Module/mono300.mpv");
+        lines->setValue(QStringLiteral("ModuleFile"), elsewhere);
+        QVERIFY(lines->save(conf));
+        const QString before = readConf(files);
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        QCOMPARE(window.edModuleFile()->text(), elsewhere);
+        QVERIFY(window.edModuleFile()->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(window.lModuleFile()->isVisibleTo(&window));
+        QCOMPARE(window.lModuleFile()->text(),
+                 QStringLiteral("Le fichier module est introuvable sur cet ordinateur."));
+        QVERIFY(messages.messages.isEmpty());
+        // A file found here shows as usual.
+        window.edModuleFile()->setText(found);
+        QVERIFY(window.edModuleFile()->styleSheet().isEmpty());
+        QVERIFY(!window.lModuleFile()->isVisibleTo(&window));
+        window.edModuleFile()->setText(elsewhere);
+        window.bSave()->click();
+        QCOMPARE(readConf(files), before);
     }
 
     void estimateFillsTheTwelveMonthsAndCancelWritesNothing()

@@ -157,6 +157,35 @@ private Q_SLOTS:
         QCOMPARE(edit(form, "edTempUoc")->ValFloat(), -158.75);
     }
 
+    // In a fresh window T_U_CO shows its default in mV/°C with no U_CO yet: typing U_CO has no
+    // previous percentage to keep, so the coefficient stays as shown and is saved so.
+    void aFirstUocKeepsTheCoefficientShown()
+    {
+        InstallationFiles files;
+        TFormDataModule form(files.folders().moduleFolder());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const double shown = edit(form, "edTempUoc")->ValFloat();
+        QCOMPARE(shown, -127.0);
+        const std::pair<const char*, const char*> values[] = {
+            {"edPmpp", "250"}, {"edNbCell", "60"},     {"edUmpp", "30,1"},   {"edImpp", "8,3"},
+            {"edUoc", "40"},   {"edIsc", "8,87"},      {"edTempP", "-0,43"}, {"edTempIsc", "5,7655"},
+            {"edNOCT", "45"},  {"edLongueur", "1640"}, {"edLargeur", "990"},
+        };
+        for (const auto& [name, value] : values)
+            type(form, name, QString::fromLatin1(value));
+        QCOMPARE(edit(form, "edTempUoc")->ValFloat(), shown);
+        // Once U_CO is known, a new U_CO keeps the percentage: −127 mV/°C of 40 V is −0,3175 %/°C.
+        type(form, "edUoc", QStringLiteral("50"));
+        QCOMPARE(edit(form, "edTempUoc")->ValFloat(), -158.75);
+
+        const QString file = files.path(QStringLiteral("Module/premier.mpv"));
+        QVERIFY(form.SaveModule(file));
+        const std::optional<NameValueLines> saved = NameValueLines::load(file);
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->value(QStringLiteral("TempUco(%)")), QStringLiteral("-0,3175"));
+    }
+
     void aLibraryModuleChosenByNameFillsTheDatasheet()
     {
         InstallationFiles files;
