@@ -268,7 +268,10 @@ void TFrameObservable::SaveCombo()
         return;
     for (const auto& dataset : *DataList()) {
         dataset->SetIrradiance_HR(m_edHR->ValInt());
-        dataset->SetIrradiance_Hour(m_edShiftHour->ValInt());
+        // Under summer time the shift shown is the day's offset from universal time, not the
+        // installation's own shift, which stays as it is.
+        if (!SummerTimeFlag())
+            dataset->SetIrradiance_Hour(m_edShiftHour->ValInt());
         dataset->SetIrradiance_Factor(m_edIrrFactor->ValFloat());
     }
     saveAxisChoices();

@@ -4,10 +4,12 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/name_value_lines.h"
+#include "ui/app/summer_time.h"
 #include "ui/chart/frame_plot.h"
 #include "ui/pages/frame_observable.h"
 #include "ui/widgets/check_list_combo.h"
 #include "ui/widgets/ellipsis_label.h"
+#include "ui/widgets/math_edit.h"
 #include "ui/widgets/select_date.h"
 
 #include <QCheckBox>
@@ -186,6 +188,36 @@ private Q_SLOTS:
         QCOMPARE(workspace.page().NbMaxFieldTh(), 0);
         QVERIFY(workspace.page().pIrradiance()->isHidden());
         QCOMPARE(workspace.page().SelectDate()->DateFilter(), dfMonth);
+    }
+
+    // Under summer time the page shows the day's offset from universal time as the shift of the
+    // theoretical curves; closing the workspace keeps the installation's own shift. Without it,
+    // the shift the user types is the one kept.
+    void theStoredIrradianceShiftSurvivesSummerTime()
+    {
+        InstallationFiles files;
+        const QString file = files.writeSunny(QStringLiteral("Toit"), at(2012, 6, 1), 1);
+        files.writeConf(file, files.writeModule(), 3.0, 1, 3600,
+                        lineChoices() << QStringLiteral("IRRADIANCE_HOUR=45"));
+        const auto storedShift = [&] {
+            return NameValueLines::load(SiblingFile(file, QStringLiteral(".conf")))
+                ->value(QStringLiteral("IRRADIANCE_HOUR"));
+        };
+        SetSummerTimeFlag(true);
+        {
+            Workspace workspace(files, {file});
+            workspace.frame.reset();
+        }
+        QCOMPARE(storedShift(), QStringLiteral("45"));
+        SetSummerTimeFlag(false);
+        {
+            Workspace workspace(files, {file});
+            QCOMPARE(workspace.page().edShiftHour()->ValInt(), 45);
+            workspace.page().edShiftHour()->setValInt(30);
+            workspace.frame.reset();
+        }
+        QCOMPARE(storedShift(), QStringLiteral("30"));
+        SetSummerTimeFlag(true);
     }
 
     void displayChoicesReachTheConfigurationWhenTheWorkspaceCloses()
