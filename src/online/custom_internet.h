@@ -2,7 +2,7 @@
 
 // TdtmCustomInternet: the web client under the data-logger portal client. It presents itself
 // as a plain browser and keeps the answer as lines of text; the network work (proxy, no cached
-// copy, five redirections at most, time-out without data, size cap, stop) is that of
+// copy, five redirections at most, time-out without data, deadline, size cap, stop) is that of
 // TdtmIndyCustom.
 
 #include "online/http_client.h"

@@ -72,24 +72,28 @@ bool TdtmIndyCustom::Get(const QUrl& url)
     QNetworkReply* reply = m_manager.get(request);
     m_reply = reply;
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply, [this, reply] {
-        m_stop = Stop::TimedOut;
-        reply->abort();
-    });
-    // The time limit counts from the last sign of life of the service; an answer is abandoned
-    // as soon as its announced or received size passes the cap.
-    const auto watch = [this, reply, &timer](qint64 bytes) {
+    const auto giveUp = [this, reply](Stop reason) {
         if (m_stop != Stop::None)
             return;
-        if (bytes > m_maxAnswerSize) {
-            m_stop = Stop::TooLarge;
-            reply->abort();
-        }
-        else {
+        m_stop = reason;
+        reply->abort();
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [giveUp] { giveUp(Stop::TimedOut); });
+    // However steadily the data comes, the whole request ends at its deadline.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [giveUp] { giveUp(Stop::DeadlinePassed); });
+    // The time limit counts from the last sign of life of the service; an answer is abandoned
+    // as soon as its announced or received size passes the cap.
+    const auto watch = [this, giveUp, &timer](qint64 bytes) {
+        if (m_stop != Stop::None)
+            return;
+        if (bytes > m_maxAnswerSize)
+            giveUp(Stop::TooLarge);
+        else
             timer.start();
-        }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [reply, watch] {
         watch(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
@@ -131,9 +135,11 @@ bool TdtmIndyCustom::Get(const QUrl& url)
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     }
     timer.start(m_timeoutMs);
+    deadline.start(m_deadlineMs);
     if (!ended())
         loop.exec();
     timer.stop();
+    deadline.stop();
     pace.stop();
     m_reply = nullptr;
 
@@ -147,6 +153,11 @@ bool TdtmIndyCustom::Get(const QUrl& url)
         m_lastError = QStringLiteral("Le service %1 n'a pas répondu pendant %2 secondes : délai dépassé.")
                           .arg(m_serviceName)
                           .arg(m_timeoutMs / 1000.0, 0, 'g', 3);
+        break;
+    case Stop::DeadlinePassed:
+        m_lastError = QStringLiteral("La demande %1 n'a pas abouti en %2 secondes : délai total dépassé.")
+                          .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery))
+                          .arg(m_deadlineMs / 1000.0, 0, 'g', 3);
         break;
     case Stop::TooLarge:
         m_lastError = QStringLiteral("La réponse du service %1 dépasse %2 Mo : elle est abandonnée.")

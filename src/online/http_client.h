@@ -1,10 +1,10 @@
 #pragma once
 
 // The base of the program's web clients: GET requests through QNetworkAccessManager with the
-// user's proxy, no cached copy, at most five redirections, a time limit without data, a cap on
-// the size of an answer and a way to stop a running request. A request runs in a local event
-// loop, so the calling thread keeps handling its events (a window stays responsive and its stop
-// button works). Failures are told in French, naming the service.
+// user's proxy, no cached copy, at most five redirections, a time limit without data and one for
+// the whole request, a cap on the size of an answer and a way to stop a running request. A
+// request runs in a local event loop, so the calling thread keeps handling its events (a window
+// stays responsive and its stop button works). Failures are told in French, naming the service.
 
 #include "online/proxy_data.h"
 
@@ -37,6 +37,8 @@ public:
     // Longest time without any data from the service (headers or bytes of the answer) after
     // which a request is given up [ms].
     void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // Longest time a whole request may take, however steadily the data comes [ms].
+    void SetDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
     // Largest answer accepted [bytes]; a longer one is abandoned as it arrives.
     void SetMaxAnswerSize(qint64 bytes) { m_maxAnswerSize = bytes; }
     // Most bytes of an answer read within any second [bytes/s]; 0: no limit. The network is
@@ -65,7 +67,7 @@ protected:
     const QString& serviceName() const { return m_serviceName; }
 
 private:
-    enum class Stop { None, Asked, TimedOut, TooLarge };
+    enum class Stop { None, Asked, TimedOut, DeadlinePassed, TooLarge };
 
     QString networkErrorText(int error, const QUrl& url) const;
 
@@ -77,6 +79,7 @@ private:
     int m_statusCode = 0;
     QString m_lastError;
     int m_timeoutMs = 60000;
+    int m_deadlineMs = 180000;
     qint64 m_maxAnswerSize = 4 * 1024 * 1024;
     qint64 m_bandwidthLimit = 0;
     QNetworkReply* m_reply = nullptr;

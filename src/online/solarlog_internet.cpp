@@ -528,6 +528,12 @@ bool TdtmSolarlogInternet::DownloadForward(const QString& aDir, const QString& a
     return result;
 }
 
+void TdtmSolarlogInternet::Stop()
+{
+    StopDownload = true;
+    AbortRequest();
+}
+
 bool TdtmSolarlogInternet::GetUserDataForward(const QString& aDir, QDate aDateLast, QDate aEnd)
 {
     if (m_table.isEmpty())

@@ -91,6 +91,8 @@ public:
 
     // Set while a download runs to end it after the current day.
     bool StopDownload = false;
+    // Ends a running download at once: the request in progress is abandoned.
+    void Stop();
     // Told the number of days done after each day of a download.
     std::function<void(int)> OnDownloadProgress;
     // Day files written since the client was made.

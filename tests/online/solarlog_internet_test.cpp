@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <map>
 
@@ -84,6 +85,24 @@ TEST(CustomInternet, FailuresEndTheRequestWithAReason)
     EXPECT_FALSE(paths.contains(QStringLiteral("/redirect-loop/6")));
     EXPECT_FALSE(client.SubmitGet(QStringLiteral("file:///etc/passwd")));
     EXPECT_TRUE(client.ErrorText().contains(u"Adresse invalide"));
+}
+
+TEST(CustomInternet, ADribblingAnswerEndsAtTheDeadlineOfTheWholeRequest)
+{
+    // One byte every 20 ms keeps the time limit without data from ever passing.
+    LoopbackHttpServer server([](const LoopbackRequest&) { return LoopbackAnswer::trickling(20); });
+    TdtmCustomInternet client;
+    client.SetTimeout(200);  // [ms]
+    client.SetDeadline(300); // [ms]
+    client.SetBandwidthLimit(0);
+    // Ends the request should the deadline not.
+    QTimer::singleShot(3000, [&client] { client.AbortRequest(); });
+    const QString url = server.url(QStringLiteral("/min120305.js"));
+    EXPECT_FALSE(client.SubmitGet(url));
+    EXPECT_EQ(client.ErrorText().toStdString(),
+              QStringLiteral("La demande %1 n'a pas abouti en 0.3 secondes : délai total dépassé.")
+                  .arg(url)
+                  .toStdString());
 }
 
 // A client with its directory in memory and the installations of the test site.
@@ -281,6 +300,21 @@ TEST_F(SolarlogClient, StopEndsTheDownloadAfterTheCurrentDayAndFutureDatesAskOne
     EXPECT_EQ(server.requestedPaths().last(),
               QStringLiteral("/maison/min%1.js").arg(future.toString(u"yyMMdd")));
     EXPECT_EQ(server.requestedPaths().count(), 3);
+}
+
+TEST_F(SolarlogClient, StopAbandonsTheDayBeingDownloaded)
+{
+    addSite(QStringLiteral("maison"));
+    LoopbackHttpServer dribbling([](const LoopbackRequest&) { return LoopbackAnswer::trickling(20); });
+    // Ends the request should the stop not.
+    client.SetDeadline(2000); // [ms]
+    QTimer::singleShot(100, [this] { client.Stop(); });
+    const QString title = QStringLiteral("Date;P_AC (W);P_DC (W);E_AC (Wh);U_DC (V)");
+    EXPECT_FALSE(client.GetUserDataForward(root(), dribbling.hostAndPort(), QStringLiteral("maison"), title,
+                                           QDate(2012, 3, 5), QDate(2012, 3, 8)));
+    EXPECT_EQ(client.ErrorText().toStdString(), "Demande au service Solarlog arrêtée.");
+    EXPECT_EQ(dribbling.requestedPaths(), QStringList{QStringLiteral("/maison/min120305.js")});
+    EXPECT_TRUE(client.WrittenFiles().isEmpty());
 }
 
 TEST_F(SolarlogClient, UrlHoldingTheNameIsAskedDirectly)

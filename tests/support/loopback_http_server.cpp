@@ -41,6 +41,14 @@ LoopbackAnswer LoopbackAnswer::streaming(qint64 length)
     return answer;
 }
 
+LoopbackAnswer LoopbackAnswer::trickling(int intervalMs)
+{
+    LoopbackAnswer answer = announcing(1024 * 1024);
+    answer.body.clear();
+    answer.trickleIntervalMs = intervalMs;
+    return answer;
+}
+
 LoopbackAnswer LoopbackAnswer::raw(QByteArray bytes)
 {
     LoopbackAnswer answer(200, std::move(bytes));
@@ -159,6 +167,8 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const LoopbackAnswer& answer
     socket->write(reply);
     if (answer.streamedLength >= 0)
         stream(socket, answer.streamedLength);
+    else if (answer.trickleIntervalMs >= 0)
+        trickle(socket, answer.trickleIntervalMs);
     else if (answer.announcedLength < 0)
         socket->disconnectFromHost();
 }
@@ -179,6 +189,16 @@ void LoopbackHttpServer::stream(QTcpSocket* socket, qint64 length)
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
     more();
+}
+
+void LoopbackHttpServer::trickle(QTcpSocket* socket, int intervalMs)
+{
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket] {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->write("x");
+    });
+    timer->start(intervalMs);
 }
 
 LoopbackAnswer pvgisRecordedAnswer(const LoopbackRequest& request)

@@ -32,6 +32,9 @@ struct LoopbackAnswer {
     static LoopbackAnswer announcing(qint64 length);
     // `length` bytes sent without Content-Length, the end marked by closing the connection.
     static LoopbackAnswer streaming(qint64 length);
+    // Headers announcing a long answer, then one byte every `intervalMs` for as long as the
+    // connection lasts.
+    static LoopbackAnswer trickling(int intervalMs);
     // Bytes written as they are, without status line or headers.
     static LoopbackAnswer raw(QByteArray bytes);
 
@@ -43,6 +46,7 @@ struct LoopbackAnswer {
     bool isRaw = false;          // `body` is the whole answer
     qint64 announcedLength = -1; // a Content-Length other than the body's
     qint64 streamedLength = -1;  // bytes streamed after the headers, no Content-Length
+    int trickleIntervalMs = -1;  // one byte of the body sent every so often [ms]
 };
 
 struct LoopbackRequest {
@@ -93,6 +97,7 @@ private:
     void serve(QTcpSocket* socket);
     static void answer(QTcpSocket* socket, const LoopbackAnswer& answer);
     static void stream(QTcpSocket* socket, qint64 length);
+    static void trickle(QTcpSocket* socket, int intervalMs);
 
     Handler m_handler;
     // Declared before the server: the connections the server still holds when it goes remove

@@ -807,8 +807,8 @@ bool TFormImport::FetchSolarlog()
     FImportStatus->SetCountDownload(static_cast<int>(start.daysTo(QDate::currentDate())));
     TdtmSolarlogInternet client(m_messages, TSolarlogPortal::FromSettings(m_folders.settingsFile()));
     client.OnDownloadProgress = [this](int count) { FImportStatus->DownloadProgress(count); };
-    const QMetaObject::Connection stop = connect(FImportStatus, &TImportStatus::stopRequested, this,
-                                                 [&client] { client.StopDownload = true; });
+    const QMetaObject::Connection stop =
+        connect(FImportStatus, &TImportStatus::stopRequested, this, [&client] { client.Stop(); });
     FImportStatus->begin(QString(), 1);
     const bool fetched = client.GetUserDataForward(s.SlDir, s.SlUrl, s.SlUser, s.SlMapping, start);
     FImportStatus->end();

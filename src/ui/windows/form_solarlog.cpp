@@ -186,7 +186,7 @@ TFormSolarlog::TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& por
     connect(bSeeSolarlog, &QPushButton::clicked, this, &TFormSolarlog::SeeSolarlogClick);
     connect(bCreateImport, &QPushButton::clicked, this, &TFormSolarlog::CreateImportClick);
     connect(bDownloadData, &QPushButton::clicked, this, &TFormSolarlog::DownloadDataClick);
-    connect(bStop, &QPushButton::clicked, this, [this] { m_client->StopDownload = true; });
+    connect(bStop, &QPushButton::clicked, this, [this] { m_client->Stop(); });
 }
 
 TFormSolarlog::~TFormSolarlog()
@@ -196,8 +196,7 @@ TFormSolarlog::~TFormSolarlog()
 
 void TFormSolarlog::done(int aResult)
 {
-    m_client->StopDownload = true;
-    m_client->AbortRequest();
+    m_client->Stop();
     QDialog::done(aResult);
 }
 
