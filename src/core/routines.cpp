@@ -96,30 +96,40 @@ bool readWholeNumber(const QString& text, int& value)
 
 } // namespace
 
-double DMSToDegree(const QString& text)
+std::optional<DMSParts> SplitDMS(const QString& text)
 {
     const qsizetype degreeMark = text.indexOf(u'°');
     const qsizetype minuteMark = text.indexOf(u'\'');
     const qsizetype secondMark = text.indexOf(u'"');
     if (degreeMark < 0 || minuteMark <= degreeMark || secondMark <= minuteMark)
-        return 0.0;
-    int degrees = 0;
-    int minutes = 0;
-    int seconds = 0;
-    if (!readWholeNumber(text.left(degreeMark), degrees) ||
-        !readWholeNumber(text.mid(degreeMark + 1, minuteMark - degreeMark - 1), minutes) ||
-        !readWholeNumber(text.mid(minuteMark + 1, secondMark - minuteMark - 1), seconds))
-        return 0.0;
-    return degrees + minutes / 60.0 + seconds / 3600.0;
+        return std::nullopt;
+    DMSParts parts;
+    if (!readWholeNumber(text.left(degreeMark), parts.degrees) ||
+        !readWholeNumber(text.mid(degreeMark + 1, minuteMark - degreeMark - 1), parts.minutes) ||
+        !readWholeNumber(text.mid(minuteMark + 1, secondMark - minuteMark - 1), parts.seconds))
+        return std::nullopt;
+    return parts;
+}
+
+double DMSToDegree(const QString& text)
+{
+    const std::optional<DMSParts> parts = SplitDMS(text);
+    return parts ? parts->degrees + parts->minutes / 60.0 + parts->seconds / 3600.0 : 0.0;
+}
+
+QString DMSText(const DMSParts& parts, int degreeDigits)
+{
+    return QStringLiteral("%1°%2'%3\"")
+        .arg(parts.degrees, degreeDigits, 10, QChar(u'0'))
+        .arg(parts.minutes, 2, 10, QChar(u'0'))
+        .arg(parts.seconds, 2, 10, QChar(u'0'));
 }
 
 QString DegreeToDMS(double degrees)
 {
     const long long totalSeconds = std::llround(std::fabs(degrees) * 3600.0);
-    const long long d = totalSeconds / 3600;
-    const long long m = totalSeconds / 60 % 60;
-    const long long s = totalSeconds % 60;
-    return QString::asprintf("%.2lld°%.2lld'%.2lld\"", d, m, s);
+    return DMSText({static_cast<int>(totalSeconds / 3600), static_cast<int>(totalSeconds / 60 % 60),
+                    static_cast<int>(totalSeconds % 60)});
 }
 
 QString GetVersionText(const QString& fileVersion)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -47,9 +48,24 @@ bool IsEuropeanSummerTime(TDateTime value);
 // without daylight saving, plus 60 when `value` lies in European summer time.
 int GetLocalUTCOffset(TDateTime value);
 
-// Decimal degrees of a text such as 45°30'15" (degrees, minutes and seconds each followed by
-// its mark, whole numbers); 0 when the text does not split into three whole numbers.
+// An angle as typed: whole degrees, minutes and seconds.
+struct DMSParts {
+    int degrees = 0;
+    int minutes = 0;
+    int seconds = 0;
+};
+
+// The three whole numbers of a text such as 45°30'15" (degrees, minutes and seconds each
+// followed by its mark); none when the text does not split into them.
+std::optional<DMSParts> SplitDMS(const QString& text);
+
+// Decimal degrees of a text such as 45°30'15" (see SplitDMS); 0 when the text does not split
+// into three whole numbers.
 double DMSToDegree(const QString& text);
+
+// The angle as 05°07'30": the degrees with `degreeDigits` digits at least, minutes and seconds
+// with two.
+QString DMSText(const DMSParts& parts, int degreeDigits = 2);
 
 // The absolute value of `degrees` rounded to whole seconds as 05°07'30" (two digits at least).
 QString DegreeToDMS(double degrees);

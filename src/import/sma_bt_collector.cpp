@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -25,6 +26,23 @@ namespace {
 
 const QString DayLayout = QStringLiteral("yyyyMMdd");
 constexpr int MaxTimeOutSeconds = 24 * 3600;
+// No plant log this collector exports is older: an earlier day read from a file name is none.
+const QDate EarliestExport(2000, 1, 1);
+
+// The day in a last file's name: the digits just before ".csv", the last eight read as
+// "yyyyMMdd" (five-minute records) or exactly six as "yyyyMM" (daily records, the first of the
+// month); invalid for any other name.
+QDate lastFileDay(const QString& aLastFile)
+{
+    static const QRegularExpression dated(QStringLiteral("(\\d+)\\.csv$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString digits = dated.match(aLastFile).captured(1);
+    if (digits.size() >= 8)
+        return QDate::fromString(digits.right(8), DayLayout);
+    if (digits.size() == 6)
+        return QDate::fromString(digits + QStringLiteral("01"), DayLayout);
+    return {};
+}
 
 // The program given as a bare name is looked for on the search path, as a terminal would.
 QString resolvedProgram(const QString& aProgram)
@@ -109,15 +127,9 @@ QString SmaBtCommandLine(const TImportSettings& aSettings, bool aBT5min, QDate a
 
 QDate SmaBtExportStart(const QString& aLastFile, bool aBT5min, QDate aToday)
 {
-    const qsizetype csv = aLastFile.lastIndexOf(QStringLiteral(".csv"), -1, Qt::CaseInsensitive);
-    const int digits = aBT5min ? 8 : 6;
-    if (csv >= digits) {
-        const QString day =
-            aLastFile.mid(csv - digits, digits) + (aBT5min ? QString() : QStringLiteral("01"));
-        const QDate start = QDate::fromString(day, DayLayout);
-        if (start.isValid() && start <= aToday)
-            return start;
-    }
+    const QDate day = lastFileDay(aLastFile);
+    if (day.isValid() && day >= EarliestExport && day <= aToday)
+        return aBT5min ? day : QDate(day.year(), day.month(), 1);
     return aBT5min ? aToday.addMonths(-2) : aToday.addYears(-2);
 }
 

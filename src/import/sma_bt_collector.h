@@ -47,9 +47,10 @@ QStringList SmaBtArguments(const TImportSettings& aSettings, const QString& aPas
 QString SmaBtCommandLine(const TImportSettings& aSettings, bool aBT5min, QDate aToday);
 
 // The first day to export. From the last imported file's name when it holds its day before
-// ".csv" ("yyyyMMdd" for five-minute records; "yyyyMM" for daily records, which then start on
-// the first of that month); otherwise two months (five-minute) or two years (daily) before
-// `aToday`.
+// ".csv" ("yyyyMMdd" from five-minute records, "yyyyMM" from daily records, meaning the first
+// of that month): that day for five-minute records, the first of its month for daily records.
+// Without such a day, or with one after `aToday` or before 2000, two months (five-minute) or two
+// years (daily) before `aToday`.
 QDate SmaBtExportStart(const QString& aLastFile, bool aBT5min, QDate aToday);
 // The moment from which the import window counts the days it expects: the last change of the
 // last imported file when it exists, but for non-daily records no more than two months back;

@@ -76,7 +76,30 @@ private:
     const NameValueLines& m_lines;
 };
 
+// Why the angle typed as `text` is no `name` ("la longitude") of at most maxDegrees; empty when
+// it is one.
+QString angleError(const QString& text, const QString& name, int maxDegrees)
+{
+    const std::optional<DMSParts> parts = SplitDMS(text);
+    if (!parts)
+        return QStringLiteral("Indiquez %1 en degrés, minutes et secondes.").arg(name);
+    const auto belowSixty = [](int value) { return value >= 0 && value < 60; };
+    if (!belowSixty(parts->minutes) || !belowSixty(parts->seconds))
+        return QStringLiteral("Les minutes et les secondes de %1 doivent être inférieures à 60.").arg(name);
+    if (parts->degrees < 0 || DMSToDegree(text) > maxDegrees)
+        return QStringLiteral("%1%2 doit être comprise entre 0° et %3°.")
+            .arg(name.left(1).toUpper(), name.mid(1))
+            .arg(maxDegrees);
+    return {};
+}
+
 } // namespace
+
+QString PositionError(const TInstallationFields& aFields)
+{
+    const QString longitude = angleError(aFields.longitude, QStringLiteral("la longitude"), 180);
+    return longitude.isEmpty() ? angleError(aFields.latitude, QStringLiteral("la latitude"), 90) : longitude;
+}
 
 TInstallationEditor::TInstallationEditor(QString moduleFolder, UserMessages& messages)
     : m_moduleFolder(std::move(moduleFolder)), m_messages(messages), m_data(m_moduleFolder, messages)

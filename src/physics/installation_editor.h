@@ -18,6 +18,10 @@
 
 class UserMessages;
 
+// Why the position of aFields cannot be saved, in French; empty when it can: the longitude within
+// 0° to 180°, the latitude within 0° to 90°, minutes and seconds below 60.
+QString PositionError(const TInstallationFields& aFields);
+
 class TInstallationEditor {
 public:
     // Power temperature coefficient assumed when the module file gives none [%/K].

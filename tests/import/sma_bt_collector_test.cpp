@@ -42,10 +42,17 @@ TEST(SmaBtCollector, ExportRangeStartsAtTheLastImportedFile)
         {"", true, QDate(2012, 4, 20)},
         {"/logs/Maison-201203.csv", false, QDate(2012, 3, 1)},
         {"", false, QDate(2010, 6, 20)},
-        // Too short, not a date, or a day after today: the default range.
+        // Daily records after a five-minute file start on the first of its month, and the reverse.
+        {"/logs/SB3000-20120305.csv", false, QDate(2012, 3, 1)},
+        {"/logs/SB3000-201203.csv", true, QDate(2012, 3, 1)},
+        // Too short, not a date, a two-digit year, a day after today or long before: the default range.
         {"1203.csv", true, QDate(2012, 4, 20)},
         {"/logs/Maison-2012AB05.csv", true, QDate(2012, 4, 20)},
+        {"/logs/SB3000-120305.csv", false, QDate(2010, 6, 20)},
+        {"/logs/SB3000-120305.csv", true, QDate(2012, 4, 20)},
         {"/logs/Maison-20991231.csv", true, QDate(2012, 4, 20)},
+        {"/logs/Maison-209912.csv", false, QDate(2010, 6, 20)},
+        {"/logs/Maison-18990305.csv", true, QDate(2012, 4, 20)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SmaBtExportStart(QString::fromUtf8(c.lastFile), c.fiveMinutes, Today), c.expected)

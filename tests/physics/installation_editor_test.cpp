@@ -145,6 +145,32 @@ TEST_F(InstallationEditor, HemispheresGiveTheSignsOfTheStoredDegrees)
     }
 }
 
+TEST(PositionError, AcceptsTheLongitudeTo180AndTheLatitudeTo90WithMinutesAndSecondsBelow60)
+{
+    struct Case {
+        const char* longitude;
+        const char* latitude;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"180°00'00\"", "90°00'00\"", ""},
+        {"000°59'59\"", "00°00'00\"", ""},
+        {"180°00'01\"", "45°00'00\"", "La longitude doit être comprise entre 0° et 180°."},
+        {"004°50'24\"", "90°00'01\"", "La latitude doit être comprise entre 0° et 90°."},
+        {"004°60'00\"", "45°00'00\"",
+         "Les minutes et les secondes de la longitude doivent être inférieures à 60."},
+        {"004°50'24\"", "45°00'60\"",
+         "Les minutes et les secondes de la latitude doivent être inférieures à 60."},
+        {"004°50'24\"", "  °  '  \"", "Indiquez la latitude en degrés, minutes et secondes."},
+    };
+    for (const Case& c : cases) {
+        TInstallationFields fields;
+        fields.longitude = QString::fromUtf8(c.longitude);
+        fields.latitude = QString::fromUtf8(c.latitude);
+        EXPECT_EQ(PositionError(fields), QString::fromUtf8(c.error)) << c.longitude << ' ' << c.latitude;
+    }
+}
+
 TEST_F(InstallationEditor, ResavingRewritesTheFirst43LinesOnly)
 {
     fillFields();

@@ -3,6 +3,7 @@
 #include "analysis/installation_dataset.h"
 #include "core/float_text.h"
 #include "core/name_value_lines.h"
+#include "core/routines.h"
 #include "core/user_feedback.h"
 #include "online/pvgis_estimate.h"
 #include "ui/windows/form_data_module.h"
@@ -29,8 +30,10 @@
 
 namespace {
 
-// Degrees, minutes and seconds, each of two digits: 45°46'00".
-const QString DMSMask = QStringLiteral("99°99'99\"");
+// Degrees, minutes and seconds: 45°46'00" for a latitude, 004°50'24" for a longitude.
+const QString LatitudeMask = QStringLiteral("99°99'99\"");
+const QString LongitudeMask = QStringLiteral("999°99'99\"");
+constexpr int LongitudeDegreeDigits = 3;
 const QString ModuleFilter = QStringLiteral("Fichier données module (*.mpv)");
 constexpr int TotalColumn = 13;
 constexpr int ProductionRow = 1;
@@ -67,6 +70,13 @@ QComboBox* choice(const QStringList& items)
     auto* box = new QComboBox;
     box->addItems(items);
     return box;
+}
+
+// The longitude as its mask wants it, three degree digits: 02°15'00" is shown 002°15'00".
+QString longitudeText(const QString& text)
+{
+    const std::optional<DMSParts> parts = SplitDMS(text);
+    return parts ? DMSText(*parts, LongitudeDegreeDigits) : text;
 }
 
 QTableWidgetItem* readOnlyItem(const QString& text)
@@ -118,16 +128,16 @@ QGroupBox* TFormInstallation::createSiteGroup()
 {
     auto* box = new QGroupBox;
     auto* grid = new QGridLayout(box);
-    auto dmsEdit = [] {
+    auto dmsEdit = [](const QString& mask) {
         auto* edit = new QLineEdit;
-        edit->setInputMask(DMSMask);
+        edit->setInputMask(mask);
         edit->setAlignment(Qt::AlignRight);
         edit->setFixedWidth(90);
         return edit;
     };
-    m_edLongitude = dmsEdit();
+    m_edLongitude = dmsEdit(LongitudeMask);
     m_cbEstOuest = choice({QStringLiteral("E"), QStringLiteral("O")});
-    m_edLatitude = dmsEdit();
+    m_edLatitude = dmsEdit(LatitudeMask);
     m_cbNordSud = choice({QStringLiteral("N"), QStringLiteral("S")});
     m_seAltitude = integerEdit(-500, 9000, 0, QStringLiteral("Altitude en mètre"));
     m_seOrientation = integerEdit(-180, 180, 0, QStringLiteral("Sud = 0°; Est = -90°; ouest = 90°"));
@@ -323,7 +333,7 @@ bool TFormInstallation::EditFields()
 
 void TFormInstallation::showFields(const TInstallationFields& f)
 {
-    m_edLongitude->setText(f.longitude);
+    m_edLongitude->setText(longitudeText(f.longitude));
     m_cbEstOuest->setCurrentIndex(f.eastWest);
     m_edLatitude->setText(f.latitude);
     m_cbNordSud->setCurrentIndex(f.northSouth);
@@ -398,6 +408,11 @@ bool TFormInstallation::SaveInstallation()
         return false;
     }
     TInstallationFields f = fields();
+    const QString position = PositionError(f);
+    if (!position.isEmpty()) {
+        m_messages.showMessage(position);
+        return false;
+    }
     const auto invalid = [](const QString& cell) { return !cell.isEmpty() && !parseNumberAnySep(cell); };
     if (std::any_of(f.production.begin(), f.production.end(), invalid) ||
         std::any_of(f.temperature.begin(), f.temperature.end(), invalid)) {

@@ -158,6 +158,69 @@ private Q_SLOTS:
         QCOMPARE(readConf(files), before);
     }
 
+    // Longitudes of three degree digits are shown whole, saved as they were, and typed.
+    void longitudesUpTo180DegreesAreShownAndSaved()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
+        struct Case {
+            const char* stored;
+            const char* shown;
+            const char* hemisphere;
+        };
+        const Case cases[] = {
+            {"-166,45", "166°27'00\"", "E"}, {"-120", "120°00'00\"", "E"}, {"149,5", "149°30'00\"", "O"},
+            {"-4,84", "004°50'24\"", "E"},   {"180", "180°00'00\"", "O"},
+        };
+        MessageRecorder messages;
+        for (const Case& c : cases) {
+            std::optional<NameValueLines> lines = NameValueLines::load(conf);
+            QVERIFY(lines.has_value());
+            lines->setValue(QStringLiteral("Longitude"), QString::fromLatin1(c.stored));
+            QVERIFY(lines->save(conf));
+            const QString before = readConf(files);
+            TFormInstallation window(messages, files.folders());
+            QVERIFY(window.LoadInstallation(demo));
+            QCOMPARE(window.edLongitude()->text(), QString::fromUtf8(c.shown));
+            QCOMPARE(window.cbEstOuest()->currentText(), QString::fromLatin1(c.hemisphere));
+            window.bSave()->click();
+            QCOMPARE(readConf(files), before);
+        }
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        window.edLongitude()->setFocus();
+        window.edLongitude()->selectAll();
+        QTest::keyClicks(window.edLongitude(), QStringLiteral("123304"));
+        QCOMPARE(window.edLongitude()->text(), QStringLiteral("123°30'4\""));
+        QTest::keyClicks(window.edLongitude(), QStringLiteral("5"));
+        window.cbEstOuest()->setCurrentIndex(0);
+        window.bSave()->click();
+        QVERIFY(readConf(files).contains(QStringLiteral("\r\nLongitude=-123,51250000\r\n")));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.messages.join(u'\n')));
+    }
+
+    // A position beyond its range or with 60 minutes or seconds is refused; the typed text stays.
+    void aPositionOutOfRangeIsRefusedAndNothingSaved()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        const QString before = readConf(files);
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        const QString typed = QStringLiteral("45°60'00\"");
+        window.edLatitude()->setText(typed);
+        window.bSave()->click();
+        QCOMPARE(messages.messages,
+                 QStringList{QStringLiteral(
+                     "Les minutes et les secondes de la latitude doivent être inférieures à 60.")});
+        QCOMPARE(window.edLatitude()->text(), typed);
+        QCOMPARE(readConf(files), before);
+    }
+
     void estimateFillsTheTwelveMonthsAndCancelWritesNothing()
     {
         InstallationFiles files;
