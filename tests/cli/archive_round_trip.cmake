@@ -6,12 +6,7 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
 set(ENV{HELIONYX_HOME} "${WORK}/home") # its Module folder is empty: the module file is unpacked too
 
-function(run)
-  execute_process(COMMAND "${CLI}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(rc "${rc}" PARENT_SCOPE)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_cli.cmake")
 
 run(info "${DEMO}/Data/Demo.cds") # brings the cache of maxima up to date
 run(archive export "${DEMO}/Data/Demo.cds" "${WORK}/Demo.hnx")

@@ -38,6 +38,20 @@ private:
         return files.writeDemo(options);
     }
 
+    // Sets `values` (name, value) in the demonstration's configuration; false when it cannot be
+    // read or written.
+    static bool setConfValues(const InstallationFiles& files,
+                              const std::vector<std::pair<QString, QString>>& values)
+    {
+        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
+        std::optional<NameValueLines> lines = NameValueLines::load(conf);
+        if (!lines)
+            return false;
+        for (const auto& [name, value] : values)
+            lines->setValue(name, value);
+        return lines->save(conf);
+    }
+
     static QString readConf(const InstallationFiles& files)
     {
         QFile file(files.path(QStringLiteral("Data/Demo.conf")));
@@ -105,12 +119,9 @@ private Q_SLOTS:
         const QString demo = writeDemo(files);
         QVERIFY(!demo.isEmpty());
         // A portal address the window does not show, an efficiency its field shows rounded.
-        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
-        std::optional<NameValueLines> lines = NameValueLines::load(conf);
-        QVERIFY(lines.has_value());
-        lines->setValue(QStringLiteral("Solarlog_Nom"), QStringLiteral("http://solar.example.org/maison"));
-        lines->setValue(QStringLiteral("Onduleur_Rendement"), QStringLiteral("95,555"));
-        QVERIFY(lines->save(conf));
+        QVERIFY(setConfValues(
+            files, {{QStringLiteral("Solarlog_Nom"), QStringLiteral("http://solar.example.org/maison")},
+                    {QStringLiteral("Onduleur_Rendement"), QStringLiteral("95,555")}}));
         const QString before = readConf(files);
         MessageRecorder messages;
         {
@@ -132,13 +143,12 @@ private Q_SLOTS:
         InstallationFiles files;
         const QString demo = writeDemo(files);
         QVERIFY(!demo.isEmpty());
-        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
-        std::optional<NameValueLines> lines = NameValueLines::load(conf);
+        const std::optional<NameValueLines> lines =
+            NameValueLines::load(files.path(QStringLiteral("Data/Demo.conf")));
         QVERIFY(lines.has_value());
         const QString found = lines->value(QStringLiteral("ModuleFile"));
         const QString elsewhere = QStringLiteral("/ailleurs/Module/mono300.mpv");
-        lines->setValue(QStringLiteral("ModuleFile"), elsewhere);
-        QVERIFY(lines->save(conf));
+        QVERIFY(setConfValues(files, {{QStringLiteral("ModuleFile"), elsewhere}}));
         const QString before = readConf(files);
         MessageRecorder messages;
         TFormInstallation window(messages, files.folders());
@@ -164,7 +174,6 @@ private Q_SLOTS:
         InstallationFiles files;
         const QString demo = writeDemo(files);
         QVERIFY(!demo.isEmpty());
-        const QString conf = files.path(QStringLiteral("Data/Demo.conf"));
         struct Case {
             const char* stored;
             const char* shown;
@@ -176,10 +185,7 @@ private Q_SLOTS:
         };
         MessageRecorder messages;
         for (const Case& c : cases) {
-            std::optional<NameValueLines> lines = NameValueLines::load(conf);
-            QVERIFY(lines.has_value());
-            lines->setValue(QStringLiteral("Longitude"), QString::fromLatin1(c.stored));
-            QVERIFY(lines->save(conf));
+            QVERIFY(setConfValues(files, {{QStringLiteral("Longitude"), QString::fromLatin1(c.stored)}}));
             const QString before = readConf(files);
             TFormInstallation window(messages, files.folders());
             QVERIFY(window.LoadInstallation(demo));
