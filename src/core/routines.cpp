@@ -114,7 +114,7 @@ std::optional<DMSParts> SplitDMS(const QString& text)
 double DMSToDegree(const QString& text)
 {
     const std::optional<DMSParts> parts = SplitDMS(text);
-    return parts ? parts->degrees + parts->minutes / 60.0 + parts->seconds / 3600.0 : 0.0;
+    return parts ? parts->decimal() : 0.0;
 }
 
 QString DMSText(const DMSParts& parts, int degreeDigits)

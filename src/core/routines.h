@@ -53,6 +53,9 @@ struct DMSParts {
     int degrees = 0;
     int minutes = 0;
     int seconds = 0;
+
+    // The angle in decimal degrees.
+    double decimal() const { return degrees + minutes / 60.0 + seconds / 3600.0; }
 };
 
 // The three whole numbers of a text such as 45°30'15" (degrees, minutes and seconds each

@@ -86,7 +86,7 @@ QString angleError(const QString& text, const QString& name, int maxDegrees)
     const auto belowSixty = [](int value) { return value >= 0 && value < 60; };
     if (!belowSixty(parts->minutes) || !belowSixty(parts->seconds))
         return QStringLiteral("Les minutes et les secondes de %1 doivent être inférieures à 60.").arg(name);
-    if (parts->degrees < 0 || DMSToDegree(text) > maxDegrees)
+    if (parts->degrees < 0 || parts->decimal() > maxDegrees)
         return QStringLiteral("%1%2 doit être comprise entre 0° et %3°.")
             .arg(name.left(1).toUpper(), name.mid(1))
             .arg(maxDegrees);
