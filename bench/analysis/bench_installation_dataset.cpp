@@ -1,5 +1,6 @@
 // Opening an installation of 1,000,000 five-minute records (DC, AC, irradiance and temperature
-// columns): with its cache of daily maxima up to date, and with the cache built from nothing;
+// columns): with its cache of daily maxima up to date, with the cache built from nothing, and
+// with its last day computed again, the whole file or only its dates read;
 // restricting it to a month; filling the theoretical columns over a year.
 
 #include "bench_support.h"
@@ -19,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -89,6 +91,32 @@ void BM_LoadDataCacheFromNothing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadDataCacheFromNothing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening as the energy command does: the cache complete but not marked up to date, so that its
+// last day is computed again; the data file read whole (dates_only:0) or only its dates (1).
+void BM_LoadDataLastDayAgain(benchmark::State& state)
+{
+    const QString& file = installation(MillionRecords);
+    Silent silent;
+    setUpToDate(file, false);
+    {
+        TdtmData first(silent, silent, {});
+        first.LoadData(file);
+    }
+    const auto columns = state.range(0) != 0 ? std::optional<QStringList>(QStringList{}) : std::nullopt;
+    for (auto _ : state) {
+        TdtmData data(silent, silent, {});
+        if (!data.LoadData(file, columns))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(data.cdsOnduleurMax.recordCount());
+    }
+}
+BENCHMARK(BM_LoadDataLastDayAgain)
+    ->ArgName("dates_only")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_SetFilterDateMonthNeedAll(benchmark::State& state)
 {

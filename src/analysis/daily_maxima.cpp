@@ -85,7 +85,8 @@ bool TdtmData::UpdateMaxData()
     cdsOnduleurMax.setReadOnly(true);
     if (FDataUpToDate)
         return true;
-    const CacheUpdate update = computeCacheDays(startDay, rewriteLast);
+    TMyClientDataSet tail(&m_messages);
+    const CacheUpdate update = computeCacheDays(recordsFrom(startDay, tail), startDay, rewriteLast);
     // A cache that did not change is not written again: opening an installation whose cache
     // is complete writes nothing.
     if (update.changed || !loaded)
@@ -106,28 +107,46 @@ void TdtmData::createEmptyCache()
 {
     cdsOnduleurMax.close();
     cdsOnduleurMax.disableControls();
-    cdsOnduleurMax.fieldDefs() = cdsOnduleur.structure();
+    cdsOnduleurMax.fieldDefs() = cdsOnduleur.fileStructure();
     cdsOnduleurMax.createDataSet();
     cdsOnduleurMax.AddIndexOnField(DateField, true);
 }
 
-// Computes the rows of the days from aStartDay to the day of FDateMax, the first one rewriting
-// the last cached row when aRewriteLast and its maxima differ. Progress is reported for more than
-// one day; not completed when the user stopped the work (the days computed so far stay in the
-// cache).
-TdtmData::CacheUpdate TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewriteLast)
+// The records that the update of the cache from aStartDay reads, every column of those of the
+// days from aStartDay on, in date order: the measurements themselves, or when they were read in
+// part, the records from the first of those days on read again whole into aTail.
+const MemoryTable& TdtmData::recordsFrom(TDateTime aStartDay, TMyClientDataSet& aTail)
+{
+    if (!cdsOnduleur.partial())
+        return cdsOnduleur;
+    const TableColumn& dates = cdsOnduleur.column(cdsOnduleur.fieldIndex(DateField));
+    const auto rows = cdsOnduleur.naturalRows(); // in the file's order
+    const auto first = std::find_if(rows.begin(), rows.end(), [&](std::uint32_t row) {
+        return !dates.isNull(row) && dates.doubleAt(row) >= aStartDay;
+    });
+    aTail.loadFromFile(cdsOnduleur.loadedFile(), TablePart{{}, first == rows.end() ? rows.size() : *first});
+    aTail.AddIndexOnField(DateField, true);
+    return aTail;
+}
+
+// Computes, from aRecords (see recordsFrom), the rows of the days from aStartDay to the day of
+// FDateMax, the first one rewriting the last cached row when aRewriteLast and its maxima differ.
+// Progress is reported for more than one day; not completed when the user stopped the work (the
+// days computed so far stay in the cache).
+TdtmData::CacheUpdate TdtmData::computeCacheDays(const MemoryTable& aRecords, TDateTime aStartDay,
+                                                 bool aRewriteLast)
 {
     cdsOnduleurMax.setReadOnly(false);
     cdsOnduleur.setFiltered(false);
-    const auto rows = cdsOnduleur.rows();
     // A table without records has no day (its date range is only the current time).
     const auto lastDay = static_cast<qint64>(std::floor(FDateMax - aStartDay));
-    const qint64 dayCount = rows.empty() ? 0 : std::max<qint64>(lastDay + 1, 0);
+    const qint64 dayCount = cdsOnduleur.isEmpty() ? 0 : std::max<qint64>(lastDay + 1, 0);
     const bool showProgress = dayCount > 1 && std::llround(FDateMax - aStartDay) > 1;
     if (showProgress)
         m_progress.begin(maxProgressCaption(FInstallName), dayCount);
 
-    const std::span<const double> dates = cdsOnduleur.column(cdsOnduleur.fieldIndex(DateField)).doubles();
+    const auto rows = aRecords.rows();
+    const std::span<const double> dates = aRecords.column(aRecords.fieldIndex(DateField)).doubles();
     auto dayStart = std::lower_bound(rows.begin(), rows.end(), aStartDay,
                                      [&](std::uint32_t row, double day) { return dates[row] < day; });
     CacheUpdate update;
@@ -136,7 +155,7 @@ TdtmData::CacheUpdate TdtmData::computeCacheDays(TDateTime aStartDay, bool aRewr
         const auto dayEnd =
             std::lower_bound(dayStart, rows.end(), day + 1.0,
                              [&](std::uint32_t row, double next) { return dates[row] < next; });
-        ComputeDayMax(cdsOnduleur, std::span<const std::uint32_t>(dayStart, dayEnd));
+        ComputeDayMax(aRecords, std::span<const std::uint32_t>(dayStart, dayEnd));
         dayStart = dayEnd;
         const bool rewrite = k == 0 && aRewriteLast;
         if (!rewrite || !lastCachedDayHolds(day)) {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -45,6 +46,19 @@ void createTable(TMyClientDataSet& table, const std::vector<FieldDef>& fields)
     table.disableControls();
     table.fieldDefs() = fields;
     table.createDataSet();
+}
+
+// The part of the data file read for the columns `columns` and "Date"; all of it without a list.
+TablePart measuredPart(const std::optional<QStringList>& columns)
+{
+    return columns ? TablePart{QStringList(*columns) << DateField} : TablePart{};
+}
+
+bool holdsColumn(const std::vector<FieldDef>& fields, const QString& name)
+{
+    return std::any_of(fields.begin(), fields.end(), [&](const FieldDef& field) {
+        return field.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 std::vector<FieldDef> datedDoubles(const QStringList& names)
@@ -97,7 +111,7 @@ QString TdtmData::maxProgressCaption(const QString& installName)
     return QStringLiteral("Calcul des valeurs max (%1) ... ").arg(installName);
 }
 
-bool TdtmData::LoadData(const QString& aFile)
+bool TdtmData::LoadData(const QString& aFile, const std::optional<QStringList>& aColumns)
 {
     if (!QFileInfo(aFile).isFile())
         return false;
@@ -106,7 +120,7 @@ bool TdtmData::LoadData(const QString& aFile)
         FCurrentFile = aFile;
         FInstallName = FileBaseName(aFile);
         resetTables();
-        cdsOnduleur.LoadFromFile(false, aFile);
+        cdsOnduleur.LoadFromFile(false, aFile, measuredPart(aColumns));
         cdsOnduleur.setFileName(aFile);
         cdsOnduleur.AddIndexOnField(DateField, true);
         cdsOnduleur.setReadOnly(true);
@@ -142,15 +156,14 @@ void TdtmData::PrepareFields()
     FListFieldMax.clear();
     FFormatMax.clear();
     for (const TFieldDescription& description : FieldDescriptions) {
-        if (description.FieldType != "TFloatField")
+        const QString name = catalogueText(description.FieldName);
+        if (description.FieldType != "TFloatField" || !holdsColumn(cdsOnduleur.fileStructure(), name))
             continue;
-        TableField* field = cdsOnduleur.findField(catalogueText(description.FieldName));
-        if (!field)
-            continue;
-        field->setDisplayFormat(catalogueText(description.Precision));
+        if (TableField* field = cdsOnduleur.findField(name))
+            field->setDisplayFormat(catalogueText(description.Precision));
         if (description.FormatMax.empty())
             continue;
-        FListFieldMax.append(catalogueText(description.FieldName));
+        FListFieldMax.append(name);
         if (!FFormatMax.isEmpty())
             FFormatMax += QStringLiteral(", ");
         FFormatMax += catalogueText(description.FormatMax);
@@ -196,7 +209,7 @@ void TdtmData::createDerivedTables()
 
 void TdtmData::readFieldFlags()
 {
-    const auto& fields = cdsOnduleur.structure();
+    const auto& fields = cdsOnduleur.fileStructure();
     for (std::size_t i = 2; i < fields.size(); ++i) {
         const QString& name = fields[i].name;
         FHasIrradianceField = FHasIrradianceField || name == QStringLiteral("Irradiance");
@@ -304,7 +317,7 @@ bool TdtmData::SaveAxis(const TSelectYAxisList& aList, int aNbMaxFieldTh)
         {QStringLiteral("IRRADIANCE_FACTOR"), formatNumber(FIrradiance_Factor)}};
     for (std::size_t i = 0; i < aList.size(); ++i) {
         const auto& [name, choice] = aList[i];
-        if (static_cast<int>(i) >= aNbMaxFieldTh && cdsOnduleur.fieldIndex(name) < 0)
+        if (static_cast<int>(i) >= aNbMaxFieldTh && !holdsColumn(cdsOnduleur.fileStructure(), name))
             continue;
         values.emplace_back(name, boolText(choice.IsRight) + u',' + boolText(choice.IsLine));
     }

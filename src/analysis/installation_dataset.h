@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -60,7 +61,10 @@ public:
     // False when the file does not exist, cannot be read, or the cache cannot be used or
     // written. When the user stops the update of the cache, the message
     // maxUpdateStoppedMessage is shown and the installation opens with the days computed.
-    bool LoadData(const QString& aFile);
+    // With aColumns, cdsOnduleur holds only those columns and "Date", for a computation that
+    // reads no other: it is then partial (never changed nor saved), and the cache is brought up
+    // to date from the records of its days read again whole from the file.
+    bool LoadData(const QString& aFile, const std::optional<QStringList>& aColumns = std::nullopt);
 
     // Restricts cdsOnduleurMax, and with aNeedAll cdsOnduleur too, to the period of
     // aDateFilter holding aDay [days since 1899-12-30] (dfAll: no restriction). The result
@@ -187,7 +191,8 @@ private:
         bool completed = true;
         bool changed = false;
     };
-    CacheUpdate computeCacheDays(TDateTime aStartDay, bool aRewriteLast);
+    const MemoryTable& recordsFrom(TDateTime aStartDay, TMyClientDataSet& aTail);
+    CacheUpdate computeCacheDays(const MemoryTable& aRecords, TDateTime aStartDay, bool aRewriteLast);
     bool lastCachedDayHolds(TDateTime aDay);
     void writeCacheDay(TDateTime aDay, bool aRewriteLast);
     void saveCache(const QString& aCacheName);

@@ -22,6 +22,13 @@ TDateFilter defaultPeriod(const QString& grouping)
     return dfYear;
 }
 
+// The measured columns an energy reads besides "Date": none by day, month or year (the cache of
+// daily maxima holds the energies), the energy of each record for the profile over the hours.
+QStringList measuredColumns(bool hourly)
+{
+    return hourly ? QStringList{QStringLiteral("AC Energie")} : QStringList{};
+}
+
 // A number rounded to `decimals`, or an empty cell.
 QVariant cell(double value, int decimals)
 {
@@ -55,12 +62,12 @@ int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
     const auto period = readPeriod(*line, defaultPeriod(*grouping), err);
     if (!period)
         return 2;
+    const bool hourly = *grouping == QStringLiteral("hour");
     return runReportingErrors(err, [&] {
         OpenedInstallation installation(err);
-        if (!installation.open(line->positional.front()))
+        if (!installation.open(line->positional.front(), measuredColumns(hourly)))
             return 1;
         TdtmData& data = installation.data();
-        const bool hourly = *grouping == QStringLiteral("hour");
         if (!hourly) {
             writePeriods(EnergyPeriods(data, period->kind, period->day,
                                        static_cast<TDateFilter>(Groupings.indexOf(*grouping)),

@@ -115,9 +115,9 @@ OpenedInstallation::OpenedInstallation(QTextStream& err)
 {
 }
 
-bool OpenedInstallation::open(const QString& file)
+bool OpenedInstallation::open(const QString& file, const std::optional<QStringList>& columns)
 {
-    if (m_data.LoadData(file))
+    if (m_data.LoadData(file, columns))
         return true;
     m_err << "Impossible d'ouvrir l'installation « " << QFileInfo(file).fileName() << " ».\n";
     return false;

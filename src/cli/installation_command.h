@@ -54,8 +54,9 @@ std::optional<QString> readChoice(const CommandLine& line, const QString& name, 
 class OpenedInstallation {
 public:
     explicit OpenedInstallation(QTextStream& err);
-    // Opens the data file; false, with a French message, when it cannot be opened.
-    bool open(const QString& file);
+    // Opens the data file, reading of its measurements only the columns `columns` and "Date"
+    // when given (see TdtmData::LoadData); false, with a French message, when it cannot be opened.
+    bool open(const QString& file, const std::optional<QStringList>& columns = std::nullopt);
     TdtmData& data() { return m_data; }
 
 private:

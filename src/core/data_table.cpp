@@ -94,20 +94,21 @@ bool TMyClientDataSet::setAsideForeignFile(const QString& path)
 
 // --- Loading
 
-void TMyClientDataSet::LoadFromFile(bool ControlEnabled, const QString& FileName)
+void TMyClientDataSet::LoadFromFile(bool ControlEnabled, const QString& FileName, const TablePart& Part)
 {
     raise(BeforeLoadFromFile, *this);
     const QString path = FileName.isEmpty() ? fileName() : FileName;
     if (!ControlEnabled)
         disableControls();
-    loadWithFallback(path);
+    loadWithFallback(path, Part);
     raise(AfterLoadFromFile, *this);
 }
 
-void TMyClientDataSet::loadWithFallback(const QString& path)
+void TMyClientDataSet::loadWithFallback(const QString& path, const TablePart& part)
 {
     try {
-        loadFromFile(path);
+        loadFromFile(path, part);
+        FLoadedFile = path;
         return;
     }
     catch (const TableError&) {
@@ -131,7 +132,8 @@ void TMyClientDataSet::loadWithFallback(const QString& path)
     // Where the copy cannot take the file's place (read-only folder), it is read where it is.
     const QString source = !QFileInfo::exists(path) && QFile::rename(backup, path) ? path : backup;
     try {
-        loadFromFile(source);
+        loadFromFile(source, part);
+        FLoadedFile = source;
     }
     catch (const TableError&) {
         throw TableError(loadFailedMessage(path));

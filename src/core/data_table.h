@@ -46,12 +46,15 @@ public:
     Notification BeforeSaveToFile;
     Notification AfterSaveToFile;
 
-    // Loads the whole table from `FileName` (empty: the table's file name). When the file
-    // cannot be read and a ".bak" copy exists, shows a message, sets the file aside (".bad",
-    // see setAsideName), puts the copy in its place and loads it; a foreign file is set aside
-    // only once the user agrees. With `ControlEnabled` false the notifications to attached views are
-    // suspended first and left so. Raises TableError with the French message of a failed load.
-    void LoadFromFile(bool ControlEnabled = true, const QString& FileName = {});
+    // Loads the table from `FileName` (empty: the table's file name), the part `Part` of it (the
+    // whole file by default; see MemoryTable::partial). When the file cannot be read and a
+    // ".bak" copy exists, shows a message, sets the file aside (".bad", see setAsideName), puts
+    // the copy in its place and loads it; a foreign file is set aside only once the user agrees.
+    // With `ControlEnabled` false the notifications to attached views are suspended first and
+    // left so. Raises TableError with the French message of a failed load.
+    void LoadFromFile(bool ControlEnabled = true, const QString& FileName = {}, const TablePart& Part = {});
+    // The file the rows were last loaded from: the ".bak" copy when it was read in its place.
+    const QString& loadedFile() const { return FLoadedFile; }
     // Saves the whole table to `FileName` (empty: the table's file name) when its content
     // changed, the former file becoming the ".bak" copy when Backup is set. With
     // `aKeepRecord` the current row stays current. Raises TableError when the file cannot be written.
@@ -104,7 +107,7 @@ private:
     void startNumbering();
     void setProviderFlags();
     void saveWithBackup(const QString& target);
-    void loadWithFallback(const QString& path);
+    void loadWithFallback(const QString& path, const TablePart& part);
     // Sets a foreign file at `path` aside once the user agrees; true when nothing foreign is
     // left there.
     bool setAsideForeignFile(const QString& path);
@@ -112,4 +115,5 @@ private:
 
     std::int32_t FAutoValue = 0; // last number given
     int FAutoIndex = -1;         // position of the auto-increment column, -1 without one
+    QString FLoadedFile;
 };

@@ -20,6 +20,13 @@ QString notOpenMessage()
     return QStringLiteral("Opération impossible : la table n'est pas ouverte.");
 }
 
+QString partialTableMessage()
+{
+    return QStringLiteral(
+        "Opération impossible : la table ne contient qu'une partie de son fichier ; elle ne peut être "
+        "ni modifiée ni enregistrée.");
+}
+
 } // namespace
 
 MemoryTable::MemoryTable() = default;
@@ -71,6 +78,7 @@ void MemoryTable::createDataSet()
         m_columns.emplace_back(def.kind, def.size);
     }
     m_structure = m_fieldDefs;
+    m_partOf.reset();
     installEmptyRows();
     createFields();
     open();
@@ -160,16 +168,16 @@ void MemoryTable::close()
 
 void MemoryTable::writeOnClose()
 {
-    if (m_fileName.isEmpty() || !m_hasContent)
+    if (m_fileName.isEmpty() || !m_hasContent || partial())
         return;
     if (m_changed || !QFileInfo::exists(m_fileName))
         saveToFile(m_fileName);
 }
 
-void MemoryTable::loadFromFile(const QString& path)
+void MemoryTable::loadFromFile(const QString& path, const TablePart& part)
 {
     close();
-    loadContent(readTableFile(path));
+    loadContent(readTableFile(path, part));
 }
 
 void MemoryTable::loadContent(TableContent content)
@@ -177,6 +185,7 @@ void MemoryTable::loadContent(TableContent content)
     close();
     m_fieldDefs = content.fields;
     m_structure = std::move(content.fields);
+    m_partOf = std::move(content.partOf);
     m_columns = std::move(content.columns);
     installEmptyRows();
     m_physicalCount = content.rowCount;
@@ -192,6 +201,8 @@ void MemoryTable::saveToFile(const QString& path, const std::function<void()>& b
 {
     if (!m_hasContent)
         throw TableError(notOpenMessage());
+    if (partial())
+        throw TableError(partialTableMessage());
     if (m_state == TableState::Edit || m_state == TableState::Insert)
         post();
     feedStreamedSave();
@@ -215,7 +226,7 @@ void MemoryTable::MergeChangeLog()
 void MemoryTable::streamSaveTo(const QString& path, std::size_t expectedRows)
 {
     endStreamedSave();
-    if (!m_hasContent)
+    if (!m_hasContent || partial())
         return;
     try {
         m_stream = std::make_unique<StreamedTableSave>(path, m_structure, expectedRows);
@@ -438,6 +449,8 @@ void MemoryTable::requireActive() const
 void MemoryTable::requireWritable() const
 {
     requireActive();
+    if (partial())
+        throw TableError(partialTableMessage());
     if (m_readOnly)
         throw TableError(QStringLiteral("Modification impossible : la table est en lecture seule."));
 }

@@ -60,6 +60,12 @@ public:
     const std::vector<FieldDef>& fieldDefs() const { return m_fieldDefs; }
     // The columns the table holds now, whatever the definitions became since.
     const std::vector<FieldDef>& structure() const { return m_structure; }
+    // Whether the table holds only a part of the rows or columns of the file it was read from
+    // (see TablePart): such a table can be neither changed nor saved.
+    bool partial() const { return m_partOf.has_value(); }
+    // Every column of the file a partial table was read from, those it holds and the others;
+    // the structure of any other table.
+    const std::vector<FieldDef>& fileStructure() const { return m_partOf ? *m_partOf : m_structure; }
     void addFieldDef(const QString& name, FieldKind kind, int size = 0);
     // Creates an empty table from the definitions and opens it. Raises TableError for an
     // empty, duplicate (case-insensitive) or unprintable column name.
@@ -85,14 +91,15 @@ public:
     void close();
     const QString& fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
-    // Closes the table, replaces structure and rows by those of the table file and opens it.
-    // Indexes are dropped; filter text and switch are kept. Raises TableError when the file
-    // cannot be read; the table then stays closed.
-    void loadFromFile(const QString& path);
+    // Closes the table, replaces structure and rows by those of the part `part` of the table
+    // file (the whole file by default) and opens it. Indexes are dropped; filter text and switch
+    // are kept. Raises TableError when the file cannot be read; the table then stays closed.
+    void loadFromFile(const QString& path, const TablePart& part = {});
     // Closes the table, replaces structure and rows by `content` (rows in their order) and
     // opens it, as loadFromFile does with the content of a file.
     void loadContent(TableContent content);
-    // Writes the rows in insertion order to a table file (see writeTableFile).
+    // Writes the rows in insertion order to a table file (see writeTableFile). Raises
+    // TableError for a partial table, whose file would lose what it did not read.
     void saveToFile(const QString& path, const std::function<void()>& beforeReplace = {});
     // Told how far each later save has come (a long save keeps a window alive); empty: not told.
     void setSaveProgress(TableWriteProgress progress) { m_saveProgress = std::move(progress); }
@@ -273,6 +280,7 @@ private:
     QString m_fileName;
     std::vector<FieldDef> m_fieldDefs;
     std::vector<FieldDef> m_structure;
+    std::optional<std::vector<FieldDef>> m_partOf; // see TableContent::partOf
     std::vector<TableColumn> m_columns;
     std::vector<std::unique_ptr<TableField>> m_fields;
     // How many of m_fields are read-only: appending a row checks them only when some are.

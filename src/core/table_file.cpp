@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -226,11 +227,13 @@ QString missingRow(const Database& database, std::size_t first, std::size_t last
     return QStringLiteral("ligne %1 absente").arg(expected);
 }
 
-// Reads the rows of rowid first + 1 .. last into rows first .. last - 1 of `columns` through a
-// connection of its own. Returns an empty text, or the reason of a failure. Row ids are unique
-// integers, so as many rows as the range holds numbers are exactly those numbers, in order.
+// Reads the rows of rowid offset + first + 1 .. offset + last into rows first .. last - 1 of
+// `columns` (those of `fields`) through a connection of its own. Returns an empty text, or the
+// reason of a failure. Row ids are unique integers, so as many rows as the range holds numbers
+// are exactly those numbers, in order.
 QString readRowRange(const QString& path, const std::vector<FieldDef>& fields,
-                     std::vector<TableColumn>& columns, std::size_t first, std::size_t last)
+                     std::vector<TableColumn>& columns, std::size_t offset, std::size_t first,
+                     std::size_t last)
 {
     Database database;
     if (database.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
@@ -241,24 +244,35 @@ QString readRowRange(const QString& path, const std::vector<FieldDef>& fields,
     if (!select.valid())
         return database.error();
     sqlite3_stmt* row = select.handle();
-    sqlite3_bind_int64(row, 1, static_cast<sqlite3_int64>(first));
-    sqlite3_bind_int64(row, 2, static_cast<sqlite3_int64>(last));
+    sqlite3_bind_int64(row, 1, static_cast<sqlite3_int64>(offset + first));
+    sqlite3_bind_int64(row, 2, static_cast<sqlite3_int64>(offset + last));
     std::size_t target = first;
     int result;
     while ((result = sqlite3_step(row)) == SQLITE_ROW) {
         if (target == last)
-            return QStringLiteral("lignes en surnombre après la ligne %1").arg(last);
+            return QStringLiteral("lignes en surnombre après la ligne %1").arg(offset + last);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (!readValue(row, static_cast<int>(c), columns[c], target))
                 return QStringLiteral("valeur incorrecte à la ligne %1, colonne « %2 »")
-                    .arg(target + 1)
+                    .arg(offset + target + 1)
                     .arg(fields[c].name);
         }
         ++target;
     }
     if (result != SQLITE_DONE)
         return database.error();
-    return target == last ? QString() : missingRow(database, first, last);
+    return target == last ? QString() : missingRow(database, offset + first, offset + last);
+}
+
+// The columns of `fields` that `names` names (all of them when it is empty), in their order.
+std::vector<FieldDef> selectedFields(const std::vector<FieldDef>& fields, const QStringList& names)
+{
+    if (names.isEmpty())
+        return fields;
+    std::vector<FieldDef> selected;
+    std::copy_if(fields.begin(), fields.end(), std::back_inserter(selected),
+                 [&](const FieldDef& field) { return names.contains(field.name, Qt::CaseInsensitive); });
+    return selected;
 }
 
 // --- writing ---
@@ -490,7 +504,7 @@ void insertRows(const Database& database, const QString& path, const Statement& 
 
 } // namespace
 
-TableContent readTableFile(const QString& path)
+TableContent readTableFile(const QString& path, const TablePart& part)
 {
     if (!QFileInfo(path).isFile())
         failRead(path, QStringLiteral("fichier absent"));
@@ -510,14 +524,20 @@ TableContent readTableFile(const QString& path)
         failRead(path, QStringLiteral("nombre de lignes incorrect"));
     checkRowNumbers(database, path, static_cast<std::size_t>(rowCount));
 
+    std::vector<FieldDef> fileFields = readFieldDefs(database, path);
+    const std::size_t firstRow = std::min(part.firstRow, static_cast<std::size_t>(rowCount));
     TableContent content;
-    content.fields = readFieldDefs(database, path);
-    content.rowCount = static_cast<std::size_t>(rowCount);
+    content.fields = selectedFields(fileFields, part.columns);
+    content.rowCount = static_cast<std::size_t>(rowCount) - firstRow;
+    if (content.fields.size() != fileFields.size() || firstRow > 0)
+        content.partOf = std::move(fileFields);
     for (const FieldDef& field : content.fields) {
         content.columns.emplace_back(field.kind, field.size);
         content.columns.back().reserve(content.rowCount);
         content.columns.back().resize(content.rowCount);
     }
+    if (content.fields.empty())
+        return content;
 
     // The rows are read in up to four blocks at once, each by its own connection; a block
     // starts on a multiple of 64 rows so that no two share a word of null bits.
@@ -530,7 +550,7 @@ TableContent readTableFile(const QString& path)
         const std::size_t first = std::min(content.rowCount, block * blockSize);
         const std::size_t last = std::min(content.rowCount, first + blockSize);
         try {
-            errors[block] = readRowRange(path, content.fields, content.columns, first, last);
+            errors[block] = readRowRange(path, content.fields, content.columns, firstRow, first, last);
         }
         catch (const std::exception&) {
             errors[block] = QStringLiteral("mémoire insuffisante");

@@ -14,12 +14,14 @@
 #include "core/table_column.h"
 
 #include <QString>
+#include <QStringList>
 
 class QTemporaryFile;
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,11 +29,24 @@ struct TableContent {
     std::vector<FieldDef> fields;
     std::vector<TableColumn> columns; // one per field, rows numbered 0 .. rowCount - 1
     std::size_t rowCount = 0;
+    // Set when the content is only a part of the rows or columns of a table file (see
+    // TablePart): every column of that file, read or not. A table holding such a content is
+    // never written to a file.
+    std::optional<std::vector<FieldDef>> partOf;
 };
 
-// Reads a whole table file. Raises TableError (French message) when the file is missing,
-// is not an SQLite database, is damaged, or is not a table file.
-TableContent readTableFile(const QString& path);
+// The part of a table file that a read takes: the columns named (compared without regard to
+// case; a name the file does not hold is passed over; every column when empty), in the file's
+// order, and the rows from `firstRow` (0: the first) to the last.
+struct TablePart {
+    QStringList columns;
+    std::size_t firstRow = 0;
+};
+
+// Reads the part `part` of a table file, the whole file by default. Raises TableError (French
+// message) when the file is missing, is not an SQLite database, is damaged in what is read, or
+// is not a table file.
+TableContent readTableFile(const QString& path, const TablePart& part = {});
 
 // True when `path` holds something other than a table file this program can read: not an
 // SQLite database, an SQLite database without the "file_info" table, or a table file of

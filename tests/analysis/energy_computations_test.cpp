@@ -1,5 +1,11 @@
 #include "result_reading.h"
 
+#include "analysis/energy_coverage.h"
+
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+
 namespace {
 
 const QStringList EnergyColumns{QStringLiteral("AC Energie"), QStringLiteral("AC Energie Cumul")};
@@ -132,6 +138,97 @@ TEST_F(EnergyComputations, HourlyProfileOfAnEmptyPeriodIsEmpty)
     EXPECT_FALSE(data.SetFilterDate(dfDay, at(2012, 2, 28), true));
     data.ComputeEnergyByDay();
     EXPECT_TRUE(data.cdsEnergy.isEmpty());
+}
+
+// Hourly records from 1 March 2012 08:00 to `lastDay` March 18:00: an energy of 0.1 kWh times the
+// hour, its running sum over the day, and a voltage of 300 V plus the hour.
+std::vector<Record> marchHours(int lastDay)
+{
+    std::vector<Record> records;
+    for (int day = 1; day <= lastDay; ++day) {
+        double cumul = 0.0;
+        for (int hour = 8; hour <= 18; ++hour) {
+            cumul += 0.1 * hour;
+            records.push_back({at(2012, 3, day, hour), {0.1 * hour, cumul, 300.0 + hour + day}});
+        }
+    }
+    return records;
+}
+
+// Figures compared bit for bit, empty values (NaN) included.
+using Figures = std::vector<std::uint64_t>;
+
+void addFigures(Figures& figures, std::initializer_list<double> values)
+{
+    for (const double value : values)
+        figures.push_back(std::bit_cast<std::uint64_t>(value));
+}
+
+// Energies, expected productions and coverages of each day, then of each month, then the hourly
+// profile of March.
+Figures energyFigures(TdtmData& data)
+{
+    Figures figures;
+    for (const TDateFilter step : {dfDay, dfMonth}) {
+        for (const EnergyPeriod& period : EnergyPeriods(data, dfAll, 0.0, step, true))
+            addFigures(figures, {period.date, period.energy, period.expected, period.coverage});
+    }
+    data.SetFilterDate(dfMonth, at(2012, 3, 1), true);
+    data.ComputeEnergyByDay();
+    for (const QString& column :
+         {QStringLiteral("Date"), QStringLiteral("Energie Cumul"), QStringLiteral("Energie Pourcent")}) {
+        for (const double value : numbers(data.cdsEnergy, column))
+            addFigures(figures, {value});
+    }
+    return figures;
+}
+
+// Every value of the cache of maxima, row by row.
+Figures cacheFigures(TdtmData& data)
+{
+    Figures figures;
+    TMyClientDataSet& cache = data.cdsOnduleurMax;
+    cache.setFiltered(false);
+    for (cache.first(); !cache.eof(); cache.next()) {
+        for (int i = 0; i < cache.fieldCount(); ++i)
+            addFigures(figures, {cache.field(i).isNull() ? Empty : cache.field(i).asFloat()});
+    }
+    return figures;
+}
+
+// An installation read with only the columns its energies need gives the energies of a whole
+// reading, its cache of maxima, extended from the last cached day, included.
+TEST_F(EnergyComputations, ReadingOnlyTheEnergyColumnsGivesTheEnergiesOfAWholeReading)
+{
+    const QStringList columns = EnergyColumns + QStringList{QStringLiteral("DC Tension")};
+    for (const QString& name : {QStringLiteral("Entier"), QStringLiteral("Partiel")}) {
+        // A cache of three days, the last one cut at noon, then data up to 5 March.
+        std::vector<Record> records = marchHours(3);
+        records.resize(records.size() - 6);
+        const QString file = writeData(name + QStringLiteral(".cds"), columns, records);
+        writeConfLines(file, monthlyProduction());
+        ASSERT_TRUE(reopen().LoadData(file));
+        writeData(name + QStringLiteral(".cds"), columns, marchHours(5));
+    }
+    TdtmData& whole = reopen();
+    ASSERT_TRUE(whole.LoadData(path(QStringLiteral("Entier.cds"))));
+    EXPECT_FALSE(whole.cdsOnduleur.partial());
+    const QStringList maximumColumns = whole.ListFieldMax();
+    const Figures wholeCache = cacheFigures(whole);
+    const Figures wholeFigures = energyFigures(whole);
+    ASSERT_EQ(wholeCache.size(), 5U * 5U); // ID, Date and the three columns of 5 days
+
+    for (const QString& name : {QStringLiteral("Partiel.cds"), QStringLiteral("Entier.cds")}) {
+        SCOPED_TRACE(name.toStdString());
+        TdtmData& part = reopen();
+        ASSERT_TRUE(part.LoadData(path(name), QStringList{QStringLiteral("AC Energie")}));
+        EXPECT_TRUE(part.cdsOnduleur.partial());
+        EXPECT_EQ(part.cdsOnduleur.fieldCount(), 2);
+        EXPECT_TRUE(part.HasDCField());
+        EXPECT_EQ(part.ListFieldMax(), maximumColumns);
+        EXPECT_EQ(cacheFigures(part), wholeCache);
+        EXPECT_EQ(energyFigures(part), wholeFigures);
+    }
 }
 
 } // namespace

@@ -334,6 +334,87 @@ TEST_F(TableFileTest, LargeTablesReadInBlocksKeepEveryRow)
     expectRefusedOnceDamaged("DELETE FROM data WHERE rowid = 100000", QStringLiteral("ligne 100000 absente"));
 }
 
+// A part of a file: the columns named, whatever their case, in the file's order, from a row on;
+// names the file does not hold are passed over. Only a part is marked as such.
+TEST_F(TableFileTest, PartsHoldTheNamedColumnsFromARowOn)
+{
+    MemoryTable table;
+    fill(table, allKinds(), sampleRows());
+    table.saveToFile(path());
+    struct Case {
+        QStringList columns;
+        std::size_t firstRow;
+        std::vector<int> fields; // positions in allKinds
+        std::size_t rowFrom;     // first of sampleRows expected
+    };
+    const std::vector<Case> cases{
+        {{QStringLiteral("région"), QStringLiteral("DATE")}, 0, {1, 3}, 0},
+        {{}, 3, {0, 1, 2, 3, 4, 5, 6, 7}, 3},
+        {{QStringLiteral("Evènement"), QStringLiteral("Absente")}, 2, {4}, 2},
+        {{QStringLiteral("Date")}, 9, {1}, 5},
+    };
+    for (const Case& part : cases) {
+        SCOPED_TRACE(part.columns.join(u',').toStdString() + " from " + std::to_string(part.firstRow));
+        MemoryTable read;
+        read.loadFromFile(path(), {part.columns, part.firstRow});
+        ASSERT_TRUE(read.partial());
+        EXPECT_EQ(read.fileStructure().size(), allKinds().size());
+        ASSERT_EQ(read.structure().size(), part.fields.size());
+        std::vector<Row> expected;
+        for (std::size_t r = part.rowFrom; r < sampleRows().size(); ++r) {
+            Row row;
+            for (const int field : part.fields)
+                row.values.append(sampleRows()[r].values[field]);
+            expected.push_back(row);
+        }
+        for (std::size_t i = 0; i < part.fields.size(); ++i)
+            EXPECT_EQ(read.structure()[i].name, allKinds()[static_cast<std::size_t>(part.fields[i])].name);
+        expectSameRows(read, expected);
+    }
+    QStringList every;
+    for (const FieldDef& field : allKinds())
+        every << field.name;
+    for (const TablePart& whole : {TablePart{}, TablePart{every, 0}}) {
+        MemoryTable read;
+        read.loadFromFile(path(), whole);
+        EXPECT_FALSE(read.partial());
+        expectSameRows(read, sampleRows());
+    }
+}
+
+// A table read in part can never be written back: its file would lose the rest.
+TEST_F(TableFileTest, APartialTableIsNeitherChangedNorSaved)
+{
+    MemoryTable table;
+    fill(table, allKinds(), sampleRows());
+    table.saveToFile(path());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    TMyClientDataSet part;
+    part.LoadFromFile(true, path(), {{QStringLiteral("Date")}, 0});
+    part.setFileName(path());
+    ASSERT_TRUE(part.partial());
+    EXPECT_THROW(part.saveToFile(path()), TableError);
+    EXPECT_THROW(part.saveToFile(path("copie.cds")), TableError);
+    EXPECT_FALSE(QFile::exists(path("copie.cds")));
+    part.streamSaveTo(path("flux.cds"), 5);
+    EXPECT_FALSE(part.streamingSave());
+    EXPECT_THROW(part.edit(), TableError);
+    EXPECT_THROW(part.append(), TableError);
+    EXPECT_THROW(part.deleteRecord(), TableError);
+    EXPECT_THROW(part.emptyDataSet(), TableError);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    file.close();
+    // Closing a table whose file is gone writes it again, unless it holds only a part.
+    ASSERT_TRUE(QFile::remove(path()));
+    part.close();
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
 // Which visible rows of a column are null, in order.
 std::vector<bool> nullRows(MemoryTable& table, const QString& name)
 {
