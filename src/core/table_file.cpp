@@ -195,18 +195,27 @@ bool readValue(sqlite3_stmt* row, int index, TableColumn& column, std::size_t ta
     return true;
 }
 
+// The smallest (`bound` "min") or largest ("max") row number (rowid) of "data"; empty when it
+// has no row. One aggregate a statement: SQLite then reads it at one end of the table's tree,
+// whereas min and max together make it go through every row.
+std::optional<sqlite3_int64> rowNumberBound(const Database& database, const QString& path, const char* bound)
+{
+    Statement select(database, QStringLiteral("SELECT %1(rowid) FROM data").arg(QLatin1String(bound)));
+    if (!select.valid() || sqlite3_step(select.handle()) != SQLITE_ROW)
+        failRead(path, database.error());
+    if (sqlite3_column_type(select.handle(), 0) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(select.handle(), 0);
+}
+
 // Fails unless the rows are numbered (rowid) from 1 to `rowCount`, or there are none when
 // `rowCount` is 0; the blocks then check that no number between is missing.
 void checkRowNumbers(const Database& database, const QString& path, std::size_t rowCount)
 {
-    Statement bounds(database, QStringLiteral("SELECT min(rowid), max(rowid) FROM data"));
-    if (!bounds.valid() || sqlite3_step(bounds.handle()) != SQLITE_ROW)
-        failRead(path, database.error());
-    sqlite3_stmt* row = bounds.handle();
-    const bool empty = sqlite3_column_type(row, 0) == SQLITE_NULL;
-    const bool numbered = empty ? rowCount == 0
-                                : sqlite3_column_int64(row, 0) == 1 &&
-                                      sqlite3_column_int64(row, 1) == static_cast<sqlite3_int64>(rowCount);
+    const auto first = rowNumberBound(database, path, "min");
+    const bool numbered =
+        !first ? rowCount == 0
+               : *first == 1 && rowNumberBound(database, path, "max") == static_cast<sqlite3_int64>(rowCount);
     if (!numbered)
         failRead(path, QStringLiteral("lignes en surnombre ou manquantes"));
 }
