@@ -143,7 +143,7 @@ int fetchAction(const SolarlogOptions& options, bool json, QTextStream& out, QTe
                   : 0;
         const int region = known ? client.cdsSolarlog().fieldByName(QStringLiteral("Region")).asInteger() : 1;
         if (!client.AddProducteur(country, region, name, url) || !client.GetConfigProducteur() ||
-            !client.MakeImportFile(root.path() + u'/'))
+            !client.MakeImportFile(root.path() + u'/', TdtmSolarlogInternet::ExistingModel::Keep))
             return 1;
         client.GetUserDataForward(solarlogFolder, options.from, to);
     }
@@ -155,7 +155,8 @@ int fetchAction(const SolarlogOptions& options, bool json, QTextStream& out, QTe
         {{QStringLiteral("jours_demandes"), std::max<qint64>(days, 1)},
          {QStringLiteral("jours_ecrits"), static_cast<int>(client.WrittenFiles().size())},
          {QStringLiteral("dossier_jours"), QDir(solarlogFolder).filePath(QStringLiteral("Import/") + name)},
-         {QStringLiteral("modeles"), client.WrittenModels().join(u',')}},
+         {QStringLiteral("modeles"), client.WrittenModels().join(u',')},
+         {QStringLiteral("modeles_conserves"), client.KeptModels().join(u',')}},
         json, out);
     return 0;
 }

@@ -22,6 +22,8 @@ const QString DirectoryFile = QStringLiteral("Solarlog.cds");
 constexpr int NameSize = 255;
 // Width of the names of directories written before names were kept whole [characters].
 constexpr int FormerNameSize = 50;
+// Longest reason of a failed reading of an installation's configuration kept [characters].
+constexpr int FailureSize = 255;
 
 // Shows every row of a table while it lives, then puts the filter back.
 class FilterPause {
@@ -49,6 +51,16 @@ QString dayText(QDate aDate)
 bool isDirectlyIn(const QString& path, const QString& folder)
 {
     return QFileInfo(path).absolutePath() == QDir(folder).absolutePath();
+}
+
+// The line that opens the column mapping of an import model.
+const QString MappingMark = QStringLiteral(";Mappage");
+
+// The lines of the column mapping of an import model, after MappingMark.
+QStringList mappingSection(const NameValueLines& model)
+{
+    const qsizetype section = model.lines().indexOf(MappingMark);
+    return section < 0 ? QStringList() : model.lines().mid(section + 1);
 }
 
 // A model of one inverter: mapping lines and keys added to the default model.
@@ -203,6 +215,7 @@ void TdtmSolarlogInternet::CreateTable()
     m_table.addFieldDef(QStringLiteral("SensorPos"), FieldKind::Integer);
     m_table.addFieldDef(QStringLiteral("Onduleur string"), FieldKind::String, 1000);
     m_table.addFieldDef(QStringLiteral("Liste Onduleur"), FieldKind::Memo);
+    m_table.addFieldDef(QStringLiteral("Echec"), FieldKind::String, FailureSize);
     m_table.createDataSet();
 }
 
@@ -211,7 +224,7 @@ void TdtmSolarlogInternet::LoadDBData(const QString& aDir)
     const QString path = QDir(aDir).filePath(DirectoryFile);
     if (QFileInfo::exists(path)) {
         m_table.LoadFromFile(true, path);
-        WidenNames();
+        UpgradeColumns();
     }
     else {
         CreateTable();
@@ -220,10 +233,12 @@ void TdtmSolarlogInternet::LoadDBData(const QString& aDir)
     m_table.AddIndexTable(QStringLiteral("ID"));
 }
 
-void TdtmSolarlogInternet::WidenNames()
+void TdtmSolarlogInternet::UpgradeColumns()
 {
     const int nom = m_table.fieldIndex(QStringLiteral("Nom"));
-    if (nom < 0 || m_table.structure()[static_cast<std::size_t>(nom)].size >= NameSize)
+    const bool current = nom >= 0 && m_table.structure()[static_cast<std::size_t>(nom)].size >= NameSize &&
+                         m_table.findField(QStringLiteral("Echec")) != nullptr;
+    if (current)
         return;
     // The rows are written again into the current columns, numbered anew in the same order.
     std::vector<std::vector<std::pair<QString, QVariant>>> rows;
@@ -347,8 +362,10 @@ bool TdtmSolarlogInternet::GetListUser(int aCountry, int aRegion)
                       : QStringLiteral("%1/%2/solarmap/anlagen_%3.js")
                             .arg(m_portal.europeanMapServer, code)
                             .arg(aRegion);
+    StopDownload = false;
     if (!SubmitGet(url)) {
-        m_messages.showMessage(QStringLiteral("La requête a échouée\n%1").arg(ErrorText()));
+        if (!StopDownload)
+            m_messages.showMessage(QStringLiteral("La requête a échouée\n%1").arg(ErrorText()));
         return false;
     }
     QStringList refused;
@@ -393,16 +410,33 @@ bool TdtmSolarlogInternet::GetConfigProducteur()
 {
     if (m_table.isEmpty())
         return false;
-    const QString name = m_table.fieldByName(QStringLiteral("Nom")).asString();
+    QString reason;
+    if (ReadConfig(reason))
+        return true;
+    m_messages.showMessage(QStringLiteral("La configuration de « %1 » n'a pas pu être lue :\n%2")
+                               .arg(m_table.fieldByName(QStringLiteral("Nom")).asString(), reason));
+    return false;
+}
+
+bool TdtmSolarlogInternet::ReadConfig(QString& aReason)
+{
     try {
-        StoreConfig(FetchConfig(m_table.fieldByName(QStringLiteral("URL")).asString(), name));
+        StoreConfig(FetchConfig(m_table.fieldByName(QStringLiteral("URL")).asString(),
+                                m_table.fieldByName(QStringLiteral("Nom")).asString()));
     }
     catch (const SolarlogError& e) {
-        m_messages.showMessage(
-            QStringLiteral("La configuration de « %1 » n'a pas pu être lue :\n%2").arg(name, e.message()));
+        aReason = e.message();
         return false;
     }
     return true;
+}
+
+void TdtmSolarlogInternet::MarkFailed(const QString& aReason)
+{
+    m_table.edit();
+    m_table.fieldByName(QStringLiteral("Nouveau")).setAsBoolean(false);
+    m_table.fieldByName(QStringLiteral("Echec")).setAsString(aReason.left(FailureSize));
+    m_table.post();
 }
 
 void TdtmSolarlogInternet::StoreConfig(const TSolarlogConfig& c)
@@ -428,6 +462,7 @@ void TdtmSolarlogInternet::StoreConfig(const TSolarlogConfig& c)
     set("Sensor", c.Sensor());
     set("Intervalle", c.Intervalle);
     set("Nouveau", false);
+    set("Echec", QString());
     m_table.post();
 }
 
@@ -440,12 +475,23 @@ int TdtmSolarlogInternet::GetBaseVar(bool aForceUpdate)
         if (aForceUpdate || m_table.column(nouveau).integerAt(row) != 0)
             names.append(m_table.column(nom).textAt(row));
     }
-    int failures = 0;
+    StopDownload = false;
+    QStringList failures;
     for (const QString& name : names) {
-        if (!LocateProducteur(name) || !GetConfigProducteur())
-            ++failures;
+        if (StopDownload)
+            break;
+        QString reason;
+        if (LocateProducteur(name) && !ReadConfig(reason) && !StopDownload) {
+            MarkFailed(reason);
+            failures.append(QStringLiteral("- %1 : %2").arg(name, reason));
+        }
     }
-    return failures;
+    if (!failures.isEmpty() && !StopDownload)
+        m_messages.showMessage(
+            QStringLiteral("La configuration de %1 installation(s) n'a pas pu être lue :\n%2")
+                .arg(failures.size())
+                .arg(failures.join(u'\n')));
+    return static_cast<int>(failures.size());
 }
 
 QString TdtmSolarlogInternet::GetUserURL()
@@ -473,38 +519,48 @@ QString TdtmSolarlogInternet::GetTitleLine()
 
 bool TdtmSolarlogInternet::DoRequest(const QString& aDir, const QString& aUser, QDate aDate)
 {
+    m_dayFailure = FetchDay(aDir, aUser, aDate);
+    return m_dayFailure.isEmpty();
+}
+
+QString TdtmSolarlogInternet::FetchDay(const QString& aDir, const QString& aUser, QDate aDate)
+{
     const QString file = QStringLiteral("min%1.js").arg(dayText(aDate));
     const QString url = FUserUrl.contains(aUser)
                             ? QStringLiteral("%1%2/%3").arg(WebScheme, FUserUrl, file)
                             : QStringLiteral("%1%2/%3/%4").arg(WebScheme, FUserUrl, aUser, file);
-    if (!SubmitGet(url) || !IsMinuteFile(RequestResult()))
-        return false;
-    QStringList records;
-    try {
-        records = MinuteRecordsInTimeOrder(RequestResult(), SolarlogFieldCount(FTitleLine));
-    }
-    catch (const SolarlogError& e) {
-        m_messages.showMessage(QStringLiteral("Jour %1 (%2) non enregistré : %3")
-                                   .arg(QLocale().toString(aDate, QLocale::ShortFormat), file, e.message()));
-        return false;
-    }
-    return SaveDayFile(aDir, aUser, aDate, records);
+    if (!SubmitGet(url))
+        return StatusCode() >= 400 ? QStringLiteral("absent du portail (HTTP %1)").arg(StatusCode())
+                                   : ErrorText();
+    if (!IsMinuteFile(RequestResult()))
+        return QStringLiteral("la réponse n'est pas un fichier de relevés du jour");
+    const TSolarlogDayRecords day =
+        MinuteRecordsInTimeOrder(RequestResult(), FTitleLine.isEmpty() ? 0 : SolarlogFieldCount(FTitleLine));
+    if (day.records.isEmpty())
+        return QStringLiteral("aucun relevé lisible");
+    const QString title = FTitleLine.isEmpty() ? LetterTitleLine(day.fieldCount) : FTitleLine;
+    QString error;
+    if (!SaveDayFile(aDir, aUser, aDate, QStringList{title} + day.records, error))
+        return error;
+    if (day.skipped > 0)
+        m_report.addSkipped(aDate, day.skipped);
+    return {};
 }
 
 bool TdtmSolarlogInternet::SaveDayFile(const QString& aDir, const QString& aName, QDate aDate,
-                                       const QStringList& aRecords)
+                                       const QStringList& aLines, QString& aError)
 {
-    if (RefuseName(aName))
-        return false;
     const QString path = QDir(aDir).filePath(QStringLiteral("%1_%2.csv").arg(aName, dayText(aDate)));
-    if (!isDirectlyIn(path, aDir))
-        return false;
-    QString error;
-    if (!QDir().mkpath(aDir) || !writeTextLines(path, QStringList{FTitleLine} + aRecords, &error)) {
-        m_messages.showMessage(error.isEmpty() ? QStringLiteral("Impossible de créer le dossier %1").arg(aDir)
-                                               : error);
+    if (!IsSafeInstallationName(aName) || !isDirectlyIn(path, aDir)) {
+        aError = QStringLiteral("nom d'installation refusé");
         return false;
     }
+    if (!QDir().mkpath(aDir)) {
+        aError = QStringLiteral("impossible de créer le dossier %1").arg(aDir);
+        return false;
+    }
+    if (!writeTextLines(path, aLines, &aError))
+        return false;
     m_writtenFiles.append(path);
     return true;
 }
@@ -516,16 +572,27 @@ bool TdtmSolarlogInternet::DownloadForward(const QString& aDir, const QString& a
         return false;
     const QDate end = aEnd.isValid() ? aEnd : QDate::currentDate();
     StopDownload = false;
-    bool result = false;
+    m_report.clear();
     int count = 0;
     for (QDate day = aStart;; day = day.addDays(1)) {
-        result = DoRequest(aDir, aUser, day);
+        if (!DoRequest(aDir, aUser, day) && !StopDownload)
+            m_report.addMissing(day, m_dayFailure);
         if (OnDownloadProgress)
             OnDownloadProgress(++count);
         if (day >= end || StopDownload)
             break;
     }
-    return result;
+    if (StopDownload)
+        return false;
+    TellReport();
+    return true;
+}
+
+void TdtmSolarlogInternet::TellReport()
+{
+    const QString text = m_report.Text();
+    if (!text.isEmpty())
+        m_messages.showMessage(text);
 }
 
 void TdtmSolarlogInternet::Stop()
@@ -560,6 +627,7 @@ void TdtmSolarlogInternet::GetAllData(const QString& aDir, const QString& aUser,
         return;
     FTitleLine = GetTitleLine();
     StopDownload = false;
+    m_report.clear();
     int count = 0;
     for (QDate day = aDateLast; DoRequest(aDir, aUser, day) || count == 0; day = day.addDays(-1)) {
         if (OnDownloadProgress)
@@ -567,8 +635,10 @@ void TdtmSolarlogInternet::GetAllData(const QString& aDir, const QString& aUser,
         else
             ++count;
         if (StopDownload)
-            break;
+            return;
     }
+    // The first missing day is the end of the logger's history, not a fault.
+    TellReport();
 }
 
 void TdtmSolarlogInternet::GetUserData(const QString& aDir, QDate aDateLast)
@@ -582,9 +652,10 @@ void TdtmSolarlogInternet::GetUserData(const QString& aDir, QDate aDateLast)
     GetAllData(QDir(aDir).filePath(name), name, aDateLast);
 }
 
-bool TdtmSolarlogInternet::MakeImportFile(const QString& aDirectory)
+bool TdtmSolarlogInternet::MakeImportFile(const QString& aDirectory, ExistingModel aExisting)
 {
     m_writtenModels.clear();
+    m_keptModels.clear();
     if (m_table.isEmpty())
         return false;
     const QString name = m_table.fieldByName(QStringLiteral("Nom")).asString();
@@ -660,13 +731,59 @@ bool TdtmSolarlogInternet::MakeImportFile(const QString& aDirectory)
         model.setValue(QStringLiteral("SL_URL"), m_table.fieldByName(QStringLiteral("URL")).asString());
         model.setValue(QStringLiteral("SL_MAPPING"), title);
         model.setValue(QStringLiteral("NB_MPP"), QString::number(inverter.strings));
-        const QString path = root.filePath(QStringLiteral("Import/%1.imp").arg(file));
-        QString error;
-        if (!model.save(path, &error)) {
-            m_messages.showMessage(error);
+        if (!SaveModel(root.filePath(QStringLiteral("Import/%1.imp").arg(file)), model, aExisting))
+            return false;
+    }
+    return !m_writtenModels.isEmpty() || !m_keptModels.isEmpty();
+}
+
+bool TdtmSolarlogInternet::SaveModel(const QString& aPath, const NameValueLines& aModel,
+                                     ExistingModel aExisting)
+{
+    NameValueLines model = aModel;
+    if (QFileInfo::exists(aPath)) {
+        const std::optional<NameValueLines> existing = NameValueLines::load(aPath);
+        if (!existing) {
+            m_messages.showMessage(
+                QStringLiteral("Le modèle d'importation %1 existe mais ne peut être lu : il est conservé.")
+                    .arg(aPath));
             return false;
         }
-        m_writtenModels.append(path);
+        if (!ReplacesMapping(aPath, *existing, model, aExisting)) {
+            m_keptModels.append(aPath);
+            return true;
+        }
     }
-    return !m_writtenModels.isEmpty();
+    QString error;
+    if (!model.save(aPath, &error)) {
+        m_messages.showMessage(error);
+        return false;
+    }
+    m_writtenModels.append(aPath);
+    return true;
+}
+
+bool TdtmSolarlogInternet::ReplacesMapping(const QString& aPath, const NameValueLines& aExisting,
+                                           NameValueLines& aModel, ExistingModel aPolicy)
+{
+    if (aPolicy == ExistingModel::Keep) {
+        m_messages.showMessage(
+            QStringLiteral("Le modèle d'importation %1 existe déjà : il est conservé tel quel.").arg(aPath));
+        return false;
+    }
+    const QStringList newMapping = mappingSection(aModel);
+    const QString newTitle = aModel.value(QStringLiteral("SL_MAPPING"));
+    if (mappingSection(aExisting) == newMapping && aExisting.value(QStringLiteral("SL_MAPPING")) == newTitle)
+        return false;
+    if (!m_messages.askYesNo(
+            QStringLiteral(
+                "Le modèle d'importation %1 existe déjà et ses colonnes ne sont plus celles de "
+                "l'installation. Voulez-vous remplacer sa correspondance des colonnes ? Ses autres "
+                "réglages sont conservés.")
+                .arg(aPath)))
+        return false;
+    NameValueLines settings(aExisting.lines().mid(0, aExisting.lines().indexOf(MappingMark)));
+    settings.setValue(QStringLiteral("SL_MAPPING"), newTitle);
+    aModel = NameValueLines(settings.lines() + QStringList{MappingMark} + newMapping);
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include "core/data_table.h"
 #include "online/custom_internet.h"
+#include "online/solarlog_download_report.h"
 #include "online/solarlog_pages.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 
 #include <functional>
 
+class NameValueLines;
 class UserMessages;
 
 // Where the portal's map lists are asked for (scheme and host, without final "/").
@@ -64,7 +66,9 @@ public:
     // Reads the current row's configuration from its "base_vars.js"; false, after a message,
     // when the page cannot be fetched or read (the row is then unchanged).
     bool GetConfigProducteur();
-    // Reads the configuration of every shown row (with `aForceUpdate`) or of the new ones.
+    // Reads the configuration of every shown row (with `aForceUpdate`) or of the new ones. A
+    // row that cannot be read is no longer new: its "Echec" holds why, until a reading succeeds.
+    // The failures are told in one message at the end; Stop ends the walk without a word.
     // Returns the number of rows that could not be read.
     int GetBaseVar(bool aForceUpdate);
     // The configuration page of an installation; raises SolarlogError when it cannot be fetched or read.
@@ -75,48 +79,78 @@ public:
     QString GetTitleLine();
 
     // --- Downloads
-    // Fetches the minute file of `aDate` and writes it as a day file into `aDir`; false when
-    // the day has no file, the file is not a minute file or cannot be written.
+    // Fetches the minute file of `aDate` and writes its readable records as a day file into
+    // `aDir` (records of another number of fields than the title line are left out and
+    // counted in LastDownload; without a title line, the shape of most records is kept under
+    // a title of column letters). False when the day has no file, the file is not a minute
+    // file, has no readable record or cannot be written.
     bool DoRequest(const QString& aDir, const QString& aUser, QDate aDate);
     // Days from `aDateLast` to `aEnd` (today when invalid) for the current installation, into
-    // `aDir` + "/Import/" + its name. The result is that of the last day asked for.
+    // `aDir` + "/Import/" + its name. A day that does not arrive (today's file is missing until
+    // the logger's first upload) does not end the download: the days that did not arrive and
+    // the records left out are told in one message at the end. False when the download was
+    // stopped or refused.
     bool GetUserDataForward(const QString& aDir, QDate aDateLast, QDate aEnd = {});
     bool GetUserDataForward(const QString& aDir, const QString& aURL, const QString& aUser,
                             const QString& aTitleLine, QDate aDateLast, QDate aEnd = {});
     // Days backwards from `aDateLast` while they are available (the first day is always
-    // asked for), into `aDir`, for the user `aUser` at the current row's address.
+    // asked for), into `aDir`, for the user `aUser` at the current row's address; the records
+    // left out are told once at the end.
     void GetAllData(const QString& aDir, const QString& aUser, QDate aDateLast);
     // GetAllData for the current installation into `aDir` + "/" + its name.
     void GetUserData(const QString& aDir, QDate aDateLast);
 
-    // Set while a download runs to end it after the current day.
+    // Set while a download or an update of the directory runs to end it after the current
+    // request; the operation then tells nothing more.
     bool StopDownload = false;
-    // Ends a running download at once: the request in progress is abandoned.
+    // Ends a running download or update at once: the request in progress is abandoned.
     void Stop();
+    // What the last download brought.
+    const TSolarlogDownloadReport& LastDownload() const { return m_report; }
     // Told the number of days done after each day of a download.
     std::function<void(int)> OnDownloadProgress;
     // Day files written since the client was made.
     const QStringList& WrittenFiles() const { return m_writtenFiles; }
 
     // --- Import models
+    // What becomes of an import model that exists already. Its user's values (site, module,
+    // folders, last file...) are always kept; only its column mapping may be replaced.
+    enum class ExistingModel {
+        AskForNewMapping, // when its columns differ from the installation's, ask to replace them
+        Keep,             // say that it is kept, and keep it as it is
+    };
     // Writes the import models of the current installation's inverters into `aDirectory`
     // + "Import/" (`aDirectory` is the program's data root ending with "/"). False, after a
-    // message, when nothing could be written.
-    bool MakeImportFile(const QString& aDirectory);
-    // The models written by the last MakeImportFile.
+    // message, when a model could not be written (or read, for one that exists).
+    bool MakeImportFile(const QString& aDirectory, ExistingModel aExisting = ExistingModel::AskForNewMapping);
+    // The models written by the last MakeImportFile, and those it left as they were.
     const QStringList& WrittenModels() const { return m_writtenModels; }
+    const QStringList& KeptModels() const { return m_keptModels; }
 
 private:
     void CreateTable();
-    // A directory read from a file of the time names were cut at 50 characters gets the
-    // columns of CreateTable; its rows are kept.
-    void WidenNames();
+    // A directory read from a file of an earlier layout (names cut at 50 characters, no
+    // "Echec") gets the columns of CreateTable; its rows are kept.
+    void UpgradeColumns();
     // Edits the row of that name (all rows searched) or appends a new one.
     void EditOrAppend(const QString& aName);
     void StoreConfig(const TSolarlogConfig& aConfig);
+    // Reads the current row's configuration page into the row; false with the reason.
+    bool ReadConfig(QString& aReason);
+    void MarkFailed(const QString& aReason);
     bool RefuseName(const QString& aName);
     bool DownloadForward(const QString& aDir, const QString& aUser, QDate aStart, QDate aEnd);
-    bool SaveDayFile(const QString& aDir, const QString& aName, QDate aDate, const QStringList& aRecords);
+    // The day's file written, or why it was not.
+    QString FetchDay(const QString& aDir, const QString& aUser, QDate aDate);
+    bool SaveDayFile(const QString& aDir, const QString& aName, QDate aDate, const QStringList& aLines,
+                     QString& aError);
+    void TellReport();
+    // Writes the model, or leaves an existing one as `aExisting` says.
+    bool SaveModel(const QString& aPath, const NameValueLines& aModel, ExistingModel aExisting);
+    // Whether the existing model at `aPath` takes the column mapping of `aModel`, which then
+    // becomes the existing model with that mapping.
+    bool ReplacesMapping(const QString& aPath, const NameValueLines& aExisting, NameValueLines& aModel,
+                         ExistingModel aPolicy);
     QStringList Devices();
 
     UserMessages& m_messages;
@@ -128,4 +162,7 @@ private:
     QString FTitleLine;
     QStringList m_writtenFiles;
     QStringList m_writtenModels;
+    QStringList m_keptModels;
+    TSolarlogDownloadReport m_report;
+    QString m_dayFailure; // why the last day asked for has no file
 };

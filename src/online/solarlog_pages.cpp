@@ -3,6 +3,8 @@
 #include "core/float_text.h"
 #include "core/name_value_lines.h"
 
+#include <map>
+
 namespace {
 
 const QString MinuteMark = QStringLiteral("m[mi++]=");
@@ -92,6 +94,25 @@ std::optional<QString> quotedRecord(const QString& line, const QString& mark)
     if (end < 0)
         return std::nullopt;
     return text.mid(start, end - start);
+}
+
+int fieldCountOf(const QString& line)
+{
+    return static_cast<int>(line.count(u';')) + 1;
+}
+
+// The number of fields of most records; of the shortest among equals, 0 without records.
+int mostCommonShape(const std::map<int, int>& shapes)
+{
+    int best = 0;
+    int count = 0;
+    for (const auto& [fields, records] : shapes) {
+        if (records > count) {
+            best = fields;
+            count = records;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -219,7 +240,7 @@ QString SolarlogTitleLine(const QStringList& devices, int sensorPos, const QStri
 
 int SolarlogFieldCount(const QString& titleLine)
 {
-    return static_cast<int>(titleLine.count(u';')) + 1;
+    return fieldCountOf(titleLine);
 }
 
 bool IsMinuteFile(const QStringList& lines)
@@ -227,27 +248,40 @@ bool IsMinuteFile(const QStringList& lines)
     return !lines.isEmpty() && lines.first().contains(u"m[mi++]");
 }
 
-QStringList MinuteRecordsInTimeOrder(const QStringList& lines, int fieldCount)
+TSolarlogDayRecords MinuteRecordsInTimeOrder(const QStringList& lines, int fieldCount)
 {
-    QStringList records;
+    TSolarlogDayRecords day;
+    QStringList candidates;
+    std::map<int, int> shapes; // records by number of fields
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         if (lines[i].trimmed().isEmpty())
             continue;
         const std::optional<QString> record = quotedRecord(lines[i], MinuteMark);
-        if (!record)
-            throw SolarlogError(
-                QStringLiteral("La ligne %1 du fichier du jour n'est pas un relevé.").arg(i + 1));
+        if (!record) {
+            ++day.skipped;
+            continue;
+        }
         QString fields = *record;
         fields.replace(u'|', u';');
-        const int count = static_cast<int>(fields.count(u';')) + 1;
-        if (count != fieldCount)
-            throw SolarlogError(QStringLiteral("La ligne %1 du fichier du jour a %2 valeurs au lieu de %3.")
-                                    .arg(i + 1)
-                                    .arg(count)
-                                    .arg(fieldCount));
-        records.append(fields);
+        ++shapes[fieldCountOf(fields)];
+        candidates.append(fields);
     }
-    return records;
+    day.fieldCount = fieldCount > 0 ? fieldCount : mostCommonShape(shapes);
+    for (const QString& fields : candidates) {
+        if (fieldCountOf(fields) == day.fieldCount)
+            day.records.append(fields);
+        else
+            ++day.skipped;
+    }
+    return day;
+}
+
+QString LetterTitleLine(int fieldCount)
+{
+    QString title = QStringLiteral("Date");
+    for (int k = 1; k < fieldCount; ++k)
+        title += u';' + ColumnLetters(k);
+    return title;
 }
 
 std::vector<TSolarlogDailyTotal> ParseDailyTotals(const QStringList& lines)

@@ -77,9 +77,20 @@ int SolarlogFieldCount(const QString& titleLine);
 // Whether an answer is a minute file: its first line holds "m[mi++]".
 bool IsMinuteFile(const QStringList& lines);
 
-// The records of a minute file as day file lines, oldest first, each "date;field;...".
-// Raises SolarlogError when a line is no record or has not `fieldCount` fields.
-QStringList MinuteRecordsInTimeOrder(const QStringList& lines, int fieldCount);
+// The readable records of a minute file.
+struct TSolarlogDayRecords {
+    QStringList records; // day file lines, oldest first, each "date;field;..."
+    int fieldCount = 0;  // fields of each record
+    int skipped = 0;     // lines left out: no record, or another number of fields
+};
+
+// The records of a minute file that have `fieldCount` fields (with `fieldCount` 0, the number
+// of fields most records have), as day file lines in time order; the other lines are counted.
+TSolarlogDayRecords MinuteRecordsInTimeOrder(const QStringList& lines, int fieldCount);
+
+// A title line for records of `fieldCount` fields whose layout is unknown: "Date" then the
+// column letters B, C, ...
+QString LetterTitleLine(int fieldCount);
 
 // One day of "days_hist.js": the day and each device's energy of the day [Wh].
 struct TSolarlogDailyTotal {

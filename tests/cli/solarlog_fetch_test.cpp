@@ -32,8 +32,12 @@ TEST_F(SolarlogCli, FetchedDaysImportToTheLoggersDailyTotals)
                 QStringLiteral("--to"), QStringLiteral("2012-03-08"), QStringLiteral("--dir"), home.path()},
                home.path());
     ASSERT_EQ(fetch.exitCode, 0) << fetch.err.toStdString();
-    EXPECT_TRUE(fetch.out.startsWith(u"jours_demandes;jours_ecrits;dossier_jours;modeles\n4;3;"))
+    EXPECT_TRUE(
+        fetch.out.startsWith(u"jours_demandes;jours_ecrits;dossier_jours;modeles;modeles_conserves\n4;3;"))
         << fetch.out.toStdString();
+    EXPECT_TRUE(
+        fetch.err.contains(u"Jours non téléchargés (1) :\n- 07/03/2012 : absent du portail (HTTP 404)"))
+        << fetch.err.toStdString();
 
     const QString model = home.filePath(QStringLiteral("Import/maison.imp"));
     const CliRun import = runCli({QStringLiteral("import"), model, QStringLiteral("--yes")}, home.path());
@@ -61,6 +65,31 @@ TEST_F(SolarlogCli, FetchedDaysImportToTheLoggersDailyTotals)
         EXPECT_NEAR(imported[day.day], day.energiesWh[0] / 1000.0, 1e-9) << day.day.toString().toStdString();
     }
     EXPECT_EQ(imported.count(QDate(2012, 3, 7)), 0U); // the day without a file
+}
+
+// A second fetch never writes over the import model the user has set up since.
+TEST_F(SolarlogCli, FetchKeepsAnExistingModel)
+{
+    const QStringList arguments{QStringLiteral("solarlog"), QStringLiteral("fetch"),
+                                server.hostAndPort(),       QStringLiteral("maison"),
+                                QStringLiteral("--from"),   QStringLiteral("2012-03-05"),
+                                QStringLiteral("--to"),     QStringLiteral("2012-03-06"),
+                                QStringLiteral("--dir"),    home.path()};
+    ASSERT_EQ(runCli(arguments, home.path()).exitCode, 0);
+    const QString model = home.filePath(QStringLiteral("Import/maison.imp"));
+    QStringList lines = *readTextLines(model);
+    lines.replaceInStrings(QStringLiteral("ORIENTATION=0"), QStringLiteral("ORIENTATION=-20"));
+    lines.replaceInStrings(QStringLiteral("AC Puissance (W)=B"), QStringLiteral("AC Puissance (W)=-"));
+    ASSERT_TRUE(writeTextLines(model, lines));
+
+    const CliRun again = runCli(arguments, home.path());
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(
+        QStringLiteral("Le modèle d'importation %1 existe déjà : il est conservé tel quel.").arg(model)))
+        << again.err.toStdString();
+    EXPECT_TRUE(again.out.endsWith(QStringLiteral(";;%1\n").arg(model))) << again.out.toStdString();
+    EXPECT_EQ(*readTextLines(model), lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("ORIENTATION=-20")));
 }
 
 TEST_F(SolarlogCli, NameWithPathCharactersWritesNothing)

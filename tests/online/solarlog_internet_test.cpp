@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,26 @@ protected:
     {
         return client.cdsSolarlog().fieldByName(QString::fromLatin1(name)).asString();
     }
+    // Saves into the folder a directory of an earlier layout (names `nameSize` characters wide,
+    // no "Echec") holding one row of these values.
+    void saveFormerDirectory(int nameSize, const std::vector<std::pair<const char*, QVariant>>& row)
+    {
+        TMyClientDataSet former;
+        former.addFieldDef(QStringLiteral("ID"), FieldKind::AutoInc);
+        former.addFieldDef(QStringLiteral("Nouveau"), FieldKind::Boolean);
+        former.addFieldDef(QStringLiteral("Pays"), FieldKind::String, 2);
+        former.addFieldDef(QStringLiteral("Region"), FieldKind::Integer);
+        former.addFieldDef(QStringLiteral("Nom"), FieldKind::String, nameSize);
+        former.addFieldDef(QStringLiteral("URL"), FieldKind::String, 50);
+        former.addFieldDef(QStringLiteral("Code"), FieldKind::String, 10);
+        former.addFieldDef(QStringLiteral("Puissance"), FieldKind::Integer);
+        former.createDataSet();
+        former.append();
+        for (const auto& [name, value] : row)
+            former.fieldByName(QString::fromLatin1(name)).setValue(value);
+        former.post();
+        former.SaveToFile(folder.filePath(QStringLiteral("Solarlog.cds")));
+    }
 
     LoopbackHttpServer server{SiteFolder};
     MessageRecorder messages;
@@ -189,25 +211,8 @@ TEST_F(SolarlogClient, LongNameIsKeptWholeAndUpdatedInPlace)
 TEST_F(SolarlogClient, DirectoryWithCutNamesGetsThemWhole)
 {
     const QString name = QStringLiteral("Centrale-photovoltaique-de-la-ferme-du-Grand-Chemin-Neuf");
-    {
-        TMyClientDataSet former;
-        former.addFieldDef(QStringLiteral("ID"), FieldKind::AutoInc);
-        former.addFieldDef(QStringLiteral("Nouveau"), FieldKind::Boolean);
-        former.addFieldDef(QStringLiteral("Pays"), FieldKind::String, 2);
-        former.addFieldDef(QStringLiteral("Region"), FieldKind::Integer);
-        former.addFieldDef(QStringLiteral("Nom"), FieldKind::String, 50);
-        former.addFieldDef(QStringLiteral("URL"), FieldKind::String, 50);
-        former.addFieldDef(QStringLiteral("Code"), FieldKind::String, 10);
-        former.addFieldDef(QStringLiteral("Puissance"), FieldKind::Integer);
-        former.createDataSet();
-        former.append();
-        former.fieldByName(QStringLiteral("Pays")).setAsString(QStringLiteral("be"));
-        former.fieldByName(QStringLiteral("Region")).setAsInteger(2);
-        former.fieldByName(QStringLiteral("Nom")).setAsString(name);
-        former.fieldByName(QStringLiteral("Puissance")).setAsInteger(9000);
-        former.post();
-        former.SaveToFile(folder.filePath(QStringLiteral("Solarlog.cds")));
-    }
+    saveFormerDirectory(50,
+                        {{"Pays", QStringLiteral("be")}, {"Region", 2}, {"Nom", name}, {"Puissance", 9000}});
     TdtmSolarlogInternet portal(messages, TSolarlogPortal{QString(), server.baseUrl()});
     portal.LoadDBData(folder.path());
     portal.SetFilterPays(QStringLiteral("be"));
@@ -255,6 +260,45 @@ TEST_F(SolarlogClient, ConfigurationIsStoredInTheRow)
     EXPECT_FALSE(client.AddProducteur(0, 1, QStringLiteral("../x"), server.hostAndPort()));
 }
 
+// An update of the directory reads every new row; the rows that cannot be read are marked with
+// why, are no longer new, and are told in one message.
+TEST_F(SolarlogClient, UpdateMarksTheRowsItCannotReadAndTellsThemOnce)
+{
+    // A directory written before rows kept their failure.
+    saveFormerDirectory(255, {{"Nouveau", true},
+                              {"Pays", QStringLiteral("fr")},
+                              {"Region", 1},
+                              {"Nom", QStringLiteral("absente")},
+                              {"URL", server.hostAndPort()}});
+    client.LoadDBData(folder.path());
+    client.SetFilterPays(QStringLiteral("fr"));
+    for (const char* name : {"maison", "disparue"})
+        ASSERT_TRUE(client.AddProducteur(0, 1, QString::fromLatin1(name), server.hostAndPort()));
+
+    EXPECT_EQ(client.GetBaseVar(false), 2);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().startsWith(
+        QStringLiteral("La configuration de 2 installation(s) n'a pas pu être lue :\n- absente : ")))
+        << messages.messages.first().toStdString();
+    EXPECT_TRUE(messages.messages.first().contains(u"- disparue : "));
+    for (const char* name : {"absente", "disparue"}) {
+        ASSERT_TRUE(client.LocateProducteur(QString::fromLatin1(name)));
+        EXPECT_EQ(field("Nouveau"), u"Faux") << name;
+        EXPECT_TRUE(field("Echec").contains(u"HTTP 404")) << name;
+    }
+    ASSERT_TRUE(client.LocateProducteur(QStringLiteral("maison")));
+    EXPECT_EQ(field("Echec"), QString());
+    EXPECT_EQ(field("Puissance"), u"3000");
+
+    // Nothing is new any more; a forced update reads every row again.
+    const qsizetype asked = server.requestedPaths().size();
+    EXPECT_EQ(client.GetBaseVar(false), 0);
+    EXPECT_EQ(server.requestedPaths().size(), asked);
+    EXPECT_EQ(client.GetBaseVar(true), 2);
+    EXPECT_EQ(server.requestedPaths().size(), asked + 3);
+    EXPECT_EQ(messages.messages.size(), 2);
+}
+
 TEST_F(SolarlogClient, ForwardDownloadWritesEachAvailableDayInTimeOrder)
 {
     addSite(QStringLiteral("maison"));
@@ -291,15 +335,31 @@ TEST_F(SolarlogClient, StopEndsTheDownloadAfterTheCurrentDayAndFutureDatesAskOne
 {
     addSite(QStringLiteral("maison"));
     client.OnDownloadProgress = [this](int) { client.StopDownload = true; };
-    EXPECT_TRUE(client.GetUserDataForward(root(), QDate(2012, 3, 5), QDate(2012, 3, 8)));
+    EXPECT_FALSE(client.GetUserDataForward(root(), QDate(2012, 3, 5), QDate(2012, 3, 8)));
     EXPECT_EQ(client.WrittenFiles().size(), 1);
 
     client.OnDownloadProgress = nullptr;
     const QDate future = QDate::currentDate().addDays(10);
-    EXPECT_FALSE(client.GetUserDataForward(root(), future));
+    messages.messages.clear();
+    EXPECT_TRUE(client.GetUserDataForward(root(), future));
     EXPECT_EQ(server.requestedPaths().last(),
               QStringLiteral("/maison/min%1.js").arg(future.toString(u"yyMMdd")));
     EXPECT_EQ(server.requestedPaths().count(), 3);
+    EXPECT_EQ(client.LastDownload().MissingDays(), QList<QDate>{future});
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+// Today's file is missing until the logger's first upload: the days before it are written and
+// the days that did not come are named in one message.
+TEST_F(SolarlogClient, MissingLastDayKeepsTheDaysThatArrived)
+{
+    addSite(QStringLiteral("maison"));
+    EXPECT_TRUE(client.GetUserDataForward(root(), QDate(2012, 3, 5), QDate(2012, 3, 9)));
+    EXPECT_EQ(client.WrittenFiles().size(), 3);
+    EXPECT_EQ(client.LastDownload().MissingDays(), (QList<QDate>{QDate(2012, 3, 7), QDate(2012, 3, 9)}));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages.first().toStdString(),
+              "Jours non téléchargés (2) :\n- 07/03/2012, 09/03/2012 : absent du portail (HTTP 404)");
 }
 
 TEST_F(SolarlogClient, StopAbandonsTheDayBeingDownloaded)
@@ -329,7 +389,9 @@ TEST_F(SolarlogClient, UrlHoldingTheNameIsAskedDirectly)
     EXPECT_EQ(server.requestedPaths().last(), u"/maison/min120306.js");
 }
 
-TEST_F(SolarlogClient, MalformedDayIsReportedAndOtherDaysKept)
+// A record of another number of values than the title line is left out, its day written with
+// the others; the days so touched are named once, at the end.
+TEST_F(SolarlogClient, RecordOfAnotherShapeIsLeftOutAndToldOnce)
 {
     addSite(QStringLiteral("maison"));
     // A site whose first day has a line of 4 fields instead of 5.
@@ -342,17 +404,32 @@ TEST_F(SolarlogClient, MalformedDayIsReportedAndOtherDaysKept)
     LoopbackHttpServer other(site.path());
 
     const QString days = root() + QStringLiteral("jours");
+    messages.messages.clear();
     EXPECT_TRUE(client.GetUserDataForward(days, other.hostAndPort(), QStringLiteral("courte"),
                                           client.GetTitleLine(), QDate(2012, 3, 5), QDate(2012, 3, 6)));
-    EXPECT_EQ(client.WrittenFiles(), QStringList{days + QStringLiteral("/courte_120306.csv")});
-    EXPECT_TRUE(messages.messages.last().contains(u"a 4 valeurs au lieu de 5"))
-        << messages.messages.last().toStdString();
+    EXPECT_EQ(client.WrittenFiles(), (QStringList{days + QStringLiteral("/courte_120305.csv"),
+                                                  days + QStringLiteral("/courte_120306.csv")}));
+    EXPECT_EQ(*readTextLines(days + QStringLiteral("/courte_120305.csv")),
+              (QStringList{client.GetTitleLine(), QStringLiteral("05.03.12 12:05:00;1500;1560;5600;320")}));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().contains(u"05/03/2012 (1)"))
+        << messages.messages.first().toStdString();
+    EXPECT_FALSE(messages.messages.first().contains(u"06/03/2012"));
+
+    // A model made by hand has no title line: the shape of most records is kept, under the
+    // column letters.
+    EXPECT_TRUE(client.GetUserDataForward(days, other.hostAndPort(), QStringLiteral("courte"), QString(),
+                                          QDate(2012, 3, 5), QDate(2012, 3, 6)));
+    EXPECT_EQ(client.WrittenFiles().size(), 4);
+    const QStringList handMade = *readTextLines(days + QStringLiteral("/courte_120306.csv"));
+    EXPECT_EQ(handMade.first(), u"Date;B;C;D;E");
+    EXPECT_EQ(handMade.size(), 6); // the title and the five records of the day
 
     // A name with path characters writes nothing anywhere.
     EXPECT_FALSE(client.GetUserDataForward(days, other.hostAndPort(), QStringLiteral("../x"),
                                            client.GetTitleLine(), QDate(2012, 3, 5), QDate(2012, 3, 5)));
     EXPECT_TRUE(messages.messages.last().contains(u"refusé"));
-    EXPECT_EQ(client.WrittenFiles().size(), 1);
+    EXPECT_EQ(client.WrittenFiles().size(), 4);
 }
 
 // The mapping lines of an import model written by MakeImportFile, by title.
@@ -439,6 +516,56 @@ TEST_F(SolarlogClient, ImportModelsWithTheSensorBoxFirst)
     EXPECT_EQ(ouest.at(QStringLiteral("AC Energie Cumul (kWh)")), u"M");
     EXPECT_EQ(ouest.at(QStringLiteral("Temp Onduleur (°C)")), u"P");
     EXPECT_EQ(SolarlogFieldCount(client.GetTitleLine()), 16);
+}
+
+// Making the models again keeps what the user set in them: only their column mapping may
+// change, after a question; a caller that must not overwrite keeps them as they are.
+TEST_F(SolarlogClient, MakingTheModelsAgainKeepsTheUsersValues)
+{
+    addSite(QStringLiteral("maison"));
+    ASSERT_TRUE(client.MakeImportFile(root()));
+    const QString path = root() + QStringLiteral("Import/maison.imp");
+    ASSERT_EQ(client.WrittenModels(), QStringList{path});
+    NameValueLines model = *NameValueLines::load(path);
+    model.setValue(QStringLiteral("LATITUDE"), QStringLiteral("45°45'30\""));
+    model.setValue(QStringLiteral("ORIENTATION"), QStringLiteral("-15"));
+    model.setValue(QStringLiteral("MODULE_DATA"), QStringLiteral("Poly250.mod"));
+    model.setValue(QStringLiteral("LAST_FILE"),
+                   root() + QStringLiteral("Solarlog/Import/maison/maison_120306.csv"));
+    ASSERT_TRUE(model.save(path));
+    const QStringList userModel = *readTextLines(path);
+
+    // The same columns: nothing asked, nothing written.
+    messages.messages.clear();
+    ASSERT_TRUE(client.MakeImportFile(root()));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(client.WrittenModels().isEmpty());
+    EXPECT_EQ(client.KeptModels(), QStringList{path});
+    EXPECT_EQ(*readTextLines(path), userModel);
+
+    // Other columns: "no" keeps the model, "yes" puts back the installation's mapping only.
+    model.setValue(QStringLiteral("AC Puissance (W)"), QStringLiteral("Z"));
+    ASSERT_TRUE(model.save(path));
+    const QStringList changed = *readTextLines(path);
+    messages.answer = false;
+    ASSERT_TRUE(client.MakeImportFile(root()));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().contains(u"correspondance des colonnes"));
+    EXPECT_EQ(*readTextLines(path), changed);
+    messages.answer = true;
+    ASSERT_TRUE(client.MakeImportFile(root()));
+    EXPECT_EQ(client.WrittenModels(), QStringList{path});
+    EXPECT_EQ(*readTextLines(path), userModel);
+
+    // Told and kept, whatever its columns.
+    ASSERT_TRUE(model.save(path));
+    messages.messages.clear();
+    ASSERT_TRUE(client.MakeImportFile(root(), TdtmSolarlogInternet::ExistingModel::Keep));
+    EXPECT_EQ(
+        messages.messages,
+        QStringList{
+            QStringLiteral("Le modèle d'importation %1 existe déjà : il est conservé tel quel.").arg(path)});
+    EXPECT_EQ(*readTextLines(path), changed);
 }
 
 TEST_F(SolarlogClient, BackwardDownloadStopsAtTheFirstMissingDay)

@@ -132,29 +132,35 @@ TEST(SolarlogPages, MinuteRecordsAreTurnedIntoTimeOrder)
 {
     const QStringList lines = page(QStringLiteral("site/ferme/min120305.js"));
     ASSERT_TRUE(IsMinuteFile(lines));
-    const QStringList records = MinuteRecordsInTimeOrder(lines, 20);
-    EXPECT_EQ(records,
+    const TSolarlogDayRecords day = MinuteRecordsInTimeOrder(lines, 20);
+    EXPECT_EQ(day.records,
               (QStringList{QStringLiteral("05.03.12 12:00:00;4000;2050;2100;9460;412;404;37;3450;1180;1140;"
                                           "1230;7810;396;391;401;810;31.0;11.8;2.1"),
                            QStringLiteral("05.03.12 12:05:00;4100;2100;2150;9800;410;405;38;3500;1200;1150;"
                                           "1250;8100;395;390;400;820;31.5;12.0;2.4")}));
+    EXPECT_EQ(day.skipped, 0);
     EXPECT_FALSE(IsMinuteFile({QStringLiteral("<html>introuvable</html>")}));
     EXPECT_FALSE(IsMinuteFile({}));
 }
 
-TEST(SolarlogPages, MinuteFileWithAWrongLineIsRefused)
+// The lines that cannot be read are left out and counted; the others are kept. Without a
+// title line, the records of the shape most of them have are kept.
+TEST(SolarlogPages, UnreadableLinesOfAMinuteFileAreLeftOut)
 {
-    try {
+    const TSolarlogDayRecords shortLine =
         MinuteRecordsInTimeOrder(page(QStringLiteral("pages/short_line_min.js")), 5);
-        FAIL() << "a line of 4 fields was accepted";
-    }
-    catch (const SolarlogError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("La ligne 2 du fichier du jour a 4 valeurs au lieu de 5."));
-    }
-    EXPECT_THROW(
-        MinuteRecordsInTimeOrder(
-            {QStringLiteral("m[mi++]=\"05.03.12 12:00:00|1;2;3;4"), QStringLiteral("alert('x')")}, 5),
-        SolarlogError);
+    EXPECT_EQ(shortLine.records, QStringList{QStringLiteral("05.03.12 12:05:00;1500;1560;5600;320")});
+    EXPECT_EQ(shortLine.skipped, 1);
+
+    const QStringList mixed{QStringLiteral("m[mi++]=\"05.03.12 12:10:00|1;2;3;4\""),
+                            QStringLiteral("alert('x')"), QStringLiteral("m[mi++]=\"05.03.12 12:05:00|1;2\""),
+                            QStringLiteral("m[mi++]=\"05.03.12 12:00:00|5;6;7;8\"")};
+    const TSolarlogDayRecords unknown = MinuteRecordsInTimeOrder(mixed, 0);
+    EXPECT_EQ(unknown.fieldCount, 5);
+    EXPECT_EQ(unknown.records, (QStringList{QStringLiteral("05.03.12 12:00:00;5;6;7;8"),
+                                            QStringLiteral("05.03.12 12:10:00;1;2;3;4")}));
+    EXPECT_EQ(unknown.skipped, 2);
+    EXPECT_EQ(LetterTitleLine(unknown.fieldCount), u"Date;B;C;D;E");
 }
 
 TEST(SolarlogPages, DailyTotals)

@@ -130,7 +130,8 @@ private:
     void applyReadyMade(int aIndex);
     void showFetchWindow();
     void showHelp();
-    // Downloads the Solarlog logs since the last import; false when cancelled or failed.
+    // Downloads the Solarlog logs since the last import; false when cancelled or stopped. Days
+    // that did not arrive (today's, before the logger's first upload) are told, not a failure.
     bool FetchSolarlog();
     bool askSunnyExplorer();
     // Runs the SMA Bluetooth collector into the log folder; false after a message when it failed.

@@ -38,10 +38,23 @@ const std::pair<const char*, int> GridColumns[] = {
     {"Nb onduleur", 64}, {"Onduleur", 64},  {"Intervalle", 64}, {"Temperature", 64}, {"Sensor", 54},
 };
 
-// The directory's column titles, "Code" shown as "Code Postal".
+// The directory's column titles, "Code" shown as "Code Postal"; the rows whose configuration
+// could not be read in red, with the reason as their tip.
 class DirectoryProxy : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setFailureColumn(int aColumn) { m_failureColumn = aColumn; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if ((role == Qt::ForegroundRole || role == Qt::ToolTipRole) && m_failureColumn >= 0) {
+            const QString failure = index.siblingAtColumn(m_failureColumn).data().toString();
+            if (!failure.isEmpty())
+                return role == Qt::ForegroundRole
+                           ? QVariant(QColor(Qt::red))
+                           : QVariant(QStringLiteral("Configuration illisible : %1").arg(failure));
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         const QVariant title = QSortFilterProxyModel::headerData(section, orientation, role);
@@ -62,6 +75,9 @@ protected:
             return a < b;
         return left.data().toString().localeAwareCompare(right.data().toString()) < 0;
     }
+
+private:
+    int m_failureColumn = -1;
 };
 
 } // namespace
@@ -174,6 +190,7 @@ TFormSolarlog::TFormSolarlog(const QString& dataRoot, const TSolarlogPortal& por
         shown.append(c);
     }
     InstallColumnChooser(grid, shown);
+    static_cast<DirectoryProxy*>(m_sorted)->setFailureColumn(table.fieldIndex(QStringLiteral("Echec")));
     grid->sortByColumn(table.fieldIndex(QStringLiteral("ID")), Qt::AscendingOrder);
     PaysChanged(0);
 
@@ -263,7 +280,9 @@ void TFormSolarlog::UpdateClick()
             m_client->GetBaseVar(cbForceUpdate->isChecked());
         SetBusy(false);
     }
-    m_messages.showMessage(QStringLiteral("Terminé"));
+    // Stopped: the window was closed.
+    if (!m_client->StopDownload)
+        m_messages.showMessage(QStringLiteral("Terminé"));
 }
 
 void TFormSolarlog::AddUserClick()
@@ -294,7 +313,8 @@ void TFormSolarlog::CreateImportClick()
 {
     if (grid->selectionModel()->selectedRows().isEmpty())
         return;
-    m_client->MakeImportFile(QDir(m_dataRoot).absolutePath() + u'/');
+    m_client->MakeImportFile(QDir(m_dataRoot).absolutePath() + u'/',
+                             TdtmSolarlogInternet::ExistingModel::AskForNewMapping);
     m_messages.showMessage(QStringLiteral("Terminé"));
 }
 

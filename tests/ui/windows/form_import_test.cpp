@@ -5,12 +5,16 @@
 // round trip, bad input and an import stopped half-way then resumed.
 
 #include "core/data_table.h"
+#include "core/name_value_lines.h"
 #include "core/text_file.h"
 #include "import/demo_installation.h"
 #include "import/sma_bt_collector.h"
 #include "installation_files.h"
+#include "loopback_http_server.h"
 #include "memory_secret_store.h"
+#include "message_recorder.h"
 #include "modal_answerer.h"
+#include "online/solarlog_internet.h"
 #include "ui/app/frame_installation.h"
 #include "ui/app/main_window.h"
 #include "ui/windows/form_import.h"
@@ -117,6 +121,23 @@ void makeWebBoxModel(TFormImport& window, const InstallationFiles& files)
         if (grid->item(row, 1)->text() == u"?")
             grid->item(row, 1)->setText(QStringLiteral("-"));
     window.SetDataFile(files.dataFile(QStringLiteral("Toit")));
+}
+
+// A logger's minute file of `day`: hourly records from 18 h back to 6 h, then one record of
+// another shape.
+QByteArray minuteFile(QDate day)
+{
+    QByteArray page;
+    const QString date = day.toString(QStringLiteral("dd.MM.yy"));
+    for (int hour = 18; hour >= 6; --hour)
+        page += QStringLiteral("m[mi++]=\"%1 %2:00:00|%3;%4;%5;300\"\n")
+                    .arg(date)
+                    .arg(hour, 2, 10, QChar(u'0'))
+                    .arg(100 * (hour - 6))
+                    .arg(100 * (hour - 6) + 20)
+                    .arg(50 * (hour - 6) * (hour - 5))
+                    .toUtf8();
+    return page + QStringLiteral("m[mi++]=\"%1 05:55:00|1;2\"\n").arg(date).toUtf8();
 }
 
 } // namespace
@@ -487,6 +508,61 @@ private Q_SLOTS:
         const QStringList dates = columnOf(files.dataFile(QStringLiteral("Garage")), QStringLiteral("Date"));
         QVERIFY(!dates.isEmpty());
         QVERIFY(dates.first().startsWith(QStringLiteral("2013-04-10")));
+    }
+
+    // The portal download before a Solarlog import: today's file is not there before the logger's
+    // first upload of the day, which leaves the days that arrived to import; a record of another
+    // shape is left out. Both are told in one message. A model without title line (made by hand)
+    // imports as well.
+    void aSolarlogImportGoesOnWithoutTodaysFile()
+    {
+        InstallationFiles files;
+        const QDate today = QDate::currentDate();
+        const QDate yesterday = today.addDays(-1);
+        LoopbackHttpServer logger([today](const LoopbackRequest& request) {
+            for (const QDate day : {today.addDays(-2), today.addDays(-1)})
+                if (request.target() ==
+                    "/maison/min" + day.toString(QStringLiteral("yyMMdd")).toLatin1() + ".js")
+                    return LoopbackAnswer(200, minuteFile(day), "text/plain");
+            return LoopbackAnswer(404, "introuvable", "text/plain");
+        });
+        // The models that the Solarlog window writes for the installation.
+        LoopbackHttpServer site(QStringLiteral(HELIONYX_SOLARLOG_SITE));
+        MessageRecorder told;
+        TdtmSolarlogInternet portal(told);
+        portal.CreateDBData();
+        QVERIFY(portal.AddProducteur(0, 1, QStringLiteral("maison"), site.hostAndPort()));
+        QVERIFY(portal.GetConfigProducteur());
+        QVERIFY(portal.MakeImportFile(QFileInfo(files.path(QStringLiteral("Data"))).absolutePath() + u'/'));
+        const QString modelFile = files.path(QStringLiteral("Import/maison.imp"));
+        NameValueLines model = *NameValueLines::load(modelFile);
+        model.setValue(QStringLiteral("SL_URL"), logger.hostAndPort());
+        const QString days = model.value(QStringLiteral("SL_DIR"));
+        const QString dataFile = model.value(QStringLiteral("DATA_FILENAME"));
+        const QString lastFile =
+            QDir(days).filePath(QStringLiteral("maison_%1.csv").arg(today.addDays(-2).toString(u"yyMMdd")));
+
+        for (const QString& title : {model.value(QStringLiteral("SL_MAPPING")), QString()}) {
+            QFile::remove(dataFile);
+            QVERIFY(writeTextLines(lastFile, {title}));
+            model.setValue(QStringLiteral("LAST_FILE"), lastFile);
+            model.setValue(QStringLiteral("SL_MAPPING"), title);
+            QVERIFY(model.save(modelFile));
+            TFormImport window(files.folders());
+            QVERIFY(window.LoadMapping(modelFile));
+            ModalAnswerer yes = answeringYes();
+            QVERIFY(window.DoExecute(false));
+            const QStringList summaries = yes.texts.filter(QStringLiteral("Jours non téléchargés"));
+            QCOMPARE(summaries.size(), 1);
+            QVERIFY2(summaries.first().contains(today.toString(QStringLiteral("dd/MM/yyyy")) +
+                                                QStringLiteral(" : absent du portail (HTTP 404)")),
+                     qPrintable(summaries.first()));
+            QVERIFY(summaries.first().contains(yesterday.toString(QStringLiteral("dd/MM/yyyy")) +
+                                               QStringLiteral(" (1)")));
+            const QStringList dates = columnOf(dataFile, QStringLiteral("Date"));
+            QVERIFY2(dates.filter(yesterday.toString(Qt::ISODate)).size() >= 10,
+                     qPrintable(dates.join(u' ')));
+        }
     }
 
     void aStoppedImportResumesAfterTheLastLogRead()

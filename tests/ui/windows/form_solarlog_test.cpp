@@ -5,6 +5,8 @@
 #include "loopback_http_server.h"
 #include "modal_answerer.h"
 
+#include "core/name_value_lines.h"
+#include "core/text_file.h"
 #include "ui/widgets/column_chooser.h"
 #include "ui/windows/form_solarlog.h"
 #include "ui/windows/form_solarlog_import.h"
@@ -86,9 +88,21 @@ private Q_SLOTS:
         // have no configuration page there.
         QCOMPARE(columnTexts(window, QStringLiteral("Puissance")),
                  (QStringList{QStringLiteral("3000"), {}, {}}));
-        // The refused name "../x", the two pages missing, then the end.
-        QCOMPARE(answers.texts.size(), 4);
+        // The refused name "../x", the two pages missing in one message, then the end.
+        QCOMPARE(answers.texts.size(), 3);
         QVERIFY(answers.texts.first().contains(u"../x"));
+        QVERIFY(answers.texts[1].startsWith(u"La configuration de 2 installation(s) n'a pas pu être lue :"));
+        // The rows that could not be read are no longer new and show why, in red.
+        QCOMPARE(columnTexts(window, QStringLiteral("Nom")).size(), 3);
+        const QModelIndex chalet = window.grid->model()->index(1, 0);
+        QVERIFY(chalet.data(Qt::ToolTipRole).toString().contains(u"HTTP 404"));
+        QCOMPARE(chalet.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QVERIFY(!window.grid->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+        // A second update reads no row again: none is new (the refused name is told again).
+        QTest::mouseClick(window.bUpdate, Qt::LeftButton);
+        QCOMPARE(answers.texts.size(), 5);
+        QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
+        QCOMPARE(server.requestedPaths().size(), 5);
 
         // Sorting by a title: numbers in numeric order.
         window.Client().AddProducteur(0, 1, QStringLiteral("ferme"), server.hostAndPort());
@@ -133,6 +147,31 @@ private Q_SLOTS:
         QCOMPARE(window.cbRegion->currentIndex(), 1);
     }
 
+    // Closing the window during "Mettre à jour" abandons the request in progress and reads
+    // no further installation; nothing is told after the window has gone.
+    void closingTheWindowStopsTheUpdate()
+    {
+        QTemporaryDir root;
+        LoopbackHttpServer server(SiteFolder);
+        TFormSolarlog window(root.path(), TSolarlogPortal{server.baseUrl(), server.baseUrl()});
+        window.show();
+        server.setAnswerDelay(200);
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (server.requestedPaths().size() == 2 && window.isVisible())
+                window.reject();
+        });
+        closer.start(5);
+        ModalAnswerer answers = ModalAnswerer::pressing(QMessageBox::Ok);
+        QTest::mouseClick(window.bUpdate, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(server.requestedPaths(), (QStringList{QStringLiteral("/fr/solarmap/anlagen_1.js"),
+                                                       QStringLiteral("/maison/base_vars.js")}));
+        // Only the refused name of the list, told before the close.
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY(answers.texts.first().contains(u"../x"));
+    }
+
     void installationIsAddedByHand()
     {
         QTemporaryDir root;
@@ -150,7 +189,8 @@ private Q_SLOTS:
                 dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             }
             else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->button(QMessageBox::Ok)->click();
+                QAbstractButton* no = box->button(QMessageBox::No);
+                (no != nullptr ? no : box->button(QMessageBox::Ok))->click();
             }
         });
         QTest::mouseClick(window.bAddUser, Qt::LeftButton);
@@ -165,7 +205,19 @@ private Q_SLOTS:
 
         QTest::mouseClick(window.bCreateImport, Qt::LeftButton);
         QCOMPARE(answers.texts.last(), QStringLiteral("Terminé"));
-        QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("Import/ferme_2.imp"))));
+        const QString model = root.filePath(QStringLiteral("Import/ferme_2.imp"));
+        QVERIFY(QFileInfo::exists(model));
+
+        // Made again over a model the user changed: the question on its columns, answered no,
+        // leaves it as it is.
+        NameValueLines changed = *NameValueLines::load(model);
+        changed.setValue(QStringLiteral("ORIENTATION"), QStringLiteral("20"));
+        changed.setValue(QStringLiteral("AC Puissance (W)"), QStringLiteral("-"));
+        QVERIFY(changed.save(model));
+        QTest::mouseClick(window.bCreateImport, Qt::LeftButton);
+        QCOMPARE(answers.texts.size(), 3);
+        QVERIFY(answers.texts[1].contains(u"correspondance des colonnes"));
+        QCOMPARE(*readTextLines(model), changed.lines());
     }
 
     void requestsGoThroughTheProgramProxy()
