@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 QString replacementTemplate(const QFileInfo& target)
 {
@@ -45,4 +48,28 @@ bool syncToDisk(const QString& path)
     const bool synced = ::fsync(descriptor) == 0;
     ::close(descriptor);
     return synced;
+}
+
+bool replaceFileContent(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QFileInfo target(path);
+    removeAbandonedWrites(target); // what writes of `path` killed mid-way left beside it
+    QTemporaryFile file(replacementTemplate(target));
+    QString reason;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        reason = file.errorString();
+    }
+    else {
+        giveTargetPermissions(file, target);
+        file.close();
+        if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                        QFile::encodeName(path).constData()) == 0) {
+            file.setAutoRemove(false); // it is the file now
+            return true;
+        }
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (error)
+        *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason);
+    return false;
 }

@@ -5,6 +5,7 @@
 // renamed over it, so that a reader never sees half a file. The process id in the name lets a
 // later write remove what a process killed mid-way left behind.
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QString>
 
@@ -20,3 +21,6 @@ void removeAbandonedWrites(const QFileInfo& target);
 void giveTargetPermissions(QFile& file, const QFileInfo& target);
 // Flushes the file or folder `path` to the disk.
 bool syncToDisk(const QString& path);
+// Replaces the content of the file `path` by `bytes` in one step, as above; false, with a French
+// reason in `error` when given, when it cannot be written (the former file is then left whole).
+bool replaceFileContent(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -3,16 +3,10 @@
 #include "core/windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <QStringDecoder>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -124,24 +118,5 @@ bool writeTextLines(const QString& path, const QStringList& lines, QString* erro
         bytes += windows1252 ? encodeWindows1252(line) : line.toUtf8();
         bytes += "\r\n";
     }
-    const QFileInfo target(path);
-    removeAbandonedWrites(target); // what writes of `path` killed mid-way left beside it
-    QTemporaryFile file(replacementTemplate(target));
-    QString reason;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        reason = file.errorString();
-    }
-    else {
-        giveTargetPermissions(file, target);
-        file.close();
-        if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                        QFile::encodeName(path).constData()) == 0) {
-            file.setAutoRemove(false); // it is the file now
-            return true;
-        }
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (error)
-        *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason);
-    return false;
+    return replaceFileContent(path, bytes, error);
 }

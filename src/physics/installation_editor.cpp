@@ -1,11 +1,14 @@
 #include "physics/installation_editor.h"
 
+#include "core/file_replace.h"
 #include "core/float_text.h"
 #include "core/routines.h"
 #include "core/text_file.h"
 #include "core/user_feedback.h"
 #include "physics/module_file.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -91,6 +94,21 @@ QString angleError(const QString& text, const QString& name, int maxDegrees)
             .arg(name.left(1).toUpper(), name.mid(1))
             .arg(maxDegrees);
     return {};
+}
+
+// A value of the summary: two decimals with the user's decimal separator, no thousands separator.
+QString summaryNumber(double value)
+{
+    return formatFloat(value, ffFixed, 15, 2);
+}
+
+// A position of the placemark [decimal degrees], negative on the side `negative`, in its shortest
+// exact form with "." as decimal separator.
+QString placemarkDegrees(const QString& text, bool negative)
+{
+    const double degrees = DMSToDegree(text);
+    return QString::number(negative && degrees != 0.0 ? -degrees : degrees, 'g',
+                           QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -332,6 +350,70 @@ void TInstallationEditor::SaveData(NameValueLines& aList) const
     aList.append(QStringLiteral("ONDULEUR_NOM"), f.nomOnduleur);
     aList.append(QStringLiteral("SOLARLOG_NOM"), FSolarlogName);
     aList.append(QStringLiteral("COMMENTAIRE"), commentLine(f.commentaire));
+}
+
+QString TInstallationEditor::SummaryText() const
+{
+    const TInstallationFields& f = m_fields;
+    const QString eastWest =
+        f.eastWest == TInstallationFields::West ? QStringLiteral("O") : QStringLiteral("E");
+    const QString northSouth =
+        f.northSouth == TInstallationFields::South ? QStringLiteral("S") : QStringLiteral("N");
+    double yearly = 0.0;
+    for (int month = 1; month <= 12; ++month)
+        yearly += m_data.ProductionEstime()[month];
+    QStringList lines{
+        QStringLiteral("Installation : %1").arg(FInstallName),
+        QStringLiteral("Situation : Longitude = %1%2; Latitude = %3%4; Altitude = %5m")
+            .arg(f.longitude, eastWest, f.latitude, northSouth)
+            .arg(f.altitude),
+        QStringLiteral("Orientation = %1°; Inclinaison = %2°").arg(f.orientation).arg(f.inclinaison),
+        QStringLiteral("Champ PV de %1 string de %2 modules. Puissance totale de %3kWc")
+            .arg(f.nbString)
+            .arg(f.nbModule)
+            .arg(summaryNumber(parseNumberAnySep(f.puissance).value_or(0.0))),
+        QStringLiteral("Type de module : %1").arg(FileBaseName(f.moduleFile)),
+        QStringLiteral("Type d'onduleur : %1, PAC nominal : %2kW, Rendement : %3%")
+            .arg(f.nomOnduleur, summaryNumber(f.pNominalOnduleur), summaryNumber(f.rendementOnduleur)),
+        QStringLiteral("Production annuelle estimée (PVGis) : %1kWh")
+            .arg(formatFloat(yearly, ffFixed, 15, 0)),
+        QStringLiteral("Rendement Global : %1%").arg(summaryNumber(m_data.RendementInstallation())),
+        QStringLiteral("Commentaires :")};
+    lines.append(f.commentaire);
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString TInstallationEditor::PlacemarkText(const QString& aTemplate) const
+{
+    QString text = aTemplate;
+    text.replace(QStringLiteral("#LONGITUDE"),
+                 placemarkDegrees(m_fields.longitude, m_fields.eastWest == TInstallationFields::West));
+    text.replace(QStringLiteral("#LATITUDE"),
+                 placemarkDegrees(m_fields.latitude, m_fields.northSouth == TInstallationFields::South));
+    text.replace(QStringLiteral("#NAME"), FInstallName.toHtmlEscaped());
+    return text;
+}
+
+QString TInstallationEditor::CreatePlacemarkFile(const QString& aTemplateFile, const QString& aFolder) const
+{
+    QFile templateFile(aTemplateFile);
+    if (!templateFile.open(QIODevice::ReadOnly)) {
+        m_messages.showMessage(QStringLiteral("Impossible de lire le modèle de repère %1 : %2")
+                                   .arg(QDir::toNativeSeparators(aTemplateFile), templateFile.errorString()));
+        return {};
+    }
+    const QString placemark = PlacemarkText(decodeText(templateFile.readAll()));
+    // The name comes from a file name, but goes into a path: it must stay one file name.
+    QString fileName = FInstallName.isEmpty() ? QStringLiteral("Installation") : FInstallName;
+    ValidFileName(fileName);
+    const QString target = QDir(aFolder).filePath(fileName + QStringLiteral(".kml"));
+    QString error;
+    if (!QDir().mkpath(aFolder) || !replaceFileContent(target, placemark.toUtf8(), &error)) {
+        m_messages.showMessage(
+            error.isEmpty() ? QStringLiteral("Impossible de créer le dossier %1").arg(aFolder) : error);
+        return {};
+    }
+    return target;
 }
 
 double TInstallationEditor::GetCoeffTemp() const

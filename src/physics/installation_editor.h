@@ -84,6 +84,19 @@ public:
     // Appends the section ";Données installation" with the fields to the import model lines.
     void SaveData(NameValueLines& aList) const;
 
+    // The summary of the installation, each line ended by CR LF: its name, site, orientation and
+    // tilt, strings and installed power, module, inverter and comment as the fields give them,
+    // and the expected yearly production and overall efficiency of the record last loaded.
+    QString SummaryText() const;
+    // `aTemplate` with every "#LONGITUDE" and "#LATITUDE" replaced by the fields' position in
+    // decimal degrees (positive east and north, "." as decimal separator) and every "#NAME" by
+    // the installation's name written as XML text.
+    QString PlacemarkText(const QString& aTemplate) const;
+    // Writes the placemark of the template file `aTemplateFile` into the folder `aFolder` as the
+    // installation's name + ".kml", in UTF-8, replacing the file in one step. The file written;
+    // empty, after a message, when the template cannot be read or the file not written.
+    QString CreatePlacemarkFile(const QString& aTemplateFile, const QString& aFolder) const;
+
     // Power temperature coefficient [%/K] of the module file named in the fields;
     // DefaultCoeffTemp when it gives none or cannot be read.
     double GetCoeffTemp() const;

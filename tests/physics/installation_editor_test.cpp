@@ -473,4 +473,82 @@ TEST_F(InstallationEditor, TheTemperatureCoefficientOfTheModule)
     EXPECT_EQ(m_messages.messages, QStringList{"Le fichier module est introuvable"});
 }
 
+// The summary takes the site, strings, module and inverter from the fields as typed, the yearly
+// production and overall efficiency from the configuration as loaded.
+TEST_F(InstallationEditor, TheSummaryListsTheFieldsAndTheLoadedRecord)
+{
+    fillFields();
+    m_editor.Fields().puissance = QStringLiteral("5");
+    ASSERT_TRUE(m_editor.CreateConfigFile(1, 1, 300, dataFile(), mappingOf({})));
+    TInstallationEditor reader(moduleFolder(), m_messages);
+    ASSERT_TRUE(reader.LoadConfigFile(confFile()));
+    TInstallationFields& f = reader.Fields();
+    f.production[0] = QStringLiteral("9999"); // typed, not saved
+    f.eastWest = TInstallationFields::West;
+    f.latitude = QStringLiteral("12°30'00\"");
+    f.northSouth = TInstallationFields::South;
+    f.puissance = QStringLiteral("5,25");
+    f.nomOnduleur = QStringLiteral("Onduleur %1 & co");
+    EXPECT_EQ(
+        reader.SummaryText(),
+        QStringLiteral("Installation : Maison\r\n"
+                       "Situation : Longitude = 02°15'00\"O; Latitude = 12°30'00\"S; Altitude = 170m\r\n"
+                       "Orientation = -20°; Inclinaison = 30°\r\n"
+                       "Champ PV de 2 string de 10 modules. Puissance totale de 5,25kWc\r\n"
+                       "Type de module : poly250\r\n"
+                       "Type d'onduleur : Onduleur %1 & co, PAC nominal : 4,60kW, Rendement : 95,00%\r\n"
+                       "Production annuelle estimée (PVGis) : 1266kWh\r\n"
+                       "Rendement Global : 14,63%\r\n"
+                       "Commentaires :\r\n"
+                       "Toit sud\r\n"
+                       "Pose 2011\r\n"));
+}
+
+// West and south are negative in the placemark, decimal degrees are written with "." in their
+// shortest form, and the name is XML text even when it looks like a marker or markup.
+TEST_F(InstallationEditor, ThePlacemarkReplacesItsMarkers)
+{
+    fillFields();
+    const QString placemark = QStringLiteral("<name>#NAME</name><c>#LONGITUDE,#LATITUDE,0</c>");
+    m_editor.Fields().latitude = QStringLiteral("45°45'00\"");
+    EXPECT_EQ(m_editor.PlacemarkText(placemark), QStringLiteral("<name></name><c>2.25,45.75,0</c>"));
+
+    // The name of an installation comes from its configuration file's name.
+    const QString strange = path(QStringLiteral("R&D <#LATITUDE>.conf"));
+    ASSERT_TRUE(m_editor.CreateConfigFile(1, 1, 300, strange, mappingOf({})));
+    ASSERT_TRUE(m_editor.LoadConfigFile(strange));
+    m_editor.Fields().eastWest = TInstallationFields::West;
+    m_editor.Fields().longitude = QStringLiteral("149°30'00\"");
+    m_editor.Fields().northSouth = TInstallationFields::South;
+    m_editor.Fields().latitude = QStringLiteral("33°30'00\"");
+    EXPECT_EQ(m_editor.PlacemarkText(placemark),
+              QStringLiteral("<name>R&amp;D &lt;#LATITUDE&gt;</name><c>-149.5,-33.5,0</c>"));
+}
+
+TEST_F(InstallationEditor, ThePlacemarkFileIsWrittenInUtf8FromTheTemplate)
+{
+    fillFields();
+    const QString templateFile = path(QStringLiteral("Template.kml"));
+    const QString folder = path(QStringLiteral("Tmp"));
+    EXPECT_TRUE(m_editor.CreatePlacemarkFile(templateFile, folder).isEmpty());
+    ASSERT_EQ(m_messages.messages.size(), 1);
+    EXPECT_TRUE(m_messages.messages[0].startsWith("Impossible de lire le modèle de repère " + templateFile));
+    EXPECT_FALSE(QDir(folder).exists());
+
+    writeLines(templateFile, {QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                              QStringLiteral("<name>Été #NAME</name><c>#LONGITUDE,#LATITUDE</c>")});
+    const QString conf = path(QStringLiteral("Bâtiment.conf"));
+    ASSERT_TRUE(m_editor.CreateConfigFile(1, 1, 300, conf, mappingOf({})));
+    ASSERT_TRUE(m_editor.LoadConfigFile(conf));
+    m_editor.Fields().latitude = QStringLiteral("45°45'00\"");
+    const QString written = m_editor.CreatePlacemarkFile(templateFile, folder);
+    EXPECT_EQ(written, path(QStringLiteral("Tmp/Bâtiment.kml")));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<name>Été Bâtiment</name><c>2.25,45.75</c>\r\n"));
+    EXPECT_EQ(m_messages.messages.size(), 1);
+}
+
 } // namespace

@@ -208,10 +208,8 @@ void TChartAxesTab::load()
     m_loaded = readAxisStyle(axis);
     m_loaded.automatic = m_frame.AxisAutomatic(m_axis);
     const auto& known = m_frame.ChartSettings().axes[m_axis];
-    if (known) {
-        m_loaded.title = known->title;
+    if (known)
         m_loaded.labelStyle = known->labelStyle;
-    }
     // The choice made for the axis, not whether it is drawn now: the chart hides by itself an
     // axis that carries no series, and all axes when they are hidden together.
     m_loaded.visible = !known || known->visible;
@@ -303,8 +301,6 @@ std::optional<TAxisStyle> TChartAxesTab::shownStyle()
 {
     const QCPAxis& axis = *chartAxis(*m_frame.TheGraph(), m_axis);
     TAxisStyle style = m_loaded;
-    if (m_title->text() != m_loadedTitle)
-        style.title = m_title->text();
     style.visible = m_visible->isChecked();
     style.automatic = m_automatic->isChecked();
     if (!style.automatic) {
@@ -346,9 +342,15 @@ bool TChartAxesTab::apply()
         return false;
     if (m_axesShown->isChecked() != m_frame.ChartSettings().axesVisible)
         m_frame.SetAxesVisible(m_axesShown->isChecked());
-    if (*style != m_loaded) {
+    const bool restyled = *style != m_loaded;
+    if (restyled)
         m_frame.ApplyAxisStyle(m_axis, *style);
+    // A title typed here stays with this chart while the page shows the title it replaced; an
+    // emptied one gives the page its title back.
+    const bool retitled = m_title->text() != m_loadedTitle;
+    if (retitled)
+        m_frame.SetTypedAxisTitle(m_axis, m_title->text());
+    if (restyled || retitled)
         load();
-    }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "ui/chart/chart_data_tab.h"
 #include "ui/chart/chart_general_tab.h"
 #include "ui/chart/chart_series_tab.h"
+#include "ui/chart/frame_plot.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -11,9 +12,9 @@
 #include <QVBoxLayout>
 
 TChartEditor::TChartEditor(TFramePlot& frame, Page page, int aSerie, QWidget* parent)
-    : QDialog(parent), m_tabs(new QTabWidget(this)), m_general(new TChartGeneralTab(frame, m_tabs)),
-      m_axes(new TChartAxesTab(frame, m_tabs)), m_series(new TChartSeriesTab(frame, m_tabs)),
-      m_data(new TChartDataTab(frame, m_tabs))
+    : QDialog(parent), m_frame(frame), m_tabs(new QTabWidget(this)),
+      m_general(new TChartGeneralTab(frame, m_tabs)), m_axes(new TChartAxesTab(frame, m_tabs)),
+      m_series(new TChartSeriesTab(frame, m_tabs)), m_data(new TChartDataTab(frame, m_tabs))
 {
     setObjectName(QStringLiteral("ChartEditor"));
     m_tabs->addTab(m_general, QStringLiteral("&Général"));
@@ -28,6 +29,11 @@ TChartEditor::TChartEditor(TFramePlot& frame, Page page, int aSerie, QWidget* pa
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* applyButton = buttons->addButton(QStringLiteral("&Appliquer"), QDialogButtonBox::ApplyRole);
     applyButton->setObjectName(QStringLiteral("bAppliquer"));
+    QPushButton* defaultButton =
+        buttons->addButton(QStringLiteral("Rétablir l'apparence par défaut"), QDialogButtonBox::ResetRole);
+    defaultButton->setObjectName(QStringLiteral("bApparenceParDefaut"));
+    defaultButton->setToolTip(QStringLiteral("Rend au graphe l'apparence de sa page et oublie les choix "
+                                             "enregistrés pour ce graphe"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(buttons);
@@ -38,6 +44,7 @@ TChartEditor::TChartEditor(TFramePlot& frame, Page page, int aSerie, QWidget* pa
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &TChartEditor::apply);
+    connect(defaultButton, &QPushButton::clicked, this, &TChartEditor::restoreDefaultLook);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TChartEditor::showCaption);
     m_tabs->setCurrentIndex(page);
     showCaption(page);
@@ -51,6 +58,14 @@ bool TChartEditor::apply()
     m_series->apply();
     m_data->apply();
     return true;
+}
+
+void TChartEditor::restoreDefaultLook()
+{
+    m_frame.RestoreDefaultLook();
+    m_general->load();
+    m_axes->load();
+    m_series->load();
 }
 
 void TChartEditor::showCaption(int page)

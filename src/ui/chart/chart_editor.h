@@ -3,7 +3,8 @@
 // The chart editor of the chart frame: the tabs "Général", "Axes", "Séries" and "Données" over
 // the live chart. OK applies and closes, "Appliquer" applies and stays, Cancel closes without
 // applying what was not yet applied. What is applied shows on the chart at once and is kept in
-// the settings file by the frame.
+// the settings file by the frame. "Rétablir l'apparence par défaut" gives the chart its page's
+// look again and forgets what was kept.
 
 #include <QDialog>
 
@@ -25,6 +26,8 @@ public:
 
     // Applies every tab; false when a tab refused what it shows.
     bool apply();
+    // Gives the chart its default look and shows it in the tabs.
+    void restoreDefaultLook();
 
     TChartGeneralTab* generalTab() const { return m_general; }
     TChartAxesTab* axesTab() const { return m_axes; }
@@ -34,6 +37,7 @@ public:
 private:
     void showCaption(int page);
 
+    TFramePlot& m_frame;
     QTabWidget* m_tabs;
     TChartGeneralTab* m_general;
     TChartAxesTab* m_axes;

@@ -258,10 +258,6 @@ void TChartGeneralTab::load()
 TGeneralStyle TChartGeneralTab::shownStyle() const
 {
     TGeneralStyle style = m_loaded;
-    const QString text = m_titleText->toPlainText();
-    // A title typed here replaces the page's; an emptied one gives the page its title back.
-    if (text != m_loadedTitle)
-        style.title = text.trimmed().isEmpty() ? std::nullopt : std::optional(text.split(u'\n'));
     style.titleVisible = m_titleVisible->isChecked();
     style.titleTransparent = m_titleTransparent->isChecked();
     style.titleBackColor = m_titleBackColor->color();
@@ -301,10 +297,17 @@ TGeneralStyle TChartGeneralTab::shownStyle() const
 void TChartGeneralTab::apply()
 {
     const TGeneralStyle style = shownStyle();
-    if (style == m_loaded)
-        return;
-    m_frame.ApplyGeneralStyle(style);
-    load();
+    const bool restyled = style != m_loaded;
+    if (restyled)
+        m_frame.ApplyGeneralStyle(style);
+    // A title typed here stays with this chart while the page shows the title it replaced; an
+    // emptied one gives the page its title back.
+    const QString text = m_titleText->toPlainText();
+    const bool retitled = text != m_loadedTitle;
+    if (retitled)
+        m_frame.SetTypedTitle(text);
+    if (restyled || retitled)
+        load();
 }
 
 bool TChartGeneralTab::setPicture(const QString& path)

@@ -121,8 +121,6 @@ void loadGeneralBorder(const QSettings& settings, TGeneralStyle& general)
 void saveGeneral(QSettings& settings, const TGeneralStyle& general)
 {
     settings.beginGroup(QStringLiteral("General"));
-    if (general.title)
-        settings.setValue(QStringLiteral("Titre"), general.title->join(u'\n'));
     settings.setValue(QStringLiteral("TitreVisible"), general.titleVisible);
     settings.setValue(QStringLiteral("TitreGras"), general.titleBold);
     settings.setValue(QStringLiteral("TitreItalique"), general.titleItalic);
@@ -147,8 +145,6 @@ TGeneralStyle loadGeneral(QSettings& settings)
     const TGeneralStyle fallback;
     TGeneralStyle general;
     settings.beginGroup(QStringLiteral("General"));
-    if (settings.contains(QStringLiteral("Titre")))
-        general.title = settings.value(QStringLiteral("Titre")).toString().split(u'\n');
     general.titleVisible = readBool(settings, QStringLiteral("TitreVisible"), fallback.titleVisible);
     general.titleBold = readBool(settings, QStringLiteral("TitreGras"), fallback.titleBold);
     general.titleItalic = readBool(settings, QStringLiteral("TitreItalique"), fallback.titleItalic);
@@ -236,8 +232,6 @@ void loadAxisText(const QSettings& settings, TAxisStyle& axis)
 void saveAxis(QSettings& settings, const QString& group, const TAxisStyle& axis)
 {
     settings.beginGroup(group);
-    if (axis.title)
-        settings.setValue(QStringLiteral("Titre"), *axis.title);
     settings.setValue(QStringLiteral("Visible"), axis.visible);
     settings.setValue(QStringLiteral("Automatique"), axis.automatic);
     settings.setValue(QStringLiteral("Min"), QString::number(axis.minimum, 'g', 17));
@@ -257,8 +251,6 @@ TAxisStyle loadAxis(QSettings& settings, const QString& group)
     const TAxisStyle fallback;
     TAxisStyle axis;
     settings.beginGroup(group);
-    if (settings.contains(QStringLiteral("Titre")))
-        axis.title = settings.value(QStringLiteral("Titre")).toString();
     axis.visible = readBool(settings, QStringLiteral("Visible"), fallback.visible);
     axis.automatic = readBool(settings, QStringLiteral("Automatique"), fallback.automatic);
     axis.minimum = readDouble(settings, QStringLiteral("Min"), fallback.minimum);

@@ -1,8 +1,10 @@
 #pragma once
 
 // The look of a chart that the user chose in the chart editors, kept per kind of chart in the
-// settings file: the title, legend and background, each axis and each series by its number.
-// Only what the user applied is recorded; for the rest a chart shows its page's own choices.
+// settings file: the title's look, legend and background, each axis and each series by its
+// number. Only what the user applied is recorded; for the rest a chart shows its page's own
+// choices. Titles typed by the user belong to the chart they were typed on, not to its kind:
+// the chart frame keeps them.
 
 #include <QColor>
 #include <QMargins>
@@ -51,7 +53,6 @@ constexpr int PictureModeCount = 4;
 
 // Title, legend and background of a chart.
 struct TGeneralStyle {
-    std::optional<QStringList> title; // the user's title lines, shown instead of the page's
     bool titleVisible = true;
     bool titleBold = true;
     bool titleItalic = false;
@@ -104,7 +105,6 @@ constexpr int AxisLabelStyleCount = 3;
 QStringList AxisLabelStyleNames();
 
 struct TAxisStyle {
-    std::optional<QString> title; // the user's title, shown instead of the page's
     bool visible = true;
     bool automatic = true; // the axis scales itself to the data; else [minimum, maximum]
     double minimum = 0.0;

@@ -372,8 +372,6 @@ TAxisStyle readAxisStyle(const QCPAxis& axis)
 
 void applyAxisStyle(QCPAxis& axis, const TAxisStyle& style)
 {
-    if (style.title)
-        axis.setLabel(*style.title);
     axis.setVisible(style.visible);
     if (style.logarithmic != (axis.scaleType() == QCPAxis::stLogarithmic)) {
         axis.setScaleType(style.logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);

@@ -237,7 +237,8 @@ void TFramePlot::setPlotTitle(const QStringList& lines)
 void TFramePlot::showTitle()
 {
     const std::optional<TGeneralStyle>& look = m_chartSettings.general;
-    const QString text = (look && look->title ? *look->title : m_pageTitle).join(u'\n');
+    const QString page = m_pageTitle.join(u'\n');
+    const QString text = shownText(m_typedTitle, page);
     QCPLayoutGrid* layout = m_chart->plotLayout();
     if (text.isEmpty()) {
         if (m_title != nullptr) {
@@ -274,8 +275,7 @@ QString TFramePlot::XAxisName() const
 
 void TFramePlot::setXAxisName(const QString& name)
 {
-    m_chart->xAxis->setLabel(shownAxisName(caBottom, name));
-    requestUpdate();
+    setPageAxisName(caBottom, name);
 }
 
 QString TFramePlot::YAxisName() const
@@ -285,8 +285,7 @@ QString TFramePlot::YAxisName() const
 
 void TFramePlot::setYAxisName(const QString& name)
 {
-    m_chart->yAxis->setLabel(shownAxisName(caLeft, name));
-    requestUpdate();
+    setPageAxisName(caLeft, name);
 }
 
 QString TFramePlot::X2AxisName() const
@@ -296,9 +295,8 @@ QString TFramePlot::X2AxisName() const
 
 void TFramePlot::setX2AxisName(const QString& name)
 {
-    m_chart->xAxis2->setLabel(shownAxisName(caTop, name));
+    setPageAxisName(caTop, name);
     m_chart->xAxis2->setVisible(!name.isEmpty());
-    requestUpdate();
 }
 
 QString TFramePlot::Y2AxisName() const
@@ -308,8 +306,7 @@ QString TFramePlot::Y2AxisName() const
 
 void TFramePlot::setY2AxisName(const QString& name)
 {
-    m_chart->yAxis2->setLabel(shownAxisName(caRight, name));
-    requestUpdate();
+    setPageAxisName(caRight, name);
 }
 
 void TFramePlot::setXCoord(const QString& text)

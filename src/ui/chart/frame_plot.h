@@ -20,6 +20,9 @@
 #include <QMap>
 #include <QTimer>
 
+#include <array>
+#include <map>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -140,6 +143,14 @@ public:
     void ApplyAxisStyle(TChartAxis which, const TAxisStyle& style);
     // Shows all axes, or none.
     void SetAxesVisible(bool visible);
+    // Shows `text` as the chart's title (lines separated by "\n") while the page shows the title
+    // it was typed over; an empty text gives the page its title back.
+    void SetTypedTitle(const QString& text);
+    // The same for the title of axis `which`.
+    void SetTypedAxisTitle(TChartAxis which, const QString& text);
+    // Gives the chart the page's own look again: forgets the typed titles and the looks kept for
+    // this kind of chart.
+    void RestoreDefaultLook();
     void ApplySeriesStyle(int aSerie, const TSeriesStyle& style);
     // Shows the values of axis `which` as date-times or as plain numbers from now on, whatever
     // ticks the page gives it, and keeps that choice.
@@ -167,6 +178,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A title the user typed over the page's own title `over`.
+    struct TypedTitle {
+        QString over;
+        QString typed;
+    };
+    // The page's look of what the user's looks replaced, read before the first of them.
+    struct PageLook {
+        std::optional<TGeneralStyle> general;
+        std::array<std::optional<TAxisStyle>, ChartAxisCount> axes;
+        std::array<std::optional<bool>, ChartAxisCount> dateAxes;
+        std::map<int, TSeriesStyle> series;
+        double scrollStep = -1.0; // XScrollBarStep()
+    };
+
     struct Series {
         QCPAbstractPlottable* plottable;
         QCPGraph* graph; // the plottable when it is a line series, else null
@@ -223,8 +248,23 @@ private:
     void applyDateAxes();
     // Lists the series in the legend in their numbers' order, or the other way round.
     void orderLegend();
-    // The title the axis `which` shows: the user's, else the page's `name`.
-    QString shownAxisName(TChartAxis which, const QString& name) const;
+    // What the user typed over the page's title `page`; none for an empty text or the page's own.
+    static std::optional<TypedTitle> typedOver(const QString& page, const QString& text);
+    // The typed title while the page shows the title it was typed over, else the page's title.
+    static QString shownText(const std::optional<TypedTitle>& typed, const QString& page);
+    // Sets the page's title of axis `which` and shows it, or the title the user typed over it.
+    void setPageAxisName(TChartAxis which, const QString& name);
+    void showAxisName(TChartAxis which);
+    // Reads the page's look of the chart, of an axis or of a series before a look of the user
+    // replaces it for the first time.
+    void keepPageGeneralLook();
+    void keepPageAxisLook(TChartAxis which);
+    void keepPageSeriesLook(int number, const Series& series);
+    // Removes the looks kept for this kind of chart from the settings file.
+    void forgetChartSettings();
+    // Give the axes and the series the page's looks kept before the user's.
+    void restorePageAxes();
+    void restorePageSeries();
     // Arranges bar series `number` as `mode` says (a line series stays as it is).
     void arrangeMultiBar(int number, TMultiBar mode);
     // The arrangement the user chose for bar series `number` in the chart editor, if any.
@@ -240,6 +280,10 @@ private:
     TPlotMarks* m_marks;
     QCPTextElement* m_title = nullptr;
     QStringList m_pageTitle; // the title lines given by the page
+    std::array<QString, ChartAxisCount> m_pageAxisNames;
+    std::optional<TypedTitle> m_typedTitle;
+    std::array<std::optional<TypedTitle>, ChartAxisCount> m_typedAxisTitles;
+    PageLook m_pageLook;
     QString m_settingsKey;
     TChartSettings m_chartSettings;
     QLabel* FLabelSeriesValue;

@@ -3,6 +3,7 @@
 #include "core/app_folders.h"
 #include "ui/chart/chart_editor.h"
 #include "ui/chart/chart_style.h"
+#include "ui/chart/chart_value_text.h"
 #include "ui/chart/plot_bar_style.h"
 #include "ui/chart/plot_chart.h"
 
@@ -25,18 +26,23 @@ void TFramePlot::setChartSettingsKey(const QString& key)
     QSettings settings(AppFolders::forRunningProgram().settingsFile(), QSettings::IniFormat);
     m_chartSettings = TChartSettings::Load(settings, settingsGroup(key));
     if (m_chartSettings.general) {
+        keepPageGeneralLook();
         showTitle();
         applyLeftMargin();
         // A picture gone since it was chosen leaves the background plain.
         showBackgroundPicture(*m_chartSettings.general);
     }
     for (int axis = 0; axis < ChartAxisCount; ++axis) {
+        if (m_chartSettings.axes[static_cast<std::size_t>(axis)] ||
+            m_chartSettings.dateAxes[static_cast<std::size_t>(axis)])
+            keepPageAxisLook(static_cast<TChartAxis>(axis));
         if (const auto& style = m_chartSettings.axes[static_cast<std::size_t>(axis)])
             applyAxis(static_cast<TChartAxis>(axis), *style);
     }
     for (const auto& [number, style] : m_chartSettings.series) {
         if (number > FSeriesCount)
             continue;
+        keepPageSeriesLook(number, m_series[static_cast<std::size_t>(number)]);
         applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, style);
         arrangeStoredMultiBar(number);
     }
@@ -65,6 +71,7 @@ bool TFramePlot::AxisAutomatic(TChartAxis which) const
 
 void TFramePlot::ApplyGeneralStyle(const TGeneralStyle& style)
 {
+    keepPageGeneralLook();
     TGeneralStyle shown = style;
     if (!showBackgroundPicture(shown)) {
         showError(unreadablePictureMessage(style.picturePath));
@@ -101,6 +108,7 @@ void TFramePlot::applyUserTicks()
 
 void TFramePlot::SetAxisDates(TChartAxis which, bool dates)
 {
+    keepPageAxisLook(which);
     m_chartSettings.dateAxes[which] = dates;
     saveChartSettings();
     UpdateChart();
@@ -156,6 +164,7 @@ void TFramePlot::applyAxis(TChartAxis which, const TAxisStyle& style)
 
 void TFramePlot::ApplyAxisStyle(TChartAxis which, const TAxisStyle& style)
 {
+    keepPageAxisLook(which);
     m_chartSettings.axes[which] = style;
     saveChartSettings();
     applyAxis(which, style);
@@ -173,6 +182,7 @@ void TFramePlot::ApplySeriesStyle(int aSerie, const TSeriesStyle& style)
 {
     if (aSerie < 0 || aSerie > FSeriesCount)
         return;
+    keepPageSeriesLook(aSerie, m_series[static_cast<std::size_t>(aSerie)]);
     m_chartSettings.series[aSerie] = style;
     saveChartSettings();
     applySeriesStyle(*m_series[static_cast<std::size_t>(aSerie)].plottable, style);
@@ -289,10 +299,128 @@ void TFramePlot::arrangeStoredMultiBar(int number)
         arrangeMultiBar(number, *mode);
 }
 
-QString TFramePlot::shownAxisName(TChartAxis which, const QString& name) const
+std::optional<TFramePlot::TypedTitle> TFramePlot::typedOver(const QString& page, const QString& text)
 {
-    const std::optional<TAxisStyle>& style = m_chartSettings.axes[which];
-    return style && style->title ? *style->title : name;
+    if (text.trimmed().isEmpty() || text == page)
+        return std::nullopt;
+    return TypedTitle{page, text};
+}
+
+QString TFramePlot::shownText(const std::optional<TypedTitle>& typed, const QString& page)
+{
+    return typed && typed->over == page ? typed->typed : page;
+}
+
+void TFramePlot::SetTypedTitle(const QString& text)
+{
+    m_typedTitle = typedOver(m_pageTitle.join(u'\n'), text);
+    showTitle();
+}
+
+void TFramePlot::SetTypedAxisTitle(TChartAxis which, const QString& text)
+{
+    m_typedAxisTitles[which] = typedOver(m_pageAxisNames[which], text);
+    showAxisName(which);
+}
+
+void TFramePlot::setPageAxisName(TChartAxis which, const QString& name)
+{
+    m_pageAxisNames[which] = name;
+    showAxisName(which);
+}
+
+void TFramePlot::showAxisName(TChartAxis which)
+{
+    chartAxis(*m_chart, which)->setLabel(shownText(m_typedAxisTitles[which], m_pageAxisNames[which]));
+    requestUpdate();
+}
+
+void TFramePlot::keepPageGeneralLook()
+{
+    if (!m_pageLook.general)
+        m_pageLook.general = readGeneralStyle(*m_chart, m_title, TGeneralStyle());
+}
+
+void TFramePlot::keepPageAxisLook(TChartAxis which)
+{
+    const QCPAxis& axis = *chartAxis(*m_chart, which);
+    if (!m_pageLook.axes[which]) {
+        TAxisStyle look = readAxisStyle(axis);
+        look.automatic = which != caBottom || FBottomAxisAutomatic;
+        m_pageLook.axes[which] = look;
+        if (which == caBottom)
+            m_pageLook.scrollStep = XScrollBarStep();
+    }
+    if (!m_pageLook.dateAxes[which])
+        m_pageLook.dateAxes[which] = isDateAxis(axis);
+}
+
+void TFramePlot::keepPageSeriesLook(int number, const Series& series)
+{
+    if (m_pageLook.series.contains(number))
+        return;
+    TSeriesStyle look = readSeriesStyle(*series.plottable);
+    if (series.bars != nullptr)
+        look.multiBar = multiBarOf(*series.bars);
+    m_pageLook.series[number] = look;
+}
+
+void TFramePlot::forgetChartSettings()
+{
+    if (m_settingsKey.isEmpty())
+        return;
+    QSettings settings(AppFolders::forRunningProgram().settingsFile(), QSettings::IniFormat);
+    settings.remove(settingsGroup(m_settingsKey));
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        showError(QStringLiteral("Les réglages du graphe n'ont pas pu être effacés de %1.")
+                      .arg(settings.fileName()));
+}
+
+void TFramePlot::RestoreDefaultLook()
+{
+    m_chartSettings = TChartSettings();
+    forgetChartSettings();
+    m_typedTitle.reset();
+    m_typedAxisTitles = {};
+    showTitle();
+    if (const std::optional<TGeneralStyle>& general = m_pageLook.general) {
+        showBackgroundPicture(*general);
+        applyGeneralStyle(*m_chart, m_title, *general);
+    }
+    applyLeftMargin();
+    restorePageAxes();
+    restorePageSeries();
+    m_pageLook = PageLook();
+    UpdateChart();
+}
+
+void TFramePlot::restorePageAxes()
+{
+    for (int index = 0; index < ChartAxisCount; ++index) {
+        const auto which = static_cast<TChartAxis>(index);
+        if (const std::optional<TAxisStyle>& look = m_pageLook.axes[which])
+            applyAxis(which, *look);
+        if (const std::optional<bool>& dates = m_pageLook.dateAxes[which])
+            setDateAxis(*chartAxis(*m_chart, which), *dates);
+        showAxisName(which);
+    }
+    if (const std::optional<TAxisStyle>& bottom = m_pageLook.axes[caBottom]) {
+        if (XScrollBarStep() != m_pageLook.scrollStep)
+            setXScrollBarStep(m_pageLook.scrollStep);
+        setBottomAxisAutomatic(bottom->automatic);
+    }
+}
+
+void TFramePlot::restorePageSeries()
+{
+    for (const auto& [number, look] : m_pageLook.series) {
+        if (number > FSeriesCount)
+            continue;
+        applySeriesStyle(*m_series[static_cast<std::size_t>(number)].plottable, look);
+        if (look.multiBar)
+            arrangeMultiBar(number, *look.multiBar);
+    }
 }
 
 void TFramePlot::showEvent(QShowEvent* event)

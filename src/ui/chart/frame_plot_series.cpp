@@ -62,8 +62,10 @@ void TFramePlot::createSeries(int number)
     const QColor color = seriesColor(number);
     Series series{nullptr, nullptr, nullptr, nullptr, {}};
     makePlottable(series, FPlotTypeSeries, m_chart->xAxis, m_chart->yAxis, color);
-    if (const auto style = m_chartSettings.series.find(number); style != m_chartSettings.series.end())
+    if (const auto style = m_chartSettings.series.find(number); style != m_chartSettings.series.end()) {
+        keepPageSeriesLook(number, series);
         applySeriesStyle(*series.plottable, style->second);
+    }
     series.plottable->setName(QStringLiteral("Serie"));
     series.checkBox = new QCheckBox(QStringLiteral("Serie"), m_chart);
     series.checkBox->setToolTip(QStringLiteral("Serie"));

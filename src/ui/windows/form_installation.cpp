@@ -10,13 +10,16 @@
 #include "ui/windows/form_module.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,24 +148,21 @@ QGroupBox* TFormInstallation::createSiteGroup()
     m_edBDPV = new QLineEdit;
     m_edBDPV->setToolTip(QStringLiteral("Nom utilisateur de la fiche BDPV"));
     QPushButton* bBDPV = button(QStringLiteral("BDPV"), QStringLiteral("Aller sur le site de BDPV"));
-    QPushButton* bFiche =
-        button(QStringLiteral("Fiche"), QStringLiteral("Crée un résumé dans le presse papier"));
-    QPushButton* bGEarth =
-        button(QStringLiteral("G. Earth"), QStringLiteral("Voir l'installation avec Google Earth"));
+    m_bFiche = button(QStringLiteral("Fiche"), QStringLiteral("Crée un résumé dans le presse papier"));
+    m_bGEarth = button(QStringLiteral("G. Earth"), QStringLiteral("Voir l'installation avec Google Earth"));
     m_bSolarlog = button(QStringLiteral("Solarlog"), QStringLiteral("Voir l'installation Solarlog"));
     m_bSolarlog->setVisible(false);
-    // The summary and the placemark are not offered yet.
-    bFiche->setEnabled(false);
-    bGEarth->setEnabled(false);
+    connect(m_bFiche, &QPushButton::clicked, this, &TFormInstallation::CopySummary);
+    connect(m_bGEarth, &QPushButton::clicked, this, &TFormInstallation::ShowPlacemark);
     connect(bBDPV, &QPushButton::clicked, this, [this] {
         const QString user = m_edBDPV->text().trimmed();
         if (!user.isEmpty())
-            openUrl(QStringLiteral("https://www.bdpv.fr/fiche_utilisateur.php?dist=10&util=") +
-                    QString::fromLatin1(QUrl::toPercentEncoding(user)));
+            openUrl(QUrl(QStringLiteral("https://www.bdpv.fr/fiche_utilisateur.php?dist=10&util=") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(user))));
     });
     connect(m_bSolarlog, &QPushButton::clicked, this, [this] {
         if (!m_editor.Data().Solarlog().isEmpty())
-            openUrl(m_editor.Data().Solarlog());
+            openUrl(QUrl(m_editor.Data().Solarlog()));
     });
 
     grid->addWidget(new QLabel(QStringLiteral("Longitude :")), 0, 0);
@@ -180,7 +180,7 @@ QGroupBox* TFormInstallation::createSiteGroup()
     grid->addWidget(new QLabel(QStringLiteral("BDPV :")), 2, 3);
     grid->addWidget(m_edBDPV, 2, 4);
     auto* commands = new QHBoxLayout;
-    for (QPushButton* b : {bBDPV, bFiche, bGEarth, m_bSolarlog})
+    for (QPushButton* b : {bBDPV, m_bFiche, m_bGEarth, m_bSolarlog})
         commands->addWidget(b);
     grid->addLayout(commands, 3, 0, 1, 5);
     return box;
@@ -518,7 +518,26 @@ void TFormInstallation::showModuleCalculation()
     window->show();
 }
 
-void TFormInstallation::openUrl(const QString& url)
+void TFormInstallation::CopySummary()
 {
-    QDesktopServices::openUrl(QUrl(url));
+    m_editor.Fields() = fields();
+    QGuiApplication::clipboard()->setText(m_editor.SummaryText());
+}
+
+void TFormInstallation::ShowPlacemark()
+{
+    m_editor.Fields() = fields();
+    const QString file = m_editor.CreatePlacemarkFile(m_folders.resource(QStringLiteral("Template.kml")),
+                                                      m_folders.tmpFolder());
+    if (!file.isEmpty())
+        openUrl(QUrl::fromLocalFile(file));
+}
+
+void TFormInstallation::openUrl(const QUrl& url)
+{
+    const bool opened = m_urlOpener ? m_urlOpener(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        m_messages.showMessage(QStringLiteral("Impossible d'ouvrir %1")
+                                   .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile())
+                                                          : url.toDisplayString()));
 }

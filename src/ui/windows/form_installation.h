@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class QUrl;
 class TdtmIndyPVGis;
 class UserMessages;
 
@@ -49,6 +50,13 @@ public:
 
     // Where the proxy of the PVGIS requests comes from (none: a direct connection).
     void setProxySource(std::function<TProxyData()> source) { m_proxySource = std::move(source); }
+    // What opens web pages and the placemark file: QDesktopServices::openUrl unless replaced.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+
+    // "Fiche": the summary of the installation on the clipboard.
+    void CopySummary();
+    // "G. Earth": writes the placemark of the installation into the "Tmp" folder and opens it.
+    void ShowPlacemark();
 
     TInstallationEditor& editor() { return m_editor; }
     // The fields as the window shows them.
@@ -61,6 +69,8 @@ public:
     QLineEdit* edLatitude() const { return m_edLatitude; }
     QComboBox* cbNordSud() const { return m_cbNordSud; }
     QPushButton* bSolarlog() const { return m_bSolarlog; }
+    QPushButton* bFiche() const { return m_bFiche; }
+    QPushButton* bGEarth() const { return m_bGEarth; }
     QSpinBox* seNbString() const { return m_seNbString; }
     QSpinBox* seNbModule() const { return m_seNbModule; }
     QLineEdit* edPuissance() const { return m_edPuissance; }
@@ -94,13 +104,15 @@ private:
     void showModuleData();
     // "Calcul": the theoretical computation window on this record's module field.
     void showModuleCalculation();
-    void openUrl(const QString& url);
+    // Opens `url` with the opener, with a message when it cannot be opened.
+    void openUrl(const QUrl& url);
 
     UserMessages& m_messages;
     AppFolders m_folders;
     TInstallationEditor m_editor;
     QString m_dataFile;
     std::function<TProxyData()> m_proxySource;
+    std::function<bool(const QUrl&)> m_urlOpener;
     std::unique_ptr<TdtmIndyPVGis> m_client; // while an estimate runs
     bool m_fillingGrid = false;
     bool m_fieldsOnly = false;        // EditFields is running
@@ -114,6 +126,8 @@ private:
     QSpinBox* m_seOrientation;
     QSpinBox* m_seInclinaison;
     QLineEdit* m_edBDPV;
+    QPushButton* m_bFiche;
+    QPushButton* m_bGEarth;
     QPushButton* m_bSolarlog;
     QLineEdit* m_edModuleFile;
     QLabel* m_lModuleFile;

@@ -211,6 +211,8 @@ private Q_SLOTS:
             child<QSpinBox>(tab, "seTitreMarge")->setValue(12);
             child<QComboBox>(tab, "cbCurseur")->setCurrentIndex(3);
         }) << Check([](TFramePlot& frame) {
+            // The page's title: the one typed stays with the chart it was typed on.
+            frame.setPlotTitle({QStringLiteral("Production")});
             const auto* title = dynamic_cast<TChartTitle*>(frame.TitleElement());
             QVERIFY(title != nullptr);
             QCOMPARE(title->framePen().color(), QColor(Qt::red));
@@ -464,7 +466,6 @@ private Q_SLOTS:
         }) << nothing;
         QTest::newRow("left title level, 8 points") << Change([](TChartEditor& editor) {
             QWidget* tab = editor.axesTab();
-            child<QLineEdit>(tab, "edTitre")->setText(QStringLiteral("Puissance AC [W]"));
             child<QSpinBox>(tab, "seTitreAngle")->setValue(360);
             child<QSpinBox>(tab, "seTitreTaille")->setValue(8);
         }) << Check([](TFramePlot& frame) {
@@ -480,11 +481,10 @@ private Q_SLOTS:
         }) << caLeft << Shown([](QWidget* tab) {
             QCOMPARE(child<QSpinBox>(tab, "seTitreAngle")->value(), 0);
             QCOMPARE(child<QSpinBox>(tab, "seTitreTaille")->value(), 8);
-        }) << nothing;
+        }) << Check([](TFramePlot& frame) { frame.setYAxisName(QStringLiteral("Puissance AC [W]")); });
         QTest::newRow("bottom title along the axis again") << Change([](TChartEditor& editor) {
             QWidget* tab = editor.axesTab();
             child<QRadioButton>(tab, "rbBas")->click();
-            child<QLineEdit>(tab, "edTitre")->setText(QStringLiteral("Jour"));
             child<QSpinBox>(tab, "seTitreAngle")->setValue(45);
             QVERIFY(editor.apply());
             child<QSpinBox>(tab, "seTitreAngle")->setValue(0);
@@ -496,7 +496,7 @@ private Q_SLOTS:
             QCOMPARE(axis.padding(), plain.TheGraph()->xAxis->padding());
         }) << caBottom << Shown([](QWidget* tab) {
             QCOMPARE(child<QSpinBox>(tab, "seTitreAngle")->value(), 0);
-        }) << nothing;
+        }) << Check([](TFramePlot& frame) { frame.setXAxisName(QStringLiteral("Jour")); });
         QTest::newRow("labels kept on the axis, turned, 7 points") << Change([](TChartEditor& editor) {
             QWidget* tab = editor.axesTab();
             child<QCheckBox>(tab, "cbLibelleSurAxe")->setChecked(true);

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -70,19 +71,98 @@ private Q_SLOTS:
             QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("Ma production"));
             QVERIFY(!chart.chart().legend->visible());
         }
+        // The next chart of the kind has the title's look, and the page's own title: the typed
+        // one belongs to the chart it was typed on.
         Chart again;
-        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Ma production"));
-        // The page's own title does not replace the user's.
+        QCOMPARE(again.frame.PlotTitle(), QString());
         again.frame.setPlotTitle({QStringLiteral("Titre de la page")});
-        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Ma production"));
+        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Titre de la page"));
         QCOMPARE(again.frame.TitleElement()->textColor(), QColor(0, 0, 200));
         QVERIFY((again.frame.TitleElement()->textFlags() & Qt::AlignLeft) != 0);
         QVERIFY(!again.chart().legend->visible());
+    }
 
-        // An emptied title gives the page its title back.
-        edit(again.frame, "bGeneral",
+    // A typed title shows while the page shows the title it was typed over (a page that changes
+    // its titles, with "Normalise" or another calculation, shows its own), and an emptied one
+    // gives the page its title back.
+    void aTypedTitleStaysWithTheChartItWasTypedOn()
+    {
+        Chart chart;
+        chart.frame.setPlotTitle({QStringLiteral("E tot"), QStringLiteral("Maison")});
+        chart.frame.setYAxisName(QStringLiteral("Energie kWh"));
+        edit(chart.frame, "bGeneral", [](TChartEditor& editor) {
+            child<QPlainTextEdit>(editor.generalTab(), "edTitre")->setPlainText(QStringLiteral("Mon toit"));
+        });
+        edit(chart.frame, "bAxes", [](TChartEditor& editor) {
+            QCOMPARE(child<QLineEdit>(editor.axesTab(), "edTitre")->text(), QStringLiteral("Energie kWh"));
+            child<QLineEdit>(editor.axesTab(), "edTitre")->setText(QStringLiteral("Production"));
+        });
+        QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("Mon toit"));
+        QCOMPARE(chart.frame.YAxisName(), QStringLiteral("Production"));
+
+        chart.frame.setPlotTitle({QStringLiteral("E tot"), QStringLiteral("Normalisé")});
+        chart.frame.setYAxisName(QStringLiteral("Energie kWh/kWc"));
+        QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("E tot\nNormalisé"));
+        QCOMPARE(chart.frame.YAxisName(), QStringLiteral("Energie kWh/kWc"));
+        chart.frame.setPlotTitle({QStringLiteral("E tot"), QStringLiteral("Maison")});
+        chart.frame.setYAxisName(QStringLiteral("Energie kWh"));
+        QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("Mon toit"));
+        QCOMPARE(chart.frame.YAxisName(), QStringLiteral("Production"));
+
+        edit(chart.frame, "bAxes",
+             [](TChartEditor& editor) { child<QLineEdit>(editor.axesTab(), "edTitre")->clear(); });
+        edit(chart.frame, "bGeneral",
              [](TChartEditor& editor) { child<QPlainTextEdit>(editor.generalTab(), "edTitre")->clear(); });
-        QCOMPARE(again.frame.PlotTitle(), QStringLiteral("Titre de la page"));
+        QCOMPARE(chart.frame.YAxisName(), QStringLiteral("Energie kWh"));
+        QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("E tot\nMaison"));
+    }
+
+    // "Rétablir l'apparence par défaut" gives the chart the page's look and titles again, shows
+    // them in the editor, and forgets the looks kept for the next chart of the kind.
+    void theDefaultLookComesBackAndIsNoLongerKept()
+    {
+        Chart chart;
+        chart.frame.setPlotTitle({QStringLiteral("Production")});
+        chart.frame.setYAxisName(QStringLiteral("Watt"));
+        const QColor pageColour = chart.frame.GetSeries(0)->pen().color();
+        const bool pageLegend = chart.chart().legend->visible();
+        TChartEditor editor(chart.frame, TChartEditor::pgAxes, 0);
+        child<QPlainTextEdit>(editor.generalTab(), "edTitre")->setPlainText(QStringLiteral("Mon titre"));
+        child<QCheckBox>(editor.generalTab(), "cbLegendeVisible")->setChecked(!pageLegend);
+        child<QLineEdit>(editor.axesTab(), "edTitre")->setText(QStringLiteral("Puissance"));
+        child<QCheckBox>(editor.axesTab(), "cbAutomatique")->setChecked(false);
+        child<QLineEdit>(editor.axesTab(), "edMin")->setText(QStringLiteral("100"));
+        child<QLineEdit>(editor.axesTab(), "edMax")->setText(QStringLiteral("200"));
+        child<TFrameBordure>(editor.axesTab(), "fraDessinGrille")->setPen({true, Qt::red, 1, Qt::SolidLine});
+        child<TColorButton>(editor.seriesTab(), "bCouleurSerie")->setColor(QColor(0, 160, 0));
+        QVERIFY(editor.apply());
+        QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("Mon titre"));
+        QCOMPARE(chart.chart().yAxis->range(), QCPRange(100, 200));
+        QCOMPARE(chart.frame.GetSeries(0)->pen().color(), QColor(0, 160, 0));
+        QCOMPARE(chart.chart().legend->visible(), !pageLegend);
+
+        child<QPushButton>(&editor, "bApparenceParDefaut")->click();
+        QCOMPARE(chart.frame.PlotTitle(), QStringLiteral("Production"));
+        QCOMPARE(chart.frame.YAxisName(), QStringLiteral("Watt"));
+        QCOMPARE(chart.chart().legend->visible(), pageLegend);
+        QCOMPARE(chart.chart().yAxis->range(), QCPRange(0, 50));
+        QVERIFY(!chart.chart().yAxis->grid()->visible());
+        QCOMPARE(chart.frame.GetSeries(0)->pen().color(), pageColour);
+        QCOMPARE(child<QLineEdit>(editor.axesTab(), "edTitre")->text(), QStringLiteral("Watt"));
+        QVERIFY(child<QCheckBox>(editor.axesTab(), "cbAutomatique")->isChecked());
+        QCOMPARE(child<QPlainTextEdit>(editor.generalTab(), "edTitre")->toPlainText(),
+                 QStringLiteral("Production"));
+        QCOMPARE(child<QCheckBox>(editor.generalTab(), "cbLegendeVisible")->isChecked(), pageLegend);
+        // OK now applies the look shown, which is the page's: nothing is kept.
+        editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(chart.frame.ChartSettings().isEmpty());
+        QSettings settings(m_home.filePath(QStringLiteral("Helionyx.ini")), QSettings::IniFormat);
+        QVERIFY(settings.childGroups().isEmpty());
+
+        Chart again;
+        QCOMPARE(again.chart().legend->visible(), pageLegend);
+        QCOMPARE(again.chart().yAxis->range(), QCPRange(0, 50));
+        QCOMPARE(again.frame.GetSeries(0)->pen().color(), pageColour);
     }
 
     void cancelAppliesNothing()
@@ -123,7 +203,7 @@ private Q_SLOTS:
         Chart again;
         again.frame.setYAxisName(QStringLiteral("Watt"));
         QCOMPARE(again.chart().yAxis->range(), QCPRange(100, 200.5));
-        QCOMPARE(again.frame.YAxisName(), QStringLiteral("Puissance (W)"));
+        QCOMPARE(again.frame.YAxisName(), QStringLiteral("Watt"));
         QVERIFY(again.chart().yAxis->grid()->visible());
         QCOMPARE(again.chart().yAxis->grid()->pen().color(), QColor(Qt::red));
 

@@ -16,6 +16,7 @@
 #include "ui/windows/form_installation.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 class FormInstallationTest : public QObject {
     Q_OBJECT
@@ -169,6 +172,69 @@ private Q_SLOTS:
     }
 
     // Longitudes of three degree digits are shown whole, saved as they were, and typed.
+    // "Fiche" puts the summary of the installation as shown on the clipboard; "G. Earth" writes
+    // the placemark from the template beside the program into "Tmp" and opens it, and says why
+    // when the template is missing.
+    void ficheAndGEarthDescribeTheInstallation()
+    {
+        InstallationFiles files;
+        const QString demo = writeDemo(files);
+        QVERIFY(!demo.isEmpty());
+        MessageRecorder messages;
+        TFormInstallation window(messages, files.folders());
+        QVERIFY(window.LoadInstallation(demo));
+        QList<QUrl> opened;
+        window.setUrlOpener([&opened](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
+        QVERIFY(window.bFiche()->isEnabled());
+        QVERIFY(window.bGEarth()->isEnabled());
+
+        window.seNbString()->setValue(3);
+        window.bFiche()->click();
+        const QStringList summary = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(summary.value(0), QStringLiteral("Installation : Demo"));
+        QCOMPARE(summary.value(1), QStringLiteral("Situation : Longitude = 004°50'24\"E; Latitude = "
+                                                  "45°45'36\"N; Altitude = %1m")
+                                       .arg(window.editor().Data().Altitude()));
+        QVERIFY(summary.value(3).startsWith(QStringLiteral("Champ PV de 3 string de 12 modules. ")));
+        QVERIFY(summary.contains(QStringLiteral("Commentaires :")));
+        QVERIFY(messages.messages.isEmpty());
+
+        window.bGEarth()->click();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages[0].contains(QStringLiteral("Template.kml")));
+
+        QVERIFY(QFile::copy(QStringLiteral(HELIONYX_SUPPORT_DATA "/../../Template.kml"),
+                            files.path(QStringLiteral("Template.kml"))));
+        window.cbNordSud()->setCurrentIndex(1);
+        window.bGEarth()->click();
+        QCOMPARE(messages.messages.size(), 1);
+        const QString placemark = files.path(QStringLiteral("Tmp/Demo.kml"));
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(placemark)});
+        QFile file(placemark);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QStringList names;
+        QString coordinates;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QStringLiteral("name"))
+                names.append(xml.readElementText());
+            else if (xml.name() == QStringLiteral("coordinates"))
+                coordinates = xml.readElementText().trimmed();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(names.contains(QStringLiteral("Demo")));
+        const QStringList position = coordinates.split(u',');
+        QCOMPARE(position.size(), 3);
+        QCOMPARE(position[0].toDouble(), 4.84);
+        QCOMPARE(position[1].toDouble(), -45.76);
+    }
+
     void longitudesUpTo180DegreesAreShownAndSaved()
     {
         InstallationFiles files;
