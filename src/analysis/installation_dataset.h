@@ -61,6 +61,16 @@ public:
     // written. When the user stops the update of the cache, the message
     // maxUpdateStoppedMessage is shown and the installation opens with the days computed.
     bool LoadData(const QString& aFile);
+    // Writes the measurements changed in the raw data page into the data file, holding its lock
+    // (DataFileLock). When another program saved the file since it was read, nothing of its is
+    // overwritten: the changes are made again on its new content, after the question
+    // changedFileQuestion when some touch rows it changed too, and the dataset keeps no change
+    // to write (the caller loads the file again to show it). False after a message when the
+    // file could not be written.
+    bool SaveData();
+    // The question asked when changes to save touch rows that another program changed: yes
+    // keeps both versions of those rows, no keeps the other program's.
+    static QString changedFileQuestion();
 
     // Restricts cdsOnduleurMax, and with aNeedAll cdsOnduleur too, to the period of
     // aDateFilter holding aDay [days since 1899-12-30] (dfAll: no restriction). The result
@@ -174,6 +184,9 @@ public:
 
 private:
     void resetTables();
+    // Writes the table with its unsaved changes beside the data file, which it leaves alone;
+    // returns the sentence that tells where (or why not).
+    QString keepChangesAside();
     void PrepareFields();
     void readDateRange();
     void createDerivedTables();
@@ -201,6 +214,7 @@ private:
     TDateTime FDateMin = 0.0;
     TDateTime FDateMax = 0.0;
     NameValueLines* FConfigFile = nullptr; // lines of the configuration record, not owned
+    NameValueLines m_confAsRead;           // the configuration file's lines as last read or written
     bool FDataFichierConf = false;
     bool FDataUpToDate = false;
     std::shared_ptr<TModule> FModule;
