@@ -83,4 +83,26 @@ TEST_F(ConcurrentDatasets, CorrectionOfARowTheOtherChangedKeepsBothVersionsWhenA
     EXPECT_EQ(powersOnDisk(file), (std::vector<double>{800, 900, 22.0, 2.0, 1100, 1200, 1300}));
 }
 
+TEST_F(ConcurrentDatasets, DisplayChoicesKeepWhatAnotherProgramWroteInTheConfiguration)
+{
+    const QString file = writeData(QStringLiteral("Toit.cds"), {QStringLiteral("AC Puissance")}, morning());
+    writeConf(file, writeModule());
+    ASSERT_TRUE(dataset().LoadData(file));
+    // An import or the installation window of another program changes the configuration.
+    const QString conf = SiblingFile(file, QStringLiteral(".conf"));
+    QStringList lines = readLines(conf);
+    lines.replaceInStrings(QStringLiteral("NbModules=12"), QStringLiteral("NbModules=14"));
+    ASSERT_TRUE(writeTextLines(conf, lines));
+
+    EXPECT_TRUE(dataset().SaveConfigValues({{QStringLiteral("AC Puissance"), QStringLiteral("TRUE,FALSE")}}));
+    const QStringList written = readLines(conf);
+    EXPECT_TRUE(written.contains(QStringLiteral("NbModules=14")));
+    EXPECT_TRUE(written.contains(QStringLiteral("AC Puissance=TRUE,FALSE")));
+
+    // Written by this program alone, the file takes its own lines again.
+    EXPECT_TRUE(dataset().SaveConfigValues({{QStringLiteral("AC Puissance"), QStringLiteral("FALSE,TRUE")}}));
+    EXPECT_TRUE(readLines(conf).contains(QStringLiteral("NbModules=14")));
+    EXPECT_TRUE(readLines(conf).contains(QStringLiteral("AC Puissance=FALSE,TRUE")));
+}
+
 } // namespace
