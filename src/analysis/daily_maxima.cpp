@@ -5,6 +5,7 @@
 
 #include "analysis/installation_dataset.h"
 
+#include "core/data_file_lock.h"
 #include "core/field_catalogue.h"
 #include "core/name_value_lines.h"
 #include "core/table_error.h"
@@ -208,7 +209,18 @@ void TdtmData::writeCacheDay(TDateTime aDay, bool aRewriteLast)
 
 void TdtmData::saveCache(const QString& aCacheName)
 {
-    cdsOnduleurMax.SaveToFile(aCacheName);
+    // While another program writes the installation, or when it brought the cache up to date
+    // meanwhile, its file stays: this cache serves until the installation is opened again.
+    try {
+        const DataFileLock lock(FCurrentFile, &m_progress);
+        cdsOnduleurMax.SaveToFile(aCacheName);
+    }
+    catch (const TableFileChangedError&) {
+        cdsOnduleurMax.discardChanges();
+    }
+    catch (const DataFileBusyError&) {
+        cdsOnduleurMax.discardChanges();
+    }
     cdsOnduleurMax.setReadOnly(true);
 }
 

@@ -2,12 +2,16 @@
 
 #include "analysis/analytic_data.h"
 #include "analysis/table_builder.h"
+#include "core/data_file_lock.h"
 #include "core/field_catalogue.h"
 #include "core/routines.h"
+#include "core/table_error.h"
+#include "core/table_reapply.h"
 #include "core/text_file.h"
 #include "core/user_feedback.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -140,6 +144,63 @@ bool TdtmData::LoadData(const QString& aFile, const std::optional<QStringList>& 
     }
 }
 
+QString TdtmData::changedFileQuestion()
+{
+    return QStringLiteral(
+        "Le fichier de données a été modifié par un autre programme depuis son ouverture…\r"
+        "Certaines de vos corrections portent sur des lignes qu'il a aussi modifiées.\r"
+        "Garder les deux versions de ces lignes (Oui) ou seulement celle de l'autre programme (Non) ?");
+}
+
+bool TdtmData::SaveData()
+{
+    if (FCurrentFile.isEmpty() || !cdsOnduleur.active())
+        return true;
+    cdsOnduleur.checkBrowseMode();
+    if (!cdsOnduleur.contentChanged())
+        return true;
+    const PendingChanges changes = pendingChanges(cdsOnduleur);
+    try {
+        const DataFileLock lock(FCurrentFile, &m_progress);
+        try {
+            cdsOnduleur.SaveToFile();
+            return true;
+        }
+        catch (const TableFileChangedError&) {
+            // made again below on what the other program wrote
+        }
+        TMyClientDataSet merged(&m_messages);
+        merged.Backup = false;
+        merged.LoadFromFile(true, FCurrentFile);
+        const bool keepBoth =
+            countConflicts(merged, changes) == 0 || m_messages.askYesNo(changedFileQuestion());
+        reapplyChanges(merged, changes, keepBoth);
+        merged.SaveToFile(FCurrentFile);
+        cdsOnduleur.discardChanges();
+        return true;
+    }
+    catch (const TableError& error) {
+        m_messages.showMessage(error.message() + keepChangesAside());
+        return false;
+    }
+}
+
+QString TdtmData::keepChangesAside()
+{
+    const QFileInfo data(FCurrentFile);
+    const QString aside =
+        data.dir().filePath(data.completeBaseName() + QStringLiteral(" (corrections non enregistrées).cds"));
+    try {
+        cdsOnduleur.saveToFile(aside);
+    }
+    catch (const TableError& error) {
+        return u'\r' + error.message();
+    }
+    cdsOnduleur.discardChanges();
+    return QStringLiteral("\rVos corrections ont été gardées dans le fichier « %1 ».")
+        .arg(QDir::toNativeSeparators(aside));
+}
+
 void TdtmData::resetTables()
 {
     if (!cdsOnduleur.active())
@@ -240,6 +301,7 @@ void TdtmData::readConfiguration(const QString& aFile)
         return;
     TInstallationData& data = FFormInstallation->Data();
     FConfigFile = &data.RawDataFile();
+    m_confAsRead = NameValueLines::load(confName).value_or(NameValueLines());
     FDataUpToDate = data.UpToDate();
     FPuissanceInst = data.Puissance();
     FIrradiance_HR = FConfigFile->integer(QStringLiteral("IRRADIANCE_HR"));
@@ -333,14 +395,25 @@ bool TdtmData::SaveConfigValues(const std::vector<std::pair<QString, QString>>& 
 {
     if (FCurrentFile.isEmpty() || !FConfigFile || FConfigFile->lines().isEmpty())
         return true;
-    NameValueLines lines = *FConfigFile;
-    for (const auto& [name, value] : aValues)
-        lines.setValue(name, value);
+    const QString confName = SiblingFile(FCurrentFile, QStringLiteral(".conf"));
     QString error;
-    if (!lines.save(SiblingFile(FCurrentFile, QStringLiteral(".conf")), &error)) {
-        m_messages.showMessage(error);
-        return false;
+    try {
+        const DataFileLock lock(FCurrentFile, &m_progress);
+        // What another program wrote into the file since it was read stays: only these values
+        // are changed in it.
+        const std::optional<NameValueLines> onDisk = NameValueLines::load(confName);
+        NameValueLines lines = onDisk && onDisk->lines() != m_confAsRead.lines() ? *onDisk : *FConfigFile;
+        for (const auto& [name, value] : aValues)
+            lines.setValue(name, value);
+        if (lines.save(confName, &error)) {
+            *FConfigFile = lines;
+            m_confAsRead = std::move(lines);
+            return true;
+        }
     }
-    *FConfigFile = std::move(lines);
-    return true;
+    catch (const TableError& busy) {
+        error = busy.message();
+    }
+    m_messages.showMessage(error);
+    return false;
 }

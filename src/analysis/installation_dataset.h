@@ -65,6 +65,16 @@ public:
     // reads no other: it is then partial (never changed nor saved), and the cache is brought up
     // to date from the records of its days read again whole from the file.
     bool LoadData(const QString& aFile, const std::optional<QStringList>& aColumns = std::nullopt);
+    // Writes the measurements changed in the raw data page into the data file, holding its lock
+    // (DataFileLock). When another program saved the file since it was read, nothing of its is
+    // overwritten: the changes are made again on its new content, after the question
+    // changedFileQuestion when some touch rows it changed too, and the dataset keeps no change
+    // to write (the caller loads the file again to show it). False after a message when the
+    // file could not be written.
+    bool SaveData();
+    // The question asked when changes to save touch rows that another program changed: yes
+    // keeps both versions of those rows, no keeps the other program's.
+    static QString changedFileQuestion();
 
     // Restricts cdsOnduleurMax, and with aNeedAll cdsOnduleur too, to the period of
     // aDateFilter holding aDay [days since 1899-12-30] (dfAll: no restriction). The result
@@ -178,6 +188,9 @@ public:
 
 private:
     void resetTables();
+    // Writes the table with its unsaved changes beside the data file, which it leaves alone;
+    // returns the sentence that tells where (or why not).
+    QString keepChangesAside();
     void PrepareFields();
     void readDateRange();
     void createDerivedTables();
@@ -206,6 +219,7 @@ private:
     TDateTime FDateMin = 0.0;
     TDateTime FDateMax = 0.0;
     NameValueLines* FConfigFile = nullptr; // lines of the configuration record, not owned
+    NameValueLines m_confAsRead;           // the configuration file's lines as last read or written
     bool FDataFichierConf = false;
     bool FDataUpToDate = false;
     std::shared_ptr<TModule> FModule;

@@ -32,23 +32,12 @@ int exportArchive(const QString& dataFile, const QString& archive, bool json, QT
     return 0;
 }
 
-// The data file that unpacking `archive` into `folder` would replace; empty when there is none.
-// nullopt, with the reason in `error`, when the archive cannot be read.
-std::optional<QString> replacedDataFile(const QString& archive, const QString& folder, ArchiveError& error)
-{
-    const auto entries = ReadArchiveEntries(archive, &error);
-    if (!entries)
-        return std::nullopt;
-    const QString dataFile = QDir(folder).filePath(entries->first().name);
-    return QFileInfo::exists(dataFile) ? dataFile : QString();
-}
-
 int importArchive(const QString& archive, const QString& folder, bool replace, bool json, QTextStream& out,
                   QTextStream& err)
 {
     ArchiveError error;
     if (!replace) {
-        const auto replaced = replacedDataFile(archive, folder, error);
+        const auto replaced = ArchiveReplacedDataFile(archive, folder, &error);
         if (!replaced)
             return fail(error, err);
         if (!replaced->isEmpty()) {

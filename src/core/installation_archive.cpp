@@ -311,6 +311,16 @@ std::optional<QList<ArchiveEntry>> ReadArchiveEntries(const QString& archivePath
     return entries;
 }
 
+std::optional<QString> ArchiveReplacedDataFile(const QString& archivePath, const QString& targetFolder,
+                                               ArchiveError* error)
+{
+    const auto entries = ReadArchiveEntries(archivePath, error);
+    if (!entries)
+        return std::nullopt;
+    const QString dataFile = QDir(targetFolder).filePath(entries->first().name);
+    return QFileInfo::exists(dataFile) ? dataFile : QString();
+}
+
 std::optional<QString> UnpackInstallationArchive(const QString& archivePath, const QString& targetFolder,
                                                  const QString& moduleFolder, ArchiveError* error)
 {

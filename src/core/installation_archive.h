@@ -61,6 +61,11 @@ bool WriteInstallationArchive(const QString& archivePath, const QStringList& fil
 std::optional<QList<ArchiveEntry>> ReadArchiveEntries(const QString& archivePath,
                                                       ArchiveError* error = nullptr);
 
+// The data file that unpacking `archivePath` into `targetFolder` would replace; empty when
+// there is none. nullopt, with the reason in `error`, when the archive cannot be read.
+std::optional<QString> ArchiveReplacedDataFile(const QString& archivePath, const QString& targetFolder,
+                                               ArchiveError* error = nullptr);
+
 // Unpacks `archivePath` into `targetFolder` (created when missing) and returns the data file
 // to open: `targetFolder` and the first stored name. An entry with the extension ".mpv" is
 // left out when a file of that name lies in `moduleFolder`. Every entry is first inflated and

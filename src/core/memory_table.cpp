@@ -177,12 +177,17 @@ void MemoryTable::writeOnClose()
 void MemoryTable::loadFromFile(const QString& path, const TablePart& part)
 {
     close();
-    loadContent(readTableFile(path, part));
+    TableContent content = readTableFile(path, part);
+    const TableFileStamp stamp = content.stamp;
+    loadContent(std::move(content));
+    m_stampedFile = path;
+    m_fileStamp = stamp;
 }
 
 void MemoryTable::loadContent(TableContent content)
 {
     close();
+    m_stampedFile.clear();
     m_fieldDefs = content.fields;
     m_structure = std::move(content.fields);
     m_partOf = std::move(content.partOf);
@@ -206,13 +211,28 @@ void MemoryTable::saveToFile(const QString& path, const std::function<void()>& b
     if (m_state == TableState::Edit || m_state == TableState::Insert)
         post();
     feedStreamedSave();
+    const std::optional<TableFileStamp> replaced =
+        path == m_stampedFile ? std::optional(m_fileStamp) : std::nullopt;
+    TableFileStamp written;
     if (m_stream && m_stream->path() == path) {
         const std::unique_ptr<StreamedTableSave> stream = std::move(m_stream);
-        stream->finish(m_columns, std::span(m_order).subspan(m_streamedOrder), beforeReplace, m_saveProgress);
+        written = stream->finish(m_columns, std::span(m_order).subspan(m_streamedOrder), beforeReplace,
+                                 m_saveProgress, replaced);
     }
     else {
-        writeTableFile(path, m_structure, m_columns, m_order, beforeReplace, m_saveProgress);
+        written =
+            writeTableFile(path, m_structure, m_columns, m_order, beforeReplace, m_saveProgress, replaced);
     }
+    m_stampedFile = path;
+    m_fileStamp = written;
+    m_changed = false;
+}
+
+void MemoryTable::discardChanges()
+{
+    cancel();
+    m_changeLog.clear();
+    m_changeLogSeen = 0;
     m_changed = false;
 }
 
@@ -655,6 +675,7 @@ void MemoryTable::placeInsertedRow(std::uint32_t row)
 void MemoryTable::postEdit()
 {
     const std::uint32_t row = m_editRow;
+    m_changeLog.push_back({ChangeLogEntry::Kind::Modified, row, rowValues(row)});
     writePending(row);
     TableIndex* current = currentIndex();
     const bool reorder = current && current->usesAnyOf(m_pendingChanged);
@@ -668,7 +689,6 @@ void MemoryTable::postEdit()
     else if (!m_filter) {
         position = m_position;
     }
-    m_changeLog.push_back({ChangeLogEntry::Kind::Modified, row});
     m_state = TableState::Browse;
     placeCursorOn(row, position);
 }
@@ -721,9 +741,9 @@ void MemoryTable::deleteRecord()
         m_fieldNamesIndex->removeRow(*row);
     if (m_filter)
         m_filteredRows.erase(m_filteredRows.begin() + static_cast<std::ptrdiff_t>(m_position));
+    m_changeLog.push_back({ChangeLogEntry::Kind::Deleted, *row, rowValues(*row)});
     for (TableColumn& column : m_columns)
         column.setNull(*row);
-    m_changeLog.push_back({ChangeLogEntry::Kind::Deleted, *row});
     m_changed = true;
     clampPosition();
     notify(TableChange::Data);
@@ -751,6 +771,15 @@ bool MemoryTable::positionOn(std::uint32_t row)
 }
 
 // --- Values of the current row
+
+std::vector<QVariant> MemoryTable::rowValues(std::uint32_t row) const
+{
+    std::vector<QVariant> values;
+    values.reserve(m_columns.size());
+    for (const TableColumn& column : m_columns)
+        values.push_back(column.value(row));
+    return values;
+}
 
 QVariant MemoryTable::fieldValue(int field) const
 {

@@ -45,6 +45,8 @@ struct TableBookmark {
 struct ChangeLogEntry {
     enum class Kind { Inserted, Modified, Deleted } kind;
     std::uint32_t row; // physical row number
+    // The row's values before an edit or a deletion, one per column; empty for an insertion.
+    std::vector<QVariant> before = {};
 };
 
 class MemoryTable {
@@ -93,14 +95,24 @@ public:
     void setFileName(const QString& fileName) { m_fileName = fileName; }
     // Closes the table, replaces structure and rows by those of the part `part` of the table
     // file (the whole file by default) and opens it. Indexes are dropped; filter text and switch
-    // are kept. Raises TableError when the file cannot be read; the table then stays closed.
+    // are kept. Raises TableError when the file cannot be read; the table then stays closed. The
+    // file's stamp is kept: a later save to `path` replaces the file only while no other program
+    // saved it (TableFileChangedError).
     void loadFromFile(const QString& path, const TablePart& part = {});
     // Closes the table, replaces structure and rows by `content` (rows in their order) and
     // opens it, as loadFromFile does with the content of a file.
     void loadContent(TableContent content);
     // Writes the rows in insertion order to a table file (see writeTableFile). Raises
-    // TableError for a partial table, whose file would lose what it did not read.
+    // TableError for a partial table, whose file would lose what it did not read. A file that
+    // this table was read from or last written to must not have been saved by another program
+    // since (TableFileChangedError, the file left as it is).
     void saveToFile(const QString& path, const std::function<void()>& beforeReplace = {});
+    // The file this table was last read from or written to, and that file's stamp then; the
+    // name is empty for a table that came from neither.
+    const QString& stampedFile() const { return m_stampedFile; }
+    const TableFileStamp& fileStamp() const { return m_fileStamp; }
+    // Forgets the change log and takes the content as saved: the table will not write it.
+    void discardChanges();
     // Told how far each later save has come (a long save keeps a window alive); empty: not told.
     void setSaveProgress(TableWriteProgress progress) { m_saveProgress = std::move(progress); }
     // Removes every row.
@@ -212,6 +224,8 @@ public:
 
     // --- Values of the current row (through TableField)
     QVariant fieldValue(int field) const;
+    // The values of the physical row `row`, one per column (null: a null variant).
+    std::vector<QVariant> rowValues(std::uint32_t row) const;
     double fieldDouble(int field) const;
     void setFieldValue(int field, const QVariant& value);
 
@@ -324,6 +338,8 @@ private:
     std::size_t m_changeLogSeen = 0;
     std::uint64_t m_streamGeneration = 0;
     TableWriteProgress m_saveProgress;
+    QString m_stampedFile;
+    TableFileStamp m_fileStamp;
     bool m_readOnly = false;
     int m_disableCount = 0;
     bool m_missedNotification = false;

@@ -123,8 +123,11 @@ void StreamedTableSave::Run()
     }
 }
 
-void StreamedTableSave::finish(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                               const std::function<void()>& beforeReplace, const TableWriteProgress& progress)
+TableFileStamp StreamedTableSave::finish(const std::vector<TableColumn>& columns,
+                                         std::span<const std::uint32_t> rows,
+                                         const std::function<void()>& beforeReplace,
+                                         const TableWriteProgress& progress,
+                                         const std::optional<TableFileStamp>& replaced)
 {
     StopWorker(false);
     if (m_failure)
@@ -135,5 +138,5 @@ void StreamedTableSave::finish(const std::vector<TableColumn>& columns, std::spa
         if (progress)
             progress(handed + written, handed + total);
     });
-    m_writer.commit(beforeReplace);
+    return m_writer.commit(beforeReplace, replaced);
 }

@@ -34,10 +34,12 @@ public:
     // PartRows rows, so that it wakes once per part; waits while the worker is far behind.
     void add(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows);
     // Waits for the worker, writes the rows `rows` of `columns` after those handed over and
-    // puts the file in place (`beforeReplace` and `progress` as for writeTableFile, the
-    // progress counting the rows handed over as written). Raises the worker's TableError.
-    void finish(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                const std::function<void()>& beforeReplace, const TableWriteProgress& progress);
+    // puts the file in place (`beforeReplace`, `progress` and `replaced` as for writeTableFile,
+    // the progress counting the rows handed over as written). Raises the worker's TableError.
+    // Returns the stamp of the file written.
+    TableFileStamp finish(const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                          const std::function<void()>& beforeReplace, const TableWriteProgress& progress,
+                          const std::optional<TableFileStamp>& replaced);
 
 private:
     struct Batch {

@@ -1,11 +1,13 @@
 #include "core/table_file.h"
 
+#include "core/data_file_lock.h"
 #include "core/file_replace.h"
 #include "core/table_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
 #include <sqlite3.h>
@@ -134,6 +136,24 @@ QString readInfo(const Database& database, const QString& path, const char* key)
     if (sqlite3_step(statement.handle()) != SQLITE_ROW)
         failRead(path, QStringLiteral("information « %1 » absente").arg(QLatin1String(key)));
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.handle(), 0)));
+}
+
+// The value of `key` in "file_info"; empty when the file has none (older files lack some keys).
+std::optional<QString> readOptionalInfo(const Database& database, const char* key)
+{
+    Statement statement(database, QStringLiteral("SELECT value FROM file_info WHERE key = ?1"));
+    if (!statement.valid())
+        return std::nullopt;
+    sqlite3_bind_text(statement.handle(), 1, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(statement.handle()) != SQLITE_ROW)
+        return std::nullopt;
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.handle(), 0)));
+}
+
+TableFileStamp readStamp(const Database& database)
+{
+    return {readOptionalInfo(database, "generation").value_or(QString()).toLongLong(),
+            readOptionalInfo(database, "save_id").value_or(QString())};
 }
 
 std::vector<FieldDef> readFieldDefs(const Database& database, const QString& path)
@@ -540,6 +560,7 @@ TableContent readTableFile(const QString& path, const TablePart& part)
     content.rowCount = static_cast<std::size_t>(rowCount) - firstRow;
     if (content.fields.size() != fileFields.size() || firstRow > 0)
         content.partOf = std::move(fileFields);
+    content.stamp = readStamp(database);
     for (const FieldDef& field : content.fields) {
         content.columns.emplace_back(field.kind, field.size);
         content.columns.back().reserve(content.rowCount);
@@ -575,6 +596,24 @@ TableContent readTableFile(const QString& path, const TablePart& part)
             failRead(path, error);
     }
     return content;
+}
+
+std::optional<TableFileStamp> readTableFileStamp(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    Database database;
+    if (database.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK ||
+        readOptionalInfo(database, "format") != QLatin1String(FormatName))
+        return std::nullopt;
+    return readStamp(database);
+}
+
+QString tableFileChangedMessage(const QString& path)
+{
+    return QStringLiteral("Le fichier de données « %1 » a été modifié par un autre programme depuis sa "
+                          "lecture : il n'est pas remplacé.")
+        .arg(displayName(path));
 }
 
 bool isForeignTableFile(const QString& path)
@@ -703,9 +742,16 @@ void TableFileWriter::startWriteBack()
     m_writtenBack = status.st_size;
 }
 
-void TableFileWriter::commit(const std::function<void()>& beforeReplace)
+TableFileStamp TableFileWriter::commit(const std::function<void()>& beforeReplace,
+                                       const std::optional<TableFileStamp>& replaced)
 {
-    writeRowCount();
+    const DataFileLock lock(m_path);
+    const std::optional<TableFileStamp> current = readTableFileStamp(m_path);
+    if (replaced && current && *current != *replaced)
+        throw TableFileChangedError(tableFileChangedMessage(m_path));
+    const std::int64_t former = current ? current->generation : replaced ? replaced->generation : 0;
+    const TableFileStamp stamp{former + 1, QString::number(QRandomGenerator::system()->generate64(), 16)};
+    writeEndInfo(stamp);
     const QString temporaryPath = m_temporary->fileName();
     if (!syncToDisk(temporaryPath))
         throw TableError(
@@ -717,17 +763,23 @@ void TableFileWriter::commit(const std::function<void()>& beforeReplace)
                              .arg(displayName(m_path), QString::fromLocal8Bit(std::strerror(errno))));
     m_temporary->setAutoRemove(false); // it is the table file now
     syncToDisk(QFileInfo(m_path).absolutePath());
+    return stamp;
 }
 
-void TableFileWriter::writeRowCount()
+void TableFileWriter::writeEndInfo(const TableFileStamp& stamp)
 {
     const Database& database = m_open->database;
     {
         Statement info(database,
-                       QStringLiteral("INSERT INTO file_info (key, value) VALUES ('row_count', ?1)"));
+                       QStringLiteral("INSERT INTO file_info (key, value) VALUES ('row_count', ?1), "
+                                      "('generation', ?2), ('save_id', ?3)"));
         if (!info.valid())
             failWrite(database, m_path);
+        const QByteArray saveId = stamp.saveId.toUtf8();
         sqlite3_bind_int64(info.handle(), 1, static_cast<sqlite3_int64>(m_rowCount));
+        sqlite3_bind_int64(info.handle(), 2, stamp.generation);
+        sqlite3_bind_text(info.handle(), 3, saveId.constData(), static_cast<int>(saveId.size()),
+                          SQLITE_TRANSIENT);
         if (sqlite3_step(info.handle()) != SQLITE_DONE)
             failWrite(database, m_path);
     }
@@ -737,11 +789,12 @@ void TableFileWriter::writeRowCount()
         failWrite(database, m_path);
 }
 
-void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
-                    const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                    const std::function<void()>& beforeReplace, const TableWriteProgress& progress)
+TableFileStamp writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
+                              const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                              const std::function<void()>& beforeReplace, const TableWriteProgress& progress,
+                              const std::optional<TableFileStamp>& replaced)
 {
     TableFileWriter writer(path, fields, rows.size());
     writer.writeRows(columns, rows, progress);
-    writer.commit(beforeReplace);
+    return writer.commit(beforeReplace, replaced);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 // The table file: an SQLite 3 database holding one table. Its tables are
-//   "file_info"    (key, value): "format" = "helionyx-table", "version" = 1, "row_count";
+//   "file_info"    (key, value): "format" = "helionyx-table", "version" = 1, "row_count",
+//                  "generation" (saves of the file so far) and "save_id" (a random number of
+//                  the save that wrote it); files written before the last two count as
+//                  generation 0 without save number;
 //   "data_columns" (position, name, kind, size): each column's name, kind name
 //                  ("TFloatField"...) and text size, in column order;
 //   "data"         the rows in order (rowid 1, 2, ...), one SQLite column per table column
@@ -25,7 +28,16 @@ class QTemporaryFile;
 #include <span>
 #include <vector>
 
+// Which save wrote a table file: a file that another program saved since it was read has
+// another stamp.
+struct TableFileStamp {
+    std::int64_t generation = 0;
+    QString saveId;
+    bool operator==(const TableFileStamp&) const = default;
+};
+
 struct TableContent {
+    TableFileStamp stamp;
     std::vector<FieldDef> fields;
     std::vector<TableColumn> columns; // one per field, rows numbered 0 .. rowCount - 1
     std::size_t rowCount = 0;
@@ -47,6 +59,12 @@ struct TablePart {
 // message) when the file is missing, is not an SQLite database, is damaged in what is read, or
 // is not a table file.
 TableContent readTableFile(const QString& path, const TablePart& part = {});
+
+// The stamp of the table file at `path`; empty when there is none or it cannot be read.
+std::optional<TableFileStamp> readTableFileStamp(const QString& path);
+
+// The French message of a save refused because another program wrote `path` since it was read.
+QString tableFileChangedMessage(const QString& path);
 
 // True when `path` holds something other than a table file this program can read: not an
 // SQLite database, an SQLite database without the "file_info" table, or a table file of
@@ -79,16 +97,20 @@ public:
     // Has the system start writing to disk what was written so far, once every few MiB, so
     // that commit has less to wait for.
     void startWriteBack();
-    // Completes the file and puts it in place; `beforeReplace` runs just before (the ".bak"
-    // copy of a save). Raises TableError; `path` is then as it was, unless `beforeReplace`
-    // moved it.
-    void commit(const std::function<void()>& beforeReplace = {});
+    // Completes the file and puts it in place, holding the lock of `path` (DataFileLock);
+    // `beforeReplace` runs just before (the ".bak" copy of a save). With `replaced`, the file at
+    // `path` must still be the one of that stamp (or be missing or unreadable): when another
+    // program saved it since, TableFileChangedError is raised and `path` is left alone. Raises
+    // TableError; `path` is then as it was, unless `beforeReplace` moved it. Returns the stamp of
+    // the file written.
+    TableFileStamp commit(const std::function<void()>& beforeReplace = {},
+                          const std::optional<TableFileStamp>& replaced = std::nullopt);
 
     std::size_t rowCount() const { return m_rowCount; }
 
 private:
     struct Open;
-    void writeRowCount();
+    void writeEndInfo(const TableFileStamp& stamp);
 
     QString m_path;
     std::vector<FieldDef> m_fields;
@@ -104,7 +126,10 @@ private:
 // over `path`; `beforeReplace` runs between the two steps (the ".bak" copy of a save).
 // A failure raises TableError and leaves `path` as it was, unless `beforeReplace` moved it.
 // A foreign file at `path` (isForeignTableFile) is never replaced: TableError before writing.
-// `progress`, when set, is told how far the write has come.
-void writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
-                    const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
-                    const std::function<void()>& beforeReplace = {}, const TableWriteProgress& progress = {});
+// `progress`, when set, is told how far the write has come. `replaced`: see
+// TableFileWriter::commit. Returns the stamp of the file written.
+TableFileStamp writeTableFile(const QString& path, const std::vector<FieldDef>& fields,
+                              const std::vector<TableColumn>& columns, std::span<const std::uint32_t> rows,
+                              const std::function<void()>& beforeReplace = {},
+                              const TableWriteProgress& progress = {},
+                              const std::optional<TableFileStamp>& replaced = std::nullopt);

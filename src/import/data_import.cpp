@@ -1,5 +1,6 @@
 #include "import/data_import.h"
 
+#include "core/data_file_lock.h"
 #include "core/routines.h"
 #include "core/user_feedback.h"
 #include "import/import_model.h"
@@ -200,6 +201,8 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
     SetFlags();
     CloseTable();
     try {
+        // Held from the reading of the data file to the save of the model: writers take turns.
+        const DataFileLock lock(aDBFile, m_progress);
         const bool exists = QFileInfo::exists(aDBFile);
         TDateTime lastDay = 0.0;
         const bool extend = aAppend && exists;

@@ -13,15 +13,20 @@
 #include "ui/pages/frame_observable_max.h"
 #include "ui/pages/frame_performance.h"
 #include "ui/pages/frame_period_chart.h"
+#include "ui/widgets/select_date.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter& progress,
                                        QString moduleFolder, QWidget* parent)
     : QWidget(parent), m_messages(messages), m_progress(progress), m_moduleFolder(std::move(moduleFolder)),
-      m_pcDataInstallation(new QTabWidget(this)), m_observable(new TFrameObservable), m_data(new TFrameData)
+      m_pcDataInstallation(new QTabWidget(this)), m_observable(new TFrameObservable), m_data(new TFrameData),
+      m_watcher(new QFileSystemWatcher(this)), m_checkSoon(new QTimer(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,6 +44,12 @@ TFrameInstallation::TFrameInstallation(UserMessages& messages, ProgressReporter&
     addBuiltInPage(m_data, QStringLiteral("Données brutes"));
     m_pcDataInstallation->setCurrentIndex(0);
     connect(m_pcDataInstallation, &QTabWidget::currentChanged, this, &TFrameInstallation::activeTabChanged);
+    // A save renames a new file over the data file: the folder tells it, the file may not.
+    m_checkSoon->setSingleShot(true);
+    m_checkSoon->setInterval(300);
+    connect(m_checkSoon, &QTimer::timeout, this, &TFrameInstallation::CheckDataFiles);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, m_checkSoon, qOverload<>(&QTimer::start));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_checkSoon, qOverload<>(&QTimer::start));
 }
 
 TFrameInstallation::~TFrameInstallation()
@@ -47,6 +58,8 @@ TFrameInstallation::~TFrameInstallation()
         m_observable->SaveCombo();
         storePageChoices();
     }
+    for (const auto& dataset : FDataList)
+        dataset->SaveData();
     Clear();
     for (TFrameCustomAnalyse* page : pages())
         page->setDataList(nullptr);
@@ -90,6 +103,7 @@ void TFrameInstallation::LoadData(const QString& aDBFile)
         for (TFrameCustomAnalyse* page : m_builtInPages)
             page->InitialisePage(index);
         FDataFileName.append(aDBFile);
+        watchDataFiles();
     }
     else {
         QApplication::restoreOverrideCursor();
@@ -142,6 +156,76 @@ void TFrameInstallation::Clear()
         if (page != m_data)
             page->ClearPage();
     }
+}
+
+QString TFrameInstallation::unsavedChangesQuestion(const QString& aInstallName)
+{
+    return QStringLiteral("Le fichier de données de « %1 » a été modifié par un autre programme depuis son "
+                          "ouverture, et vos corrections ne sont pas encore enregistrées.\rLes enregistrer "
+                          "maintenant avec ses nouvelles données et afficher le tout ?")
+        .arg(aInstallName);
+}
+
+void TFrameInstallation::watchDataFiles()
+{
+    QStringList paths;
+    for (const QString& file : std::as_const(FDataFileName))
+        paths << file << QFileInfo(file).absolutePath();
+    paths.removeDuplicates();
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
+    for (const QString& path : std::as_const(paths)) {
+        if (!watched.contains(path) && QFileInfo::exists(path))
+            m_watcher->addPath(path);
+    }
+}
+
+void TFrameInstallation::CheckDataFiles()
+{
+    for (std::size_t index = 0; index < FDataList.size(); ++index) {
+        TdtmData& dataset = *FDataList[index];
+        const MemoryTable& table = dataset.cdsOnduleur;
+        const std::optional<TableFileStamp> onDisk = readTableFileStamp(dataset.CurrentFile());
+        if (!onDisk || table.stampedFile() != dataset.CurrentFile() || *onDisk == table.fileStamp())
+            continue;
+        const bool unsaved = table.contentChanged() || table.state() != TableState::Browse;
+        if (unsaved) {
+            const auto declined = m_declined.find(dataset.CurrentFile());
+            if (declined != m_declined.end() && declined->second == *onDisk)
+                continue;
+            if (!m_messages.askYesNo(unsavedChangesQuestion(dataset.InstallName()))) {
+                m_declined[dataset.CurrentFile()] = *onDisk;
+                continue;
+            }
+            if (!dataset.SaveData())
+                continue;
+        }
+        reloadDataset(index);
+    }
+    watchDataFiles();
+}
+
+bool TFrameInstallation::reloadDataset(std::size_t index)
+{
+    auto fresh = std::make_unique<TdtmData>(m_messages, m_progress, m_moduleFolder);
+    if (!fresh->LoadData(FDataList[index]->CurrentFile()))
+        return false;
+    // The date each page showed; none for a page at the end of its range, which goes on
+    // showing the end, now the newest data.
+    std::vector<std::optional<TDateTime>> dates;
+    for (const TFrameCustomAnalyse* page : pages()) {
+        const TSelectDate& choice = *page->SelectDate();
+        const bool atEnd = dateOf(choice.Date()) >= dateOf(choice.DateMax());
+        dates.push_back(atEnd ? std::nullopt : std::optional(choice.Date()));
+    }
+    Clear();
+    FDataList[index] = std::move(fresh);
+    const QList<TFrameCustomAnalyse*> all = pages();
+    for (qsizetype p = 0; p < all.size(); ++p) {
+        for (int dataset = 0; dataset < InstallationCount(); ++dataset)
+            all[p]->InitialisePage(dataset);
+        all[p]->RestoreDate(dates[static_cast<std::size_t>(p)].value_or(all[p]->SelectDate()->Date()));
+    }
+    return true;
 }
 
 TFrameCustomAnalyse* TFrameInstallation::pageOfTab(int index) const

@@ -4,13 +4,18 @@
 // pages the user adds, each in a tab of its page control. The workspace owns its datasets and
 // hands their list to every page.
 
+#include "core/table_file.h"
 #include "ui/pages/frame_custom_analyse.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <map>
+
 class ProgressReporter;
+class QFileSystemWatcher;
 class QTabWidget;
+class QTimer;
 class TFrameData;
 class TFrameObservable;
 class UserMessages;
@@ -38,6 +43,14 @@ public:
     // Clears every page: "Données brutes" first, the other built-in pages in tab order, then
     // the added pages.
     void Clear();
+    // Looks whether another program saved a data file of the workspace since it was read, and
+    // reads each such file again, the pages keeping their date; a dataset with corrections not
+    // yet saved first asks (unsavedChangesQuestion) to save them merged with the new content.
+    // Runs by itself shortly after a data file or its folder changed.
+    void CheckDataFiles();
+    // The question asked when another program saved the data file of `aInstallName` while
+    // corrections of it are not saved.
+    static QString unsavedChangesQuestion(const QString& aInstallName);
 
     const QStringList& DataFileName() const { return FDataFileName; }
     int InstallationCount() const { return static_cast<int>(FDataList.size()); }
@@ -56,6 +69,9 @@ private:
     void storePageChoices();
     void activeTabChanged(int index);
     TFrameCustomAnalyse* pageOfTab(int index) const;
+    void watchDataFiles();
+    // Replaces dataset `index` by the content its file holds now; false when it cannot be read.
+    bool reloadDataset(std::size_t index);
 
     UserMessages& m_messages;
     ProgressReporter& m_progress;
@@ -68,4 +84,9 @@ private:
     TFrameObservable* m_observable;
     TFrameData* m_data;
     int m_activeTab = 0;
+    QFileSystemWatcher* m_watcher;
+    QTimer* m_checkSoon; // gathers the changes of one save into one check
+    // Per data file, the save of another program after which the user kept the corrections
+    // unsaved: not asked again for it.
+    std::map<QString, TableFileStamp> m_declined;
 };

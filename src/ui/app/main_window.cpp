@@ -39,6 +39,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
@@ -529,21 +531,57 @@ void TFormMain::ImportInstallation(const QString& archive)
     folderDialog.setOption(QFileDialog::ShowDirsOnly);
     if (folderDialog.exec() != QDialog::Accepted || folderDialog.selectedFiles().isEmpty())
         return;
+    const QString folder = folderDialog.selectedFiles().first();
     ArchiveError error;
+    const std::optional<QString> replaced = ArchiveReplacedDataFile(archiveFile, folder, &error);
+    if (!replaced) {
+        showArchiveError(error);
+        return;
+    }
+    if (!replaced->isEmpty() && !makeRoomForArchive(*replaced))
+        return;
     std::optional<QString> dataFile;
     {
         const BusyCursor busy;
-        dataFile = UnpackInstallationArchive(archiveFile, folderDialog.selectedFiles().first(),
-                                             m_folders.moduleFolder(), &error);
+        dataFile = UnpackInstallationArchive(archiveFile, folder, m_folders.moduleFolder(), &error);
     }
     if (!dataFile) {
-        // A damaged archive gets the reading message alone; a failed write says what failed.
-        m_messages.showMessage(error.message == ArchiveReadErrorMessage()
-                                   ? error.message
-                                   : error.message + QStringLiteral("\r\n") + error.reason);
+        showArchiveError(error);
         return;
     }
     OpenFiles({*dataFile}, TOpeningHistory::ModeTogether);
+}
+
+QString TFormMain::archiveReplaceQuestion(const QString& dataFile)
+{
+    return QStringLiteral("L'installation « %1 » existe déjà dans ce dossier.\rLa remplacer par celle de "
+                          "l'archive ? Si elle est ouverte, elle sera d'abord fermée.")
+        .arg(QDir::toNativeSeparators(dataFile));
+}
+
+bool TFormMain::makeRoomForArchive(const QString& dataFile)
+{
+    if (!m_messages.askYesNo(archiveReplaceQuestion(dataFile)))
+        return false;
+    const QString replaced = QFileInfo(dataFile).canonicalFilePath();
+    for (int index = m_pcMain->count() - 1; index >= 0; --index) {
+        const TFrameInstallation* frame = workspace(index);
+        if (frame == nullptr)
+            continue;
+        const QStringList& shown = frame->DataFileName();
+        if (std::any_of(shown.begin(), shown.end(),
+                        [&](const QString& file) { return QFileInfo(file).canonicalFilePath() == replaced; }))
+            CloseInstallation(index);
+    }
+    return true;
+}
+
+void TFormMain::showArchiveError(const ArchiveError& error)
+{
+    // A damaged archive gets the reading message alone; a failed write says what failed.
+    m_messages.showMessage(error.message == ArchiveReadErrorMessage()
+                               ? error.message
+                               : error.message + QStringLiteral("\r\n") + error.reason);
 }
 
 void TFormMain::chooseFiles()

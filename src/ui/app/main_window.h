@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 
+struct ArchiveError;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -59,6 +60,8 @@ public:
     // Unpacks an archive into a chosen folder and opens its installation in a new workspace;
     // `archive` is asked for when empty.
     void ImportInstallation(const QString& archive = QString());
+    // The question asked before an imported archive replaces the installation of `dataFile`.
+    static QString archiveReplaceQuestion(const QString& dataFile);
     // "Import": closes every workspace and shows the import window modally, preset on the last
     // model used; the model saved becomes the top of the recent imports, and the imported
     // installation is opened.
@@ -120,6 +123,11 @@ private:
     void chooseFiles();
     void askDeleteActive();
     TFrameInstallation* newWorkspace(const QString& caption);
+    // Asks before an archive replaces the installation of `dataFile`, then closes the workspaces
+    // that show it (their corrections saved first), so that none writes its former files over the
+    // new ones. False when the user keeps the installation.
+    bool makeRoomForArchive(const QString& dataFile);
+    void showArchiveError(const ArchiveError& error);
     void workspaceDone();
     void updateButtons();
     void openDemoInstallation();

@@ -6,6 +6,7 @@
 #include "ui/widgets/select_date.h"
 
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TFrameCustomAnalyse::TFrameCustomAnalyse(QWidget* parent) : QFrame(parent), m_selectDate(new TSelectDate)
@@ -73,6 +74,16 @@ void TFrameCustomAnalyse::InitialisePage(int aIDData)
 }
 
 void TFrameCustomAnalyse::ClearPage() {}
+
+void TFrameCustomAnalyse::RestoreDate(TDateTime aDate)
+{
+    {
+        const QSignalBlocker quiet(m_selectDate);
+        m_selectDate->setDate(aDate);
+    }
+    if (FIsInitialised && FIsActive)
+        DoDateChange();
+}
 
 void TFrameCustomAnalyse::DoDateChange() {}
 

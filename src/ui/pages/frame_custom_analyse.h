@@ -42,6 +42,9 @@ public:
     virtual void InitialisePage(int aIDData);
     // Removes what the page shows.
     virtual void ClearPage();
+    // After the datasets were read again and the page initialised with each: the date chosen
+    // before, `aDate` [days since 1899-12-30], comes back, and an active page draws again.
+    void RestoreDate(TDateTime aDate);
 
     // A series title: `aSeries` with the chosen month ("%s - mars 2012") or year
     // ("%s - année 2012"), and with `aDataName` on a page of several datasets the name of the

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,11 +100,9 @@ void restoreFolder(const QString& folder, const Files& files)
     }
 }
 
-// Runs helionyx-cli with `arguments`, its data root `home`, its error output into `errorFile`.
-// Once the names in `watched` change (the save has created its first file), the child is
-// killed after `killDelay`; without a delay it runs to its end.
-ChildRun runCli(const QStringList& arguments, const QString& home, const QString& watched, SaveSign sign,
-                std::optional<Clock::duration> killDelay, const QString& errorFile)
+// Starts helionyx-cli with `arguments`, its data root `home`, its error output into
+// `errorFile`; its process id, or 0 when it could not be started.
+pid_t spawnCli(const QStringList& arguments, const QString& home, const QString& errorFile)
 {
     std::vector<std::string> texts{HELIONYX_CLI};
     for (const QString& argument : arguments)
@@ -127,16 +126,45 @@ ChildRun runCli(const QStringList& arguments, const QString& home, const QString
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(errorFile).constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const QStringList namesBefore = entryNames(watched);
-    ChildRun run;
     pid_t pid = 0;
-    const Clock::time_point start = Clock::now();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "helionyx-cli could not be started";
-        return run;
+        return 0;
     }
+    return pid;
+}
+
+// Waits for the end of the child `pid`, killed after a minute; its exit code, -1 when killed.
+int waitForExit(pid_t pid)
+{
+    const Clock::time_point start = Clock::now();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() - start > std::chrono::seconds(60)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "helionyx-cli ran over a minute";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs helionyx-cli with `arguments`, its data root `home`, its error output into `errorFile`.
+// Once the names in `watched` change (the save has created its first file), the child is
+// killed after `killDelay`; without a delay it runs to its end.
+ChildRun runCli(const QStringList& arguments, const QString& home, const QString& watched, SaveSign sign,
+                std::optional<Clock::duration> killDelay, const QString& errorFile)
+{
+    const QStringList namesBefore = entryNames(watched);
+    ChildRun run;
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = spawnCli(arguments, home, errorFile);
+    if (pid == 0)
+        return run;
     std::optional<Clock::time_point> firstFile;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -221,8 +249,9 @@ protected:
         s_root = new QTemporaryDir;
         const QString home = s_root->filePath(QStringLiteral("home"));
         const QString longer = s_root->filePath(QStringLiteral("longer"));
+        const QString latest = s_root->filePath(QStringLiteral("latest"));
         const QString errors = s_root->filePath(QStringLiteral("setup.err"));
-        for (const auto& [root, days] : {std::pair{home, 31}, std::pair{longer, 32}}) {
+        for (const auto& [root, days] : {std::pair{home, 31}, std::pair{longer, 32}, std::pair{latest, 33}}) {
             const ChildRun demo =
                 runCli({QStringLiteral("demo"), root, QStringLiteral("--days"), QString::number(days)}, root,
                        s_root->path(), SaveSign::NewName, std::nullopt, errors);
@@ -340,6 +369,155 @@ TEST_F(KillDuringSave, ImportLeavesEveryFileOldOrNew)
     EXPECT_TRUE(std::any_of(outcomes.begin(), outcomes.end(), [](const auto& entry) {
         return entry.first.find("données avant") != std::string::npos;
     }));
+}
+
+// The rows of the data file `path` without their number, in date order: what two imports that
+// took turns in either order leave alike.
+std::vector<std::vector<QVariant>> rowsByDate(const QString& path)
+{
+    MessageRecorder messages;
+    TMyClientDataSet table(&messages);
+    table.LoadFromFile(true, path);
+    std::vector<std::vector<QVariant>> rows;
+    for (const std::uint32_t row : table.rows()) {
+        std::vector<QVariant> values = table.rowValues(row);
+        values.erase(values.begin());
+        rows.push_back(std::move(values));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.front().toDouble() < b.front().toDouble();
+    });
+    return rows;
+}
+
+// A second import model of the installation, by hand: the logs of the folder "Import/Second",
+// none imported yet, read whatever their date (a model of type "other").
+QString writeSecondModel(const QString& home)
+{
+    const QString folder = home + QStringLiteral("/Import/Second");
+    QFile demo(home + QStringLiteral("/Import/Demo.imp"));
+    if (!demo.open(QIODevice::ReadOnly))
+        return {};
+    // Latin-1 gives every byte back as it was, whatever the model's encoding.
+    QString text = QString::fromLatin1(demo.readAll());
+    text.replace(QRegularExpression(QStringLiteral("DIR_DATA=[^\\r\\n]*")),
+                 QStringLiteral("DIR_DATA=") + folder);
+    text.replace(QRegularExpression(QStringLiteral("LAST_FILE=[^\\r\\n]*")), QStringLiteral("LAST_FILE="));
+    text.replace(QRegularExpression(QStringLiteral("DATA_ONDULEUR=[^\\r\\n]*")),
+                 QStringLiteral("DATA_ONDULEUR=Autre"));
+    const QByteArray model = text.toLatin1();
+    QFile second(home + QStringLiteral("/Import/Second.imp"));
+    if (!second.open(QIODevice::WriteOnly) || second.write(model) != model.size())
+        return {};
+    return second.fileName();
+}
+
+// Two imports into one data file started at once: the nightly one of the demonstration model
+// (its folder holds the log of 2023-02-02) and one by hand of the log of 2023-02-01. They take
+// turns, and the rows of both logs are in the data file, whichever went first.
+TEST_F(KillDuringSave, TwoImportsStartedTogetherBothReachTheDataFile)
+{
+    const QString importFolder = home() + QStringLiteral("/Import");
+    const Files pristineImport = readFolder(importFolder);
+    const QStringList first{QStringLiteral("import"), importFolder + QStringLiteral("/Demo.imp"),
+                            QStringLiteral("--yes")};
+    const QStringList other{QStringLiteral("import"), importFolder + QStringLiteral("/Second.imp"),
+                            QStringLiteral("--yes")};
+    const QString demoLogs = importFolder + QStringLiteral("/Demo/");
+    const QString secondLogs = importFolder + QStringLiteral("/Second/");
+    const QString day1 = QStringLiteral("2023-02-01.csv");
+    const QString day2 = QStringLiteral("2023-02-02.csv");
+    // The logs of the two folders, or with `demoOnly` those of the other tests.
+    const auto placeLogs = [&](bool demoOnly) {
+        QDir(secondLogs).removeRecursively();
+        QFile::remove(demoLogs + day1);
+        QFile::remove(demoLogs + day2);
+        const QString from = demoOnly ? demoLogs : secondLogs;
+        ASSERT_TRUE(QDir().mkpath(from));
+        ASSERT_TRUE(QFile::copy(s_root->filePath(QStringLiteral("longer/Import/Demo/")) + day1, from + day1));
+        if (!demoOnly) {
+            ASSERT_TRUE(
+                QFile::copy(s_root->filePath(QStringLiteral("latest/Import/Demo/")) + day2, demoLogs + day2));
+        }
+    };
+    const auto restore = [&] {
+        restoreFolder(dataFolder(), *s_pristineData);
+        restoreFolder(importFolder, pristineImport);
+        placeLogs(false);
+        ASSERT_FALSE(writeSecondModel(home()).isEmpty());
+    };
+
+    restore();
+    std::vector<std::size_t> rowCounts{rowsByDate(dataFile()).size()};
+    for (const QStringList& arguments : {first, other}) {
+        ASSERT_EQ(waitForExit(spawnCli(arguments, home(), errorFile())), 0)
+            << errorText(errorFile()).toStdString();
+        rowCounts.push_back(rowsByDate(dataFile()).size());
+    }
+    const auto both = rowsByDate(dataFile());
+    ASSERT_TRUE(rowCounts[0] < rowCounts[1] && rowCounts[1] < rowCounts[2]) << "each import adds its day";
+
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        restore();
+        const QString otherErrors = s_root->filePath(QStringLiteral("other.err"));
+        const pid_t a = spawnCli(run % 2 == 0 ? first : other, home(), errorFile());
+        const pid_t b = spawnCli(run % 2 == 0 ? other : first, home(), otherErrors);
+        EXPECT_EQ(waitForExit(a), 0) << errorText(errorFile()).toStdString();
+        EXPECT_EQ(waitForExit(b), 0) << errorText(otherErrors).toStdString();
+        EXPECT_TRUE(rowsByDate(dataFile()) == both) << "rows of one of the imports are missing";
+        EXPECT_FALSE(QFileInfo::exists(dataFile() + QStringLiteral(".lock")));
+    }
+    restoreFolder(importFolder, pristineImport);
+    placeLogs(true);
+}
+
+// An import killed while a second one waits for its turn: the second takes over the lock the
+// dead one left and ends with every row, whatever the moment of the kill.
+TEST_F(KillDuringSave, ImportKilledWhileASecondWaitsLetsTheSecondFinish)
+{
+    const QString importFolder = home() + QStringLiteral("/Import");
+    const Files pristineImport = readFolder(importFolder);
+    const QStringList arguments{QStringLiteral("import"), importFolder + QStringLiteral("/Demo.imp"),
+                                QStringLiteral("--yes")};
+    const QString lock = dataFile() + QStringLiteral(".lock");
+    const QString waitingErrors = s_root->filePath(QStringLiteral("waiting.err"));
+    const auto restore = [&] {
+        restoreFolder(dataFolder(), *s_pristineData);
+        restoreFolder(importFolder, pristineImport);
+    };
+    restore();
+    const ChildRun full =
+        runCli(arguments, home(), dataFolder(), SaveSign::NewName, std::nullopt, errorFile());
+    ASSERT_EQ(full.exitCode, 0) << errorText(errorFile()).toStdString();
+    const Files dataAfter = readFolder(dataFolder());
+    const std::vector<QVariant> rowsAfter = tableValues(dataFile());
+    const Clock::duration importTime = full.toFirstFileToEnd;
+
+    constexpr int Kills = 40;
+    int waited = 0;
+    for (int i = 0; i < Kills; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        restore();
+        const pid_t killed = spawnCli(arguments, home(), errorFile());
+        const Clock::time_point start = Clock::now();
+        while (!QFileInfo::exists(lock) && waitpid(killed, nullptr, WNOHANG) == 0 &&
+               Clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const bool holding = QFileInfo::exists(lock);
+        const pid_t waiting = spawnCli(arguments, home(), waitingErrors);
+        std::this_thread::sleep_for(killDelay(i, Kills, importTime));
+        kill(killed, SIGKILL);
+        waitpid(killed, nullptr, 0);
+        waited += holding ? 1 : 0;
+        EXPECT_EQ(waitForExit(waiting), 0) << errorText(waitingErrors).toStdString();
+        EXPECT_TRUE(tableValues(dataFile()) == rowsAfter) << "the waiting import lost or doubled rows";
+        for (const QString& name : entryNames(dataFolder()))
+            EXPECT_TRUE(dataAfter.contains(name))
+                << name.toStdString() << " is left after the waiting import";
+    }
+    // Most kills fell while the first import held the lock and the second waited for it.
+    EXPECT_GT(waited, Kills / 2);
 }
 
 // An archive export over a former archive (every second kill) or into an empty folder.

@@ -5,6 +5,7 @@
 
 #include "analysis/installation_dataset.h"
 #include "core/installation_archive.h"
+#include "core/routines.h"
 #include "import/demo_installation.h"
 #include "ui/app/frame_installation.h"
 #include "ui/app/main_window.h"
@@ -412,6 +413,48 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1);
         QCOMPARE(answerer.texts, QStringList{QStringLiteral("Erreur lors de l'exportation")});
         QVERIFY(QDir(files.path(QStringLiteral("Export"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void anArchiveOverAnOpenInstallationAsksThenReplacesItClosedFirst()
+    {
+        InstallationFiles files;
+        openedBefore(files);
+        const QString data = threeFiles(files)[1];
+        const QString conf = SiblingFile(data, QStringLiteral(".conf"));
+        const QString archive = files.path(QStringLiteral("Export/b.hnx"));
+        QVERIFY(WriteInstallationArchive(archive, {data, conf}));
+        // Here the installation changed since the archive was made elsewhere: 5 kWc.
+        const QStringList archived = readTextLines(conf).value_or(QStringList());
+        files.writeConf(data, files.writeModule(), 5.0, 1, 3600);
+        TFormMain window(files.folders());
+
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            window.OpenFiles({data}, TOpeningHistory::ModeTogether);
+            QCOMPARE(window.InstallationCount(), 1);
+            QStringList choices{files.path(QStringLiteral("Data"))};
+            QStringList seen;
+            const std::function<void(QWidget*)> folder = choosing(choices, seen);
+            ModalAnswerer answerer([&](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    box->button(answer)->click();
+                else
+                    folder(modal);
+            });
+            window.ImportInstallation(archive);
+            QCOMPARE(answerer.texts, QStringList{TFormMain::archiveReplaceQuestion(data)});
+            QCOMPARE(window.InstallationCount(), 1);
+            const bool kept = answer == QMessageBox::No;
+            QVERIFY(readTextLines(conf)
+                        .value_or(QStringList())
+                        .contains(kept ? QStringLiteral("Puissance=5") : QStringLiteral("Puissance=3")));
+            if (kept)
+                window.CloseAll();
+        }
+        QCOMPARE(window.workspace(0)->dataList().front()->PuissanceInst(), 3.0);
+        window.CloseAll();
+        const QStringList written = readTextLines(conf).value_or(QStringList());
+        QVERIFY(written.contains(QStringLiteral("Puissance=3")));
+        QCOMPARE(written.mid(1, 20), archived.mid(1, 20));
     }
 
     void aDamagedArchiveIsSaidAndOpensNothing()

@@ -47,6 +47,23 @@ private:
         return file;
     }
 
+    // The "AC Puissance" of every row of the data file `file` opened again, in date order.
+    static std::vector<double> powersInFile(const InstallationFiles& files, const QString& file)
+    {
+        MessageRecorder messages;
+        TFormUpdateProgress progress;
+        TdtmData reopened(messages, progress, files.folders().moduleFolder());
+        if (!reopened.LoadData(file))
+            return {};
+        reopened.SetFilterDate(dfAll, 0, true);
+        const MemoryTable& table = reopened.cdsOnduleur;
+        const TableColumn& power = table.column(table.fieldIndex(QStringLiteral("AC Puissance")));
+        std::vector<double> powers;
+        for (const std::uint32_t row : table.rows())
+            powers.push_back(power.doubleAt(row));
+        return powers;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
 
@@ -90,15 +107,10 @@ private Q_SLOTS:
             QVERIFY(!workspace.page().cbActionEdit()->isChecked());
             workspace.frame.reset();
         }
-        MessageRecorder messages;
-        TFormUpdateProgress progress;
-        TdtmData reopened(messages, progress, files.folders().moduleFolder());
-        QVERIFY(reopened.LoadData(file));
-        reopened.SetFilterDate(dfAll, 0, true);
-        const MemoryTable& table = reopened.cdsOnduleur;
-        const TableColumn& power = table.column(table.fieldIndex(QStringLiteral("AC Puissance")));
-        QCOMPARE(power.doubleAt(table.rows()[13 + 6]), 1234.5);
-        QCOMPARE(power.doubleAt(table.rows()[6]), 2000.0);
+        const std::vector<double> powers = powersInFile(files, file);
+        QCOMPARE(powers.size(), std::size_t{26});
+        QCOMPARE(powers[13 + 6], 1234.5);
+        QCOMPARE(powers[6], 2000.0);
     }
 
     void editModeKeepsOrDropsTheTypedValueAndColumnsFitTheirText()
@@ -152,6 +164,72 @@ private Q_SLOTS:
         QVERIFY(written.size() > 1000);
         QCOMPARE(written.read(2), QByteArray("PK"));
         QVERIFY(!QFile::exists(workbook + QStringLiteral(".tmp")));
+    }
+
+    // Another program (an import) adds the day after the last one to the data file `file`.
+    static void addDayElsewhere(const QString& file, int hours)
+    {
+        TMyClientDataSet table;
+        table.LoadFromFile(true, file);
+        table.setFileName(file);
+        for (int hour = 0; hour < hours; ++hour) {
+            table.append();
+            table.fieldByName(QStringLiteral("Date")).setAsDateTime(at(2012, 3, 3, 8 + hour));
+            table.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(500.0);
+            table.post();
+        }
+        table.SaveToFile();
+    }
+
+    void correctionSavedAfterAnotherProgramsImportKeepsEveryRowOfBoth()
+    {
+        InstallationFiles files;
+        const QString file = twoDays(files);
+        {
+            Workspace workspace(files, file);
+            TDataSetModel* model = workspace.page().model();
+            workspace.page().cbActionEdit()->click();
+            QVERIFY(model->setData(model->index(6, 2), QStringLiteral("1234,5"), Qt::EditRole));
+            addDayElsewhere(file, 4);
+            workspace.frame.reset();
+            QVERIFY2(workspace.messages.messages.isEmpty(),
+                     qPrintable(workspace.messages.messages.join(u'|')));
+        }
+        const std::vector<double> powers = powersInFile(files, file);
+        QCOMPARE(powers.size(), std::size_t{26 + 4});
+        QCOMPARE(powers[13 + 6], 1234.5);
+        QCOMPARE(powers[29], 500.0);
+    }
+
+    void openPageShowsTheDayAnotherProgramAddedKeepingItsPeriod()
+    {
+        InstallationFiles files;
+        const QString file = twoDays(files);
+        Workspace workspace(files, file);
+        TDataSetModel* model = workspace.page().model();
+        QCOMPARE(model->rowCount(), 13);
+        // The page showed the last day: it goes on to the new last day.
+        addDayElsewhere(file, 3);
+        QTRY_COMPARE(model->rowCount(), 3);
+        QCOMPARE(model->cellText(0, 1), QStringLiteral("03/03/2012 08:00:00"));
+        // A chosen period stays.
+        workspace.page().SelectDate()->setDateFilter(dfMonth);
+        workspace.page().SelectDate()->setDate(at(2012, 3, 1));
+        QCOMPARE(model->rowCount(), 29);
+        addDayElsewhere(file, 1);
+        QTRY_COMPARE(model->rowCount(), 30);
+        QCOMPARE(workspace.page().SelectDate()->DateFilter(), dfMonth);
+        QCOMPARE(toQDateTime(workspace.page().SelectDate()->Date()).date(), QDate(2012, 3, 1));
+        QVERIFY(workspace.messages.messages.isEmpty());
+
+        // With a correction not saved, the user is asked first; the answer yes saves it merged.
+        workspace.page().cbActionEdit()->click();
+        QVERIFY(model->setData(model->index(0, 2), QStringLiteral("7"), Qt::EditRole));
+        addDayElsewhere(file, 1);
+        QTRY_COMPARE(model->rowCount(), 31);
+        QCOMPARE(workspace.messages.messages,
+                 QStringList{TFrameInstallation::unsavedChangesQuestion(QStringLiteral("Toit"))});
+        QCOMPARE(model->cellText(0, 2), QStringLiteral("7,00"));
     }
 };
 
