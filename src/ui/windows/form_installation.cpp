@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -499,7 +500,9 @@ void TFormInstallation::chooseModuleFile()
 void TFormInstallation::showModuleFileState()
 {
     const QString name = m_edModuleFile->text();
-    const bool missing = !name.isEmpty() && ResolveModuleFile(name, m_folders.moduleFolder()).isEmpty();
+    const QString dataFolder = m_dataFile.isEmpty() ? QString() : QFileInfo(m_dataFile).absolutePath();
+    const bool missing =
+        !name.isEmpty() && ResolveModuleFile(name, m_folders.moduleFolder(), dataFolder).isEmpty();
     m_edModuleFile->setStyleSheet(missing ? QStringLiteral("QLineEdit { color: red; }") : QString());
     m_lModuleFile->setVisible(missing);
 }
