@@ -5,8 +5,9 @@
 // "Helionyx.ini" between runs.
 
 #include "core/app_folders.h"
+#include "online/keychain_secret_store.h"
+#include "online/proxy_settings.h"
 #include "ui/app/dialog_messages.h"
-#include "ui/app/keychain_secret_store.h"
 #include "ui/app/opening_history.h"
 
 #include <QMainWindow>
