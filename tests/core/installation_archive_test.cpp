@@ -221,7 +221,7 @@ TEST_F(InstallationArchive, TheConfigurationNamesItsModuleWithoutTheFolderOfAnot
     const QByteArray before = "Longitude=-2,25\r\nModuleFile=";
     const QByteArray after = "\r\nOnduleur_Nom=\xC9t\xE9\r\n"; // Windows-1252
     for (const QByteArray& recorded : {QByteArray("C:\\Users\\Marie\\Module\\P 250.mpv"),
-                                      QByteArray("/home/marie/Helionyx/Module/P 250.mpv")}) {
+                                       QByteArray("/home/marie/Helionyx/Module/P 250.mpv")}) {
         SCOPED_TRACE(recorded.toStdString());
         writeBytes(archive, entry("Demo.cds", "data") + entry("Demo.conf", before + recorded + after) +
                                 entry("P 250.mpv", "module"));

@@ -126,6 +126,8 @@ private:
     void openDemoInstallation();
     // After the import window: the model last used and the imported installation.
     void importDone(const TFormImport& window);
+    // The proxy of the proxy window, read when a request is sent.
+    TProxySource proxySource();
 
     AppFolders m_folders;
     TDialogMessages m_messages;

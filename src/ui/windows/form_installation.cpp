@@ -451,8 +451,7 @@ void TFormInstallation::EstimatePVGis()
     }
     m_client = std::make_unique<TdtmIndyPVGis>(TdtmIndyPVGis::ServiceUrl(m_folders.settingsFile()),
                                                TdtmIndyPVGis::CacheFolder(m_folders.dataFolder()));
-    if (m_proxySource && !m_client->SetProxy(m_proxySource())) {
-        m_messages.showMessage(m_client->LastError());
+    if (!ApplyProxy(*m_client, m_proxySource, m_messages)) {
         m_client.reset();
         return;
     }
