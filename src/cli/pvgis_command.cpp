@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
+#include "cli/cli_proxy.h"
 
 #include "core/app_folders.h"
 #include "online/pvgis_estimate.h"
@@ -29,6 +30,8 @@ int pvgisCommand(const QStringList& arguments, bool json, QTextStream& out, QTex
     const QString url =
         options.has("--url") ? options.text("--url") : TdtmIndyPVGis::ServiceUrl(folders.settingsFile());
     TdtmIndyPVGis client(url, TdtmIndyPVGis::CacheFolder(folders.dataFolder()));
+    if (!useConfiguredProxy(client, err))
+        return 1;
     // The program counts longitudes positive towards the west, the service towards the east.
     const std::optional<PVGisEstimate> estimate =
         EstimatePVGis(client, PVGisSite{*latitude, -*longitude, *orientation, *tilt, *peak});

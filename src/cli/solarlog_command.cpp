@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_dates.h"
 #include "cli/cli_output.h"
+#include "cli/cli_proxy.h"
 #include "cli/cli_user_messages.h"
 
 #include "core/app_folders.h"
@@ -81,6 +82,8 @@ int configAction(const SolarlogOptions& options, bool json, QTextStream& out, QT
 {
     CliUserMessages messages(err);
     TdtmSolarlogInternet client(messages);
+    if (!useConfiguredProxy(client, err))
+        return 1;
     TSolarlogConfig c;
     try {
         c = client.FetchConfig(options.positionals[0], options.positionals.value(1));
@@ -127,6 +130,8 @@ int fetchAction(const SolarlogOptions& options, bool json, QTextStream& out, QTe
     const QDate to = options.to.isValid() ? options.to : QDate::currentDate();
     const qint64 days = options.from.daysTo(to) + 1;
     TdtmSolarlogInternet client(messages);
+    if (!useConfiguredProxy(client, err))
+        return 1;
     client.OnDownloadProgress = [&err, &options, days](int done) {
         err << "Jour " << options.from.addDays(done - 1).toString(Qt::ISODate) << " (" << done << "/"
             << std::max<qint64>(days, 1) << ")\n";
@@ -176,6 +181,8 @@ int listAction(const SolarlogOptions& options, bool json, QTextStream& out, QTex
     if (!options.portal.isEmpty())
         portal = {options.portal, options.portal};
     TdtmSolarlogInternet client(messages, portal);
+    if (!useConfiguredProxy(client, err))
+        return 1;
     QList<QVariantList> rows;
     try {
         const QString solarlogFolder = root.filePath(QStringLiteral("Solarlog"));

@@ -1,5 +1,7 @@
 #include "core/installation_archive.h"
 
+#include "core/name_value_lines.h"
+#include "core/routines.h"
 #include "core/text_file.h"
 #include "core/windows1252.h"
 
@@ -229,6 +231,24 @@ bool isModuleFile(const QString& name)
     return name.endsWith(QStringLiteral(".mpv"), Qt::CaseInsensitive);
 }
 
+// Makes the configuration `conf` name its module file without folder: the folders of the computer
+// an archive comes from mean nothing here, and the module is looked for by its name in the "Module"
+// folder and beside the data file, where unpacking puts it.
+bool keepModuleFileName(const QString& conf, const ArchiveFailure& fail)
+{
+    const QString key = QStringLiteral("ModuleFile");
+    std::optional<NameValueLines> lines = NameValueLines::load(conf);
+    if (!lines)
+        return fail(QStringLiteral("lecture impossible de %1").arg(conf));
+    const QString recorded = lines->value(key);
+    const QString name = ExtractFileName(recorded);
+    if (name == recorded)
+        return true;
+    lines->setValue(key, name);
+    QString reason;
+    return lines->save(conf, &reason) || fail(reason);
+}
+
 // Moves `from` over `to`, replacing the file or link there without following a link.
 bool replaceFile(const QString& from, const QString& to)
 {
@@ -366,6 +386,9 @@ std::optional<QString> UnpackInstallationArchive(const QString& archivePath, con
         if (!unpacked.contains(entry.name))
             unpacked.append(entry.name);
     }
+    const QString conf = SiblingFile(entries->first().name, QStringLiteral(".conf"));
+    if (unpacked.contains(conf) && !keepModuleFileName(staging.filePath(conf), writeFail))
+        return std::nullopt;
     for (const QString& name : std::as_const(unpacked)) {
         if (!replaceFile(staging.filePath(name), target.filePath(name))) {
             writeFail(QStringLiteral("remplacement impossible de %1").arg(target.filePath(name)));

@@ -68,8 +68,10 @@ std::optional<QString> ArchiveReplacedDataFile(const QString& archivePath, const
 
 // Unpacks `archivePath` into `targetFolder` (created when missing) and returns the data file
 // to open: `targetFolder` and the first stored name. An entry with the extension ".mpv" is
-// left out when a file of that name lies in `moduleFolder`. Every entry is first inflated and
-// checked in a temporary folder inside `targetFolder`; only when all are sound do they
-// replace the files of the same name. nullopt, with the reason in `error`, on failure.
+// left out when a file of that name lies in `moduleFolder`. The configuration of the data file
+// (same name, extension ".conf") keeps only the name of its "ModuleFile", without the folder
+// of the computer the archive comes from. Every entry is first inflated and checked in a
+// temporary folder inside `targetFolder`; only when all are sound do they replace the files
+// of the same name. nullopt, with the reason in `error`, on failure.
 std::optional<QString> UnpackInstallationArchive(const QString& archivePath, const QString& targetFolder,
                                                  const QString& moduleFolder, ArchiveError* error = nullptr);

@@ -30,15 +30,20 @@ QString TemperatureKey(int month)
     return QString::asprintf("TEMPERATURE_%.2d", month);
 }
 
-QString ResolveModuleFile(const QString& path, const QString& moduleFolder)
+QString ResolveModuleFile(const QString& path, const QString& moduleFolder, const QString& dataFolder)
 {
-    if (isFile(path))
+    // A name without folder (as an imported archive stores it) means nothing in the working folder.
+    if (QFileInfo(path).isAbsolute() && isFile(path))
         return path;
     const QString name = ExtractFileName(path);
-    if (name.isEmpty() || moduleFolder.isEmpty())
+    if (name.isEmpty())
         return {};
-    const QString candidate = QDir(moduleFolder).filePath(name);
-    return isFile(candidate) ? candidate : QString();
+    for (const QString& folder : {moduleFolder, dataFolder}) {
+        const QString candidate = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+        if (isFile(candidate))
+            return candidate;
+    }
+    return {};
 }
 
 TInstallationData::TInstallationData(QString moduleFolder, UserMessages& messages)
@@ -54,6 +59,7 @@ bool TInstallationData::LoadInstallation(const QString& aName)
     if (!lines)
         return false;
     FInstallationData = std::move(*lines);
+    m_dataFolder = QFileInfo(aName).absolutePath();
     const NameValueLines& conf = FInstallationData;
     FUpToDate = conf.value(QStringLiteral("Data_UpToDate")) == QStringLiteral("TRUE");
     FLongitude = conf.number(QStringLiteral("Longitude"));
@@ -99,7 +105,8 @@ void TInstallationData::loadModule()
     FDataModuleOk = false;
     FSurface = 0.0;
     FString.clear();
-    FModuleFile = ResolveModuleFile(FInstallationData.value(QStringLiteral("ModuleFile")), m_moduleFolder);
+    FModuleFile = ResolveModuleFile(FInstallationData.value(QStringLiteral("ModuleFile")), m_moduleFolder,
+                                    m_dataFolder);
     if (FModuleFile.isEmpty())
         return;
     TModuleData data;
@@ -152,7 +159,7 @@ QString TInstallationData::GetValue(const QString& aName) const
 
 void TInstallationData::SetModuleFile(const QString& Value)
 {
-    FModuleFile = ResolveModuleFile(Value, m_moduleFolder);
+    FModuleFile = ResolveModuleFile(Value, m_moduleFolder, m_dataFolder);
 }
 
 void TInstallationData::GetGPSPosition(TGPSPosition& aPosition) const

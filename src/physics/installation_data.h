@@ -26,9 +26,10 @@ using TDataEstime = std::array<double, 13>;
 QString ProductionKey(int month);
 QString TemperatureKey(int month);
 
-// Where a module file is looked for: `path` itself when a file lies there, else the file of
-// the same name in `moduleFolder` (the "Module" folder of the program), else the empty text.
-QString ResolveModuleFile(const QString& path, const QString& moduleFolder);
+// Where a module file is looked for: `path` itself when it is absolute and a file lies there, else the file
+// of the same name in `moduleFolder` (the "Module" folder of the program), else the file of the same name in
+// `dataFolder` (beside the installation's data file, where an imported archive puts it), else the empty text.
+QString ResolveModuleFile(const QString& path, const QString& moduleFolder, const QString& dataFolder = {});
 
 class TInstallationData {
 public:
@@ -69,7 +70,8 @@ public:
     void SetInclinaison(int aValue) { FInclinaison = aValue; }
     int Altitude() const { return FAltitude; } // [m]
     void SetAltitude(int aValue) { FAltitude = aValue; }
-    // Path of the module file found by ResolveModuleFile; empty when none was found.
+    // Path of the module file found by ResolveModuleFile (beside the configuration last read
+    // too); empty when none was found.
     const QString& ModuleFile() const { return FModuleFile; }
     void SetModuleFile(const QString& Value);
     int NbMPP() const { return FNbMPP; }
@@ -134,6 +136,7 @@ private:
     bool modelUsable() const { return FDataModuleOk && FModule; }
 
     QString m_moduleFolder;
+    QString m_dataFolder; // folder of the configuration last read
     UserMessages& m_messages;
 
     NameValueLines FInstallationData;

@@ -1,5 +1,6 @@
 // The demonstration installation carried through an archive to another folder: the files come
-// back byte for byte and the installation opens there.
+// back byte for byte (the configuration naming its module without folder) and the installation
+// opens there.
 
 #include "dataset_fixture.h"
 
@@ -46,9 +47,16 @@ TEST_F(ArchiveRoundTrip, DemoInstallationComesBackWholeAndOpens)
     const auto imported = UnpackInstallationArchive(archive, target, path(QStringLiteral("Vide")), &error);
     ASSERT_TRUE(imported) << error.reason.toStdString();
     EXPECT_EQ(*imported, target + QStringLiteral("/Demo.cds"));
+    // The configuration names its module without the folder it had here.
+    const QByteArray moduleFolderHere = ("ModuleFile=" + QFileInfo(files[3]).absolutePath() + u'/').toUtf8();
     for (const QString& original : files) {
         SCOPED_TRACE(original.toStdString());
-        EXPECT_EQ(contentOf(target + u'/' + QFileInfo(original).fileName()), contentOf(original));
+        QByteArray expected = contentOf(original);
+        if (original.endsWith(QStringLiteral(".conf"))) {
+            ASSERT_TRUE(expected.contains(moduleFolderHere));
+            expected.replace(moduleFolderHere, "ModuleFile=");
+        }
+        EXPECT_EQ(contentOf(target + u'/' + QFileInfo(original).fileName()), expected);
     }
 
     TdtmData copy(m_messages, m_progress, moduleFolder());

@@ -1,5 +1,6 @@
 # Exports the demonstration installation with "helionyx-cli archive export", imports it into an
-# empty folder with "archive import" and compares the files; then imports a damaged archive.
+# empty folder with "archive import" and compares the files (the configuration names its module
+# without folder); then imports a damaged archive.
 # Variables: CLI (the program), DEMO (root of the demonstration installation), WORK (a scratch folder).
 
 file(REMOVE_RECURSE "${WORK}")
@@ -17,8 +18,7 @@ run(archive import "${WORK}/Demo.hnx" "${WORK}/Ailleurs")
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "fichier\n${WORK}/Ailleurs/Demo.cds\n")
   message(FATAL_ERROR "import failed (${rc}):\n${out}\n${err}")
 endif()
-foreach(pair "Data/Demo.cds;Demo.cds" "Data/Demo.conf;Demo.conf" "Data/Demo.max;Demo.max"
-             "Module/Demo poly 250 W.mpv;Demo poly 250 W.mpv")
+foreach(pair "Data/Demo.cds;Demo.cds" "Data/Demo.max;Demo.max" "Module/Demo poly 250 W.mpv;Demo poly 250 W.mpv")
   list(GET pair 0 original)
   list(GET pair 1 copy)
   file(SHA256 "${DEMO}/${original}" expected)
@@ -27,6 +27,7 @@ foreach(pair "Data/Demo.cds;Demo.cds" "Data/Demo.conf;Demo.conf" "Data/Demo.max;
     message(FATAL_ERROR "${copy} differs from ${original}")
   endif()
 endforeach()
+expect_imported_configuration("${DEMO}/Data/Demo.conf" "${WORK}/Ailleurs/Demo.conf" "${DEMO}/Module")
 run(info "${WORK}/Ailleurs/Demo.cds")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the imported installation does not open:\n${err}")

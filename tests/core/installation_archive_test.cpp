@@ -214,6 +214,27 @@ TEST_F(InstallationArchive, ModuleFileAlreadyInTheModuleFolderStaysOnlyThere)
     EXPECT_EQ(readBytes(modules + QStringLiteral("/P 250.MPV")), "installed module");
 }
 
+TEST_F(InstallationArchive, TheConfigurationNamesItsModuleWithoutTheFolderOfAnotherComputer)
+{
+    const QString target = makeFolder(QStringLiteral("Cible"));
+    const QString archive = path(QStringLiteral("Demo.hnx"));
+    const QByteArray before = "Longitude=-2,25\r\nModuleFile=";
+    const QByteArray after = "\r\nOnduleur_Nom=\xC9t\xE9\r\n"; // Windows-1252
+    for (const QByteArray& recorded : {QByteArray("C:\\Users\\Marie\\Module\\P 250.mpv"),
+                                       QByteArray("/home/marie/Helionyx/Module/P 250.mpv")}) {
+        SCOPED_TRACE(recorded.toStdString());
+        writeBytes(archive, entry("Demo.cds", "data") + entry("Demo.conf", before + recorded + after) +
+                                entry("P 250.mpv", "module"));
+        ASSERT_TRUE(UnpackInstallationArchive(archive, target, path(QStringLiteral("Module"))));
+        EXPECT_EQ(readBytes(target + QStringLiteral("/Demo.conf")), before + "P 250.mpv" + after);
+    }
+    // A name without folder is left as it is, byte for byte.
+    const QByteArray bare = "ModuleFile=P 250.mpv\nNbModules=4";
+    writeBytes(archive, entry("Demo.cds", "data") + entry("Demo.conf", bare));
+    ASSERT_TRUE(UnpackInstallationArchive(archive, target, path(QStringLiteral("Module"))));
+    EXPECT_EQ(readBytes(target + QStringLiteral("/Demo.conf")), bare);
+}
+
 TEST_F(InstallationArchive, ReplacesALinkInsteadOfWritingThroughIt)
 {
     const QString target = makeFolder(QStringLiteral("Cible"));

@@ -174,6 +174,30 @@ TEST_F(InstallationData, AModuleFileIsFoundAgainInTheModuleFolder)
     EXPECT_EQ(ResolveModuleFile(QString(), moduleFolder()), QString());
 }
 
+TEST_F(InstallationData, AModuleFileIsFoundBesideTheConfiguration)
+{
+    // An installation unpacked on another computer: its module lies beside its configuration.
+    const QString beside = writeModule(path(QStringLiteral("beside.mpv")));
+    for (const QString& recorded :
+         {path(QStringLiteral("gone/folder/beside.mpv")), QStringLiteral("C:\\Programme\\Module\\beside.mpv"),
+          QStringLiteral("beside.mpv")}) {
+        SCOPED_TRACE(recorded.toStdString());
+        ASSERT_TRUE(load({"ModuleFile=" + recorded, "String=1", "NbModules=4"}));
+        EXPECT_EQ(m_data.ModuleFile(), beside);
+        EXPECT_TRUE(m_data.DataModuleOk());
+    }
+    m_data.SetModuleFile(QStringLiteral("beside.mpv"));
+    EXPECT_EQ(m_data.ModuleFile(), beside);
+    // The Module folder comes first; a name without folder is never looked for in the working folder.
+    const QString shared = writeModule(path(QStringLiteral("Module/beside.mpv")));
+    ASSERT_TRUE(load({"ModuleFile=beside.mpv", "String=1", "NbModules=4"}));
+    EXPECT_EQ(m_data.ModuleFile(), shared);
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("Module"))));
+    EXPECT_EQ(ResolveModuleFile(QStringLiteral("beside.mpv"), {}, {}), QString());
+    EXPECT_TRUE(QDir::setCurrent(working));
+}
+
 TEST_F(InstallationData, AnUnreadableModuleIsReportedAndTheRestIsRead)
 {
     const QString broken = path(QStringLiteral("Module/broken.mpv"));

@@ -683,7 +683,7 @@ void TFormMain::ShowInstallationData()
         auto* window = new TFormInstallation(m_messages, m_folders, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
-        window->setProxySource([this] { return m_formProxy->Proxy(); });
+        window->setProxySource(proxySource());
         window->LoadInstallation(file);
         connect(window, &TFormInstallation::aboutToSave, this, &TFormMain::ReleaseInstallation);
         connect(window, &TFormInstallation::saveFinished, this, &TFormMain::ReopenInstallation,
@@ -725,6 +725,7 @@ void TFormMain::ShowImport()
 {
     CloseAll();
     TFormImport window(m_folders, this, &m_secrets);
+    window.setProxySource(proxySource());
     window.model().SetFileName(FLastImportFileName);
     window.exec();
     if (!window.model().FileName().isEmpty()) {
@@ -738,6 +739,7 @@ void TFormMain::RunHistoryImport(const QString& entry)
 {
     CloseAll();
     TFormImport window(m_folders, this, &m_secrets);
+    window.setProxySource(proxySource());
     window.ParentStatus(m_pcMain->widget(0));
     if (window.LoadMapping(entry.section(u';', 1)))
         window.DoExecute(false);
@@ -759,10 +761,15 @@ void TFormMain::importDone(const TFormImport& window)
     }
 }
 
+TProxySource TFormMain::proxySource()
+{
+    return [this] { return m_formProxy->Proxy(); };
+}
+
 void TFormMain::ShowSolarlog()
 {
     TFormSolarlog window(m_folders.dataRoot(), TSolarlogPortal::FromSettings(m_folders.settingsFile()), this);
-    window.setProxySource([this] { return m_formProxy->Proxy(); });
+    window.setProxySource(proxySource());
     window.exec();
 }
 

@@ -5,8 +5,9 @@
 // "Helionyx.ini" between runs.
 
 #include "core/app_folders.h"
+#include "online/keychain_secret_store.h"
+#include "online/proxy_settings.h"
 #include "ui/app/dialog_messages.h"
-#include "ui/app/keychain_secret_store.h"
 #include "ui/app/opening_history.h"
 
 #include <QMainWindow>
@@ -133,6 +134,8 @@ private:
     void openDemoInstallation();
     // After the import window: the model last used and the imported installation.
     void importDone(const TFormImport& window);
+    // The proxy of the proxy window, read when a request is sent.
+    TProxySource proxySource();
 
     AppFolders m_folders;
     TDialogMessages m_messages;

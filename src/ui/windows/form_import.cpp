@@ -5,8 +5,8 @@
 #include "import/import_run.h"
 #include "import/ready_made_models.h"
 #include "import/sma_bt_collector.h"
+#include "online/keychain_secret_store.h"
 #include "online/solarlog_internet.h"
-#include "ui/app/keychain_secret_store.h"
 #include "ui/widgets/busy_cursor.h"
 #include "ui/windows/form_import_preview.h"
 #include "ui/windows/form_installation.h"
@@ -609,6 +609,12 @@ void TFormImport::SetDirData(const QString& aFolder)
     });
 }
 
+void TFormImport::setProxySource(TProxySource source)
+{
+    m_formInstallation->setProxySource(source);
+    m_proxySource = std::move(source);
+}
+
 void TFormImport::SetImportDataFile(const QString& aFile)
 {
     change([aFile](TImportSettings& s) { s.LastFile = aFile; });
@@ -761,7 +767,12 @@ void TFormImport::showFetchWindow()
         return;
     s.SlUser = m_formSolarlogImport->edUsername->text().trimmed();
     s.SlUrl = m_formSolarlogImport->edURL->text().trimmed();
-    s.SlDir = m_formSolarlogImport->edDirData->text().trimmed();
+    const QString folder = m_formSolarlogImport->edDirData->text().trimmed();
+    if (folder == s.SlDir)
+        return;
+    // The downloaded days are the logs to import.
+    s.SlDir = folder;
+    SetDirData(folder);
 }
 
 void TFormImport::showHelp()
@@ -806,6 +817,8 @@ bool TFormImport::FetchSolarlog()
     }
     FImportStatus->SetCountDownload(static_cast<int>(start.daysTo(QDate::currentDate())));
     TdtmSolarlogInternet client(m_messages, TSolarlogPortal::FromSettings(m_folders.settingsFile()));
+    if (!ApplyProxy(client, m_proxySource, m_messages))
+        return false;
     client.OnDownloadProgress = [this](int count) { FImportStatus->DownloadProgress(count); };
     const QMetaObject::Connection stop =
         connect(FImportStatus, &TImportStatus::stopRequested, this, [&client] { client.Stop(); });

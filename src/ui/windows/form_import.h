@@ -9,6 +9,7 @@
 #include "core/app_folders.h"
 #include "import/data_import.h"
 #include "import/import_model.h"
+#include "online/proxy_settings.h"
 #include "ui/app/dialog_messages.h"
 
 #include <QDialog>
@@ -41,6 +42,10 @@ public:
     // Places the status frame in `aParent`; the window itself: its bottom panel.
     void ParentStatus(QWidget* aParent);
     TImportStatus* ImportStatus() const { return FImportStatus; }
+
+    // Where the proxy of the window's requests comes from (none: a direct connection): the
+    // Solarlog download before an import and the PVGIS estimate of its installation window.
+    void setProxySource(TProxySource source);
 
     // Loads the model file `aFile` into the controls; false after a message when it cannot be read.
     bool LoadMapping(const QString& aFile);
@@ -143,6 +148,7 @@ private:
     TFormInstallation* m_formInstallation;
     TImportModel m_model;
     TFormSolarlogImport* m_formSolarlogImport;
+    TProxySource m_proxySource;
     std::unique_ptr<SecretStore> m_ownSecrets;
     TFormSMA_BT* m_formSMA_BT;
     TFormImportPreview* m_preview = nullptr;

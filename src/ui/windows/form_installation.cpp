@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -450,8 +451,7 @@ void TFormInstallation::EstimatePVGis()
     }
     m_client = std::make_unique<TdtmIndyPVGis>(TdtmIndyPVGis::ServiceUrl(m_folders.settingsFile()),
                                                TdtmIndyPVGis::CacheFolder(m_folders.dataFolder()));
-    if (m_proxySource && !m_client->SetProxy(m_proxySource())) {
-        m_messages.showMessage(m_client->LastError());
+    if (!ApplyProxy(*m_client, m_proxySource, m_messages)) {
         m_client.reset();
         return;
     }
@@ -499,7 +499,9 @@ void TFormInstallation::chooseModuleFile()
 void TFormInstallation::showModuleFileState()
 {
     const QString name = m_edModuleFile->text();
-    const bool missing = !name.isEmpty() && ResolveModuleFile(name, m_folders.moduleFolder()).isEmpty();
+    const QString dataFolder = m_dataFile.isEmpty() ? QString() : QFileInfo(m_dataFile).absolutePath();
+    const bool missing =
+        !name.isEmpty() && ResolveModuleFile(name, m_folders.moduleFolder(), dataFolder).isEmpty();
     m_edModuleFile->setStyleSheet(missing ? QStringLiteral("QLineEdit { color: red; }") : QString());
     m_lModuleFile->setVisible(missing);
 }

@@ -7,7 +7,7 @@
 // without writing.
 
 #include "core/app_folders.h"
-#include "online/proxy_data.h"
+#include "online/proxy_settings.h"
 #include "physics/installation_editor.h"
 
 #include <QDialog>
@@ -49,7 +49,7 @@ public:
     void EstimatePVGis();
 
     // Where the proxy of the PVGIS requests comes from (none: a direct connection).
-    void setProxySource(std::function<TProxyData()> source) { m_proxySource = std::move(source); }
+    void setProxySource(TProxySource source) { m_proxySource = std::move(source); }
     // What opens web pages and the placemark file: QDesktopServices::openUrl unless replaced.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
 
@@ -111,7 +111,7 @@ private:
     AppFolders m_folders;
     TInstallationEditor m_editor;
     QString m_dataFile;
-    std::function<TProxyData()> m_proxySource;
+    TProxySource m_proxySource;
     std::function<bool(const QUrl&)> m_urlOpener;
     std::unique_ptr<TdtmIndyPVGis> m_client; // while an estimate runs
     bool m_fillingGrid = false;

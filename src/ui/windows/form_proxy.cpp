@@ -2,23 +2,16 @@
 
 #include "core/secret_store.h"
 #include "core/user_feedback.h"
+#include "online/proxy_settings.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-
-namespace {
-
-const QString Group = QStringLiteral("FormProxy");
-const QString PasswordKey = QStringLiteral("FormProxy/Password");
-
-} // namespace
 
 TFormProxy::TFormProxy(QString settingsFile, SecretStore& secrets, UserMessages& messages, QWidget* parent)
     : QDialog(parent), m_settingsFile(std::move(settingsFile)), m_secrets(secrets), m_messages(messages)
 {
-    setObjectName(Group);
+    setObjectName(QStringLiteral("FormProxy"));
     setWindowTitle(QStringLiteral("Configuration Proxy"));
     m_edNom = new QLineEdit;
     m_edAdresse = new QLineEdit;
@@ -46,27 +39,25 @@ TFormProxy::TFormProxy(QString settingsFile, SecretStore& secrets, UserMessages&
 
 void TFormProxy::restore()
 {
-    QSettings settings(m_settingsFile, QSettings::IniFormat);
-    settings.beginGroup(Group);
-    m_edNom->setText(settings.value(QStringLiteral("Nom")).toString());
-    m_edAdresse->setText(settings.value(QStringLiteral("Adresse")).toString());
-    m_edPort->setText(settings.value(QStringLiteral("Port"), QStringLiteral("50")).toString());
-    m_edUtilisateur->setText(settings.value(QStringLiteral("Utilisateur")).toString());
-    settings.endGroup();
-    const QString clear = settings.value(PasswordKey).toString();
+    const TProxyData kept = ReadProxySettings(m_settingsFile);
+    m_edNom->setText(kept.Nom);
+    m_edAdresse->setText(kept.Adresse);
+    m_edPort->setText(kept.Port);
+    m_edUtilisateur->setText(kept.Utilisateur);
+    const QString clear = ClearProxyPassword(m_settingsFile);
     if (clear.isEmpty())
         return;
     // A password kept in the clear by an older version moves to the keychain.
     m_edPassword->setText(clear);
     m_passwordLoaded = true;
     QString error;
-    if (!m_secrets.writeSecret(PasswordKey, clear, error)) {
+    if (!m_secrets.writeSecret(ProxyPasswordKey(), clear, error)) {
         m_messages.showMessage(error +
                                QStringLiteral(" Le mot de passe du proxy reste dans le fichier de réglages ; "
                                               "il sera déplacé dès que le trousseau sera disponible."));
         return;
     }
-    settings.remove(PasswordKey);
+    RemoveClearProxyPassword(m_settingsFile);
 }
 
 void TFormProxy::loadPassword()
@@ -74,12 +65,7 @@ void TFormProxy::loadPassword()
     if (m_passwordLoaded)
         return;
     m_passwordLoaded = true;
-    QString error;
-    const std::optional<QString> password = m_secrets.readSecret(PasswordKey, error);
-    if (password)
-        m_edPassword->setText(*password);
-    else
-        m_messages.showMessage(error + QStringLiteral(" Le proxy est utilisé sans mot de passe."));
+    m_edPassword->setText(ReadProxyPassword(m_secrets, m_messages));
 }
 
 TProxyData TFormProxy::Proxy()
@@ -109,17 +95,12 @@ bool TFormProxy::Save()
                                    .arg(m_edPort->text()));
         return false;
     }
-    QSettings settings(m_settingsFile, QSettings::IniFormat);
-    settings.beginGroup(Group);
-    settings.setValue(QStringLiteral("Nom"), m_edNom->text());
-    settings.setValue(QStringLiteral("Adresse"), m_edAdresse->text());
-    settings.setValue(QStringLiteral("Port"), m_edPort->text());
-    settings.setValue(QStringLiteral("Utilisateur"), m_edUtilisateur->text());
-    settings.endGroup();
+    WriteProxySettings(m_settingsFile,
+                       {m_edNom->text(), m_edAdresse->text(), m_edPort->text(), m_edUtilisateur->text(), {}});
     if (!m_passwordLoaded)
         return true; // the keychain keeps the password that was never shown
     QString error;
-    if (!m_secrets.writeSecret(PasswordKey, m_edPassword->text(), error)) {
+    if (!m_secrets.writeSecret(ProxyPasswordKey(), m_edPassword->text(), error)) {
         m_messages.showMessage(error + QStringLiteral(" Le mot de passe du proxy n'est pas enregistré."));
         return false;
     }

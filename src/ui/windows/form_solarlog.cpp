@@ -226,10 +226,7 @@ void TFormSolarlog::SetBusy(bool aBusy)
 
 bool TFormSolarlog::UseProxy()
 {
-    if (!m_proxySource || m_client->SetProxy(m_proxySource()))
-        return true;
-    m_messages.showMessage(m_client->LastError());
-    return false;
+    return ApplyProxy(*m_client, m_proxySource, m_messages);
 }
 
 void TFormSolarlog::PaysChanged(int aIndex)

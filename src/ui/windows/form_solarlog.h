@@ -5,7 +5,7 @@
 // import models and the download of its day files, which shows its progress and can be
 // stopped after the current day.
 
-#include "online/proxy_data.h"
+#include "online/proxy_settings.h"
 #include "online/solarlog_internet.h"
 #include "ui/app/dialog_messages.h"
 
@@ -35,7 +35,7 @@ public:
 
     TdtmSolarlogInternet& Client() { return *m_client; }
     // Where the proxy of the portal requests comes from (none: a direct connection).
-    void setProxySource(std::function<TProxyData()> source) { m_proxySource = std::move(source); }
+    void setProxySource(TProxySource source) { m_proxySource = std::move(source); }
 
     QComboBox* cbPays;
     QComboBox* cbRegion;
@@ -77,7 +77,7 @@ private:
     int FCountDownload = 0;
     TDialogMessages m_messages;
     std::unique_ptr<TdtmSolarlogInternet> m_client;
-    std::function<TProxyData()> m_proxySource;
+    TProxySource m_proxySource;
     TDataSetModel* m_model;
     QSortFilterProxyModel* m_sorted;
 };

@@ -56,7 +56,6 @@ TFormSolarlogImport::TFormSolarlogImport(QWidget* parent)
         if (!folder.isEmpty())
             edDirData->setText(folder);
     });
-    connect(edDirData, &QLineEdit::textChanged, this, &TFormSolarlogImport::dirDataChanged);
 }
 
 void TFormSolarlogImport::SetDirDataVisible(bool aVisible)

@@ -23,10 +23,6 @@ public:
     // Shows or hides the folder part; the window grows or shrinks by its height.
     void SetDirDataVisible(bool aVisible);
 
-Q_SIGNALS:
-    // The folder of the day files was changed by the user.
-    void dirDataChanged(const QString& aFolder);
-
 private:
     void ShowSolarlogSite();
 

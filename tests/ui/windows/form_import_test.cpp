@@ -2,7 +2,8 @@
 
 // The import window driven as a user would: a model made from groups of quantities, the
 // look at a log, the run into a data file, the rules between the options, the model file
-// round trip, bad input and an import stopped half-way then resumed.
+// round trip, bad input, an import stopped half-way then resumed, and its web requests through
+// the program's proxy.
 
 #include "core/data_table.h"
 #include "core/name_value_lines.h"
@@ -21,6 +22,7 @@
 #include "ui/windows/form_import_preview.h"
 #include "ui/windows/form_installation.h"
 #include "ui/windows/form_sma_bt.h"
+#include "ui/windows/form_solarlog_import.h"
 #include "ui/windows/import_status.h"
 
 #include <QCheckBox>
@@ -563,6 +565,105 @@ private Q_SLOTS:
             QVERIFY2(dates.filter(yesterday.toString(Qt::ISODate)).size() >= 10,
                      qPrintable(dates.join(u' ')));
         }
+    }
+
+    void theSolarlogFolderBecomesTheLogFolder()
+    {
+        InstallationFiles files;
+        MemorySecretStore secrets;
+        TFormImport window(files.folders(), nullptr, &secrets);
+        window.cbOnduleurType()->setCurrentText(QStringLiteral("Solarlog"));
+        window.SetDirData(files.path(QStringLiteral("avant")));
+        const auto typeFolder = [&window](const QString& folder, bool accepted) {
+            ModalAnswerer user([&](QWidget* modal) {
+                if (auto* form = qobject_cast<TFormSolarlogImport*>(modal)) {
+                    form->edDirData->setText(folder);
+                    accepted ? form->accept() : form->reject();
+                }
+            });
+            QTest::mouseClick(window.bSMA_BT(), Qt::LeftButton);
+        };
+        const QString days = files.path(QStringLiteral("Solarlog/Import/ferme"));
+        typeFolder(days, true);
+        QCOMPARE(window.model().Settings().SlDir, days);
+        QCOMPARE(window.model().Settings().DirData, days);
+        QCOMPARE(window.edDirData()->text(), QDir::toNativeSeparators(days));
+        // Cancelled, the change is forgotten.
+        typeFolder(files.path(QStringLiteral("ailleurs")), false);
+        QCOMPARE(window.model().Settings().SlDir, days);
+        QCOMPARE(window.model().Settings().DirData, days);
+    }
+
+    void theSolarlogDownloadBeforeAnImportGoesThroughTheProxy()
+    {
+        InstallationFiles files;
+        MemorySecretStore secrets;
+        LoopbackHttpServer proxy([](const LoopbackRequest&) { return LoopbackAnswer(404, {}, "text/html"); });
+        TFormImport window(files.folders(), nullptr, &secrets);
+        window.setProxySource([&proxy] {
+            return TProxyData{QStringLiteral("127.0.0.1"), {}, QString::number(proxy.port()), {}, {}};
+        });
+        makeWebBoxModel(window, files);
+        window.cbOnduleurType()->setCurrentText(QStringLiteral("Solarlog"));
+        TImportSettings& s = window.model().Settings();
+        s.SlUrl = QStringLiteral("portal.example");
+        s.SlUser = QStringLiteral("ferme");
+        s.SlDir = files.path(QStringLiteral("logs"));
+        // The last day file is today's: only today is asked for.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        const QString lastFile = files.path(QStringLiteral("logs/ferme_%1.csv").arg(today));
+        QVERIFY(writeTextLines(lastFile, {QStringLiteral("Date;Heure")}));
+        window.SetImportDataFile(lastFile);
+        {
+            ModalAnswerer yes = answeringYes();
+            window.DoExecute(false);
+            QVERIFY2(yes.texts.value(0).startsWith(
+                         QStringLiteral("Souhaitez-vous également faire un téléchargement")),
+                     qPrintable(yes.texts.join(u'\n')));
+        }
+        QCOMPARE(proxy.requests().size(), 1);
+        QCOMPARE(proxy.requests().first().line,
+                 "GET http://portal.example/ferme/min" + today.toLatin1() + ".js HTTP/1.1");
+    }
+
+    void theMainWindowsProxyServesTheEstimateOfTheImportWindow()
+    {
+        InstallationFiles files;
+        LoopbackHttpServer proxy(pvgisRecordedAnswer);
+        files.writeSettings(QStringLiteral("[PVGis]\nURL=http://pvgis.example/api/\n"
+                                           "[FormProxy]\nNom=127.0.0.1\nPort=%1\n")
+                                .arg(proxy.port()));
+        TFormMain main(files.folders());
+        enum class Step { Open, Estimating, Done };
+        Step step = Step::Open;
+        QStringList told;
+        // In the import window, "Données relatives à l'installation", then "PVGis" there.
+        ModalAnswerer user([&](QWidget* modal) {
+            if (auto* installation = qobject_cast<TFormInstallation*>(modal)) {
+                if (step != Step::Open)
+                    return;
+                step = Step::Estimating;
+                installation->edPuissance()->setText(QStringLiteral("3"));
+                installation->bPVGis()->click();
+                step = Step::Done;
+                installation->reject();
+            }
+            else if (auto* window = qobject_cast<TFormImport*>(modal)) {
+                if (step == Step::Done)
+                    window->reject();
+                else
+                    QTimer::singleShot(0, window->bInstallation(), &QPushButton::click);
+            }
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                told.append(box->text());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        main.ShowImport();
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'\n')));
+        QCOMPARE(step, Step::Done);
+        QCOMPARE(proxy.requests().size(), 2);
+        QVERIFY(proxy.requests()[0].line.startsWith("GET http://pvgis.example/api/PVcalc?"));
     }
 
     void aStoppedImportResumesAfterTheLastLogRead()

@@ -1,4 +1,4 @@
-#include "ui/app/keychain_secret_store.h"
+#include "online/keychain_secret_store.h"
 
 #include <QEventLoop>
 
