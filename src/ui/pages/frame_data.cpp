@@ -36,21 +36,18 @@ TFrameData::TFrameData(QWidget* parent)
         {QStyle::SP_MediaSeekBackward, QStringLiteral("Précédent")},
         {QStyle::SP_MediaSeekForward, QStringLiteral("Suivant")},
         {QStyle::SP_MediaSkipForward, QStringLiteral("Dernier")}};
-    for (const auto& [icon, hint] : buttons) {
-        auto* button = new QToolButton(this);
-        button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(hint);
-        pAction()->addWidget(button);
-        m_navigator.append(button);
-    }
+    for (const auto& [icon, name] : buttons)
+        m_navigator.append(addIconButton(icon, name, name));
     connect(m_navigator[0], &QToolButton::clicked, this, [this] { moveTo(0); });
     connect(m_navigator[1], &QToolButton::clicked, this,
             [this] { moveTo(m_grid->currentIndex().row() - 1); });
     connect(m_navigator[2], &QToolButton::clicked, this,
             [this] { moveTo(m_grid->currentIndex().row() + 1); });
     connect(m_navigator[3], &QToolButton::clicked, this, [this] { moveTo(m_model->rowCount() - 1); });
-    m_bPost = addEditButton(QStyle::SP_DialogApplyButton, QStringLiteral("Valider la modification"));
-    m_bCancel = addEditButton(QStyle::SP_DialogCancelButton, QStringLiteral("Annuler la modification"));
+    m_bPost = addEditButton(QStyle::SP_DialogApplyButton, QStringLiteral("Valider"),
+                            QStringLiteral("Valider la modification"));
+    m_bCancel = addEditButton(QStyle::SP_DialogCancelButton, QStringLiteral("Annuler"),
+                              QStringLiteral("Annuler la modification"));
     connect(m_bPost, &QToolButton::clicked, this, [this] { finishCellEdit(true); });
     connect(m_bCancel, &QToolButton::clicked, this, [this] { finishCellEdit(false); });
     m_cbActionEdit = new QCheckBox(QStringLiteral("Mode édition"), this);
@@ -141,15 +138,23 @@ void TFrameData::DoActiveChange(bool aActive)
     }
 }
 
-QToolButton* TFrameData::addEditButton(QStyle::StandardPixmap icon, const QString& hint)
+// An icon-only button of the action bar, named for screen readers and tests.
+QToolButton* TFrameData::addIconButton(QStyle::StandardPixmap icon, const QString& name, const QString& hint)
 {
     auto* button = new QToolButton(this);
     button->setIcon(style()->standardIcon(icon));
+    button->setAccessibleName(name);
     button->setToolTip(hint);
+    pAction()->addWidget(button);
+    return button;
+}
+
+QToolButton* TFrameData::addEditButton(QStyle::StandardPixmap icon, const QString& name, const QString& hint)
+{
+    QToolButton* button = addIconButton(icon, name, hint);
     // The button must not take the focus: the cell editor would close and keep its text first.
     button->setFocusPolicy(Qt::NoFocus);
     button->hide();
-    pAction()->addWidget(button);
     return button;
 }
 

@@ -48,7 +48,8 @@ private:
     void applyPeriod();
     void setNotifications(bool on);
     void editModeChanged(bool on);
-    QToolButton* addEditButton(QStyle::StandardPixmap icon, const QString& hint);
+    QToolButton* addIconButton(QStyle::StandardPixmap icon, const QString& name, const QString& hint);
+    QToolButton* addEditButton(QStyle::StandardPixmap icon, const QString& name, const QString& hint);
     void finishCellEdit(bool keep);
     void moveTo(int row);
     void exportChosenFile();

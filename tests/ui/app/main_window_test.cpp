@@ -454,7 +454,13 @@ private Q_SLOTS:
         window.CloseAll();
         const QStringList written = readTextLines(conf).value_or(QStringList());
         QVERIFY(written.contains(QStringLiteral("Puissance=3")));
-        QCOMPARE(written.mid(1, 20), archived.mid(1, 20));
+        // The imported configuration names its module without folder.
+        QStringList expected = archived;
+        const QString module = QStringLiteral("ModuleFile=");
+        for (QString& line : expected)
+            if (line.startsWith(module))
+                line = module + QFileInfo(line.mid(module.size())).fileName();
+        QCOMPARE(written.mid(1, 20), expected.mid(1, 20));
     }
 
     void aDamagedArchiveIsSaidAndOpensNothing()

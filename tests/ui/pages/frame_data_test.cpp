@@ -146,6 +146,31 @@ private Q_SLOTS:
         QVERIFY(!page.bCancel()->isVisible());
     }
 
+    void theIconButtonsAreNamedAndMoveThroughTheRows()
+    {
+        InstallationFiles files;
+        const Workspace workspace(files, twoDays(files));
+        TFrameData& page = workspace.page();
+        const auto named = [&page](const QString& name) -> QToolButton* {
+            for (QToolButton* button : page.findChildren<QToolButton*>())
+                if (button->accessibleName() == name && !button->toolTip().isEmpty())
+                    return button;
+            return nullptr;
+        };
+        for (const char* name : {"Premier", "Précédent", "Suivant", "Dernier", "Valider", "Annuler"})
+            QVERIFY2(named(QString::fromUtf8(name)) != nullptr, name);
+        const auto currentRow = [&page] { return page.grid()->currentIndex().row(); };
+        const int last = page.model()->rowCount() - 1;
+        named(QStringLiteral("Dernier"))->click();
+        QCOMPARE(currentRow(), last);
+        named(QStringLiteral("Précédent"))->click();
+        QCOMPARE(currentRow(), last - 1);
+        named(QStringLiteral("Premier"))->click();
+        QCOMPARE(currentRow(), 0);
+        named(QStringLiteral("Suivant"))->click();
+        QCOMPARE(currentRow(), 1);
+    }
+
     void exportsTheShownRowsAsTextAndAsWorkbook()
     {
         InstallationFiles files;

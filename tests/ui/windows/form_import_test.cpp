@@ -615,7 +615,14 @@ private Q_SLOTS:
         QVERIFY(writeTextLines(lastFile, {QStringLiteral("Date;Heure")}));
         window.SetImportDataFile(lastFile);
         {
-            ModalAnswerer yes = answeringYes();
+            // The import goes on after the download; the model was never named, and the user
+            // gives no name for it when asked.
+            ModalAnswerer yes([](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok)->click();
+                else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            });
             window.DoExecute(false);
             QVERIFY2(yes.texts.value(0).startsWith(
                          QStringLiteral("Souhaitez-vous également faire un téléchargement")),
