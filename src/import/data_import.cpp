@@ -178,6 +178,11 @@ void TdtmDataImport::CloseTable()
 
 TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QString& aDBFile, bool aAppend)
 {
+    // Held from the listing of the logs to the save of the model: writers take turns, and an
+    // import goes on from the last file that the previous one saved in the model.
+    const DataFileLock lock(aDBFile, m_progress);
+    if (aAppend)
+        m_model.RefreshLastFile();
     TImportSummary summary;
     FMapping = m_model.GetMapping();
     if (!beginsWithCapital(FMapping[fobsDate]) && !beginsWithCapital(FMapping[fobsHeure])) {
@@ -201,8 +206,6 @@ TImportSummary TdtmDataImport::ImportData(const QString& aDirectory, const QStri
     SetFlags();
     CloseTable();
     try {
-        // Held from the reading of the data file to the save of the model: writers take turns.
-        const DataFileLock lock(aDBFile, m_progress);
         const bool exists = QFileInfo::exists(aDBFile);
         TDateTime lastDay = 0.0;
         const bool extend = aAppend && exists;

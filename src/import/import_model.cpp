@@ -475,6 +475,18 @@ bool TImportModel::SaveMapping()
     return true;
 }
 
+void TImportModel::RefreshLastFile()
+{
+    const QString LastFileKey = QStringLiteral("LAST_FILE");
+    if (m_fileName.isEmpty() || m_settings.LastFile != FMappingFile.value(LastFileKey))
+        return;
+    const std::optional<NameValueLines> onDisk = NameValueLines::load(m_fileName);
+    if (!onDisk)
+        return;
+    m_settings.LastFile = onDisk->value(LastFileKey);
+    FMappingFile.setValue(LastFileKey, m_settings.LastFile);
+}
+
 bool TImportModel::WriteModel(const QString& aFile)
 {
     NameValueLines lines = ModelLines();

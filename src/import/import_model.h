@@ -174,6 +174,10 @@ public:
     // proposes the data file's name with ".imp" in DefaultFolder(); the choice callback, when
     // set, confirms or changes it. False when the save was refused or failed (after a message).
     bool SaveMapping();
+    // Takes the last imported file that another program saved in the model file since this one
+    // loaded or saved it, unless this program changed it meanwhile. Called by an import holding
+    // the data file's lock, so that it goes on from where the previous import stopped.
+    void RefreshLastFile();
     // The lines of the model file as SaveMapping writes them.
     NameValueLines ModelLines() const;
     // The lines of the model last loaded or saved.

@@ -175,6 +175,36 @@ TEST(ImportEngine, AStoppedImportKeepsWhatItReadAndTheNextGoesOnAfterIt)
     EXPECT_EQ(tableText(bench.dataFile()), tableText(whole.dataFile()));
 }
 
+// Another program imported with the same model while this one held it open: the next import
+// here goes on from the last file the other saved, and so does the model it saves, unless this
+// program chose its own last file.
+TEST(ImportEngine, AnImportGoesOnFromTheLastFileAnotherProgramSavedInTheModel)
+{
+    WebBoxBench bench;
+    StoppingProgress progress;
+    TdtmDataImport engine(bench.model, bench.messages, &progress);
+    engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true);
+    ASSERT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-05.csv")));
+
+    ImportBench other;
+    other.model.LoadMapping(bench.path(QStringLiteral("model.imp")));
+    ASSERT_EQ(other.import().filesRead, 3) << "the last imported log is read again";
+
+    progress.stopAfter = 100;
+    const TImportSummary summary = engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true);
+    EXPECT_EQ(summary.filesRead, 1) << "only the other program's last log is read again";
+    EXPECT_EQ(bench.model.Settings().LastFile, bench.log(QStringLiteral("2012-03-07.csv")));
+    WebBoxBench whole;
+    whole.import();
+    EXPECT_EQ(tableText(bench.dataFile()), tableText(whole.dataFile()));
+
+    const QString chosen = bench.log(QStringLiteral("2012-03-06.csv"));
+    bench.model.Settings().LastFile = chosen;
+    other.model.Settings().LastFile.clear();
+    ASSERT_TRUE(other.model.SaveMapping());
+    EXPECT_EQ(engine.ImportData(bench.model.Settings().DirData, bench.dataFile(), true).filesRead, 2);
+}
+
 TEST(ImportEngine, AFailedDailyLogIsReadAgainOnceItCanBe)
 {
     WebBoxBench bench;
