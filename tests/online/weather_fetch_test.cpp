@@ -375,6 +375,8 @@ TEST(WeatherFetch, FailuresAreToldInFrenchAndNothingIsKept)
         {"no hours", WeatherSource::PVGis, LoopbackAnswer(200, R"({"inputs":{},"outputs":{"hourly":[]}})"),
          "incomplète : elle ne donne aucune heure"},
         {"no answer", WeatherSource::PVGis, LoopbackAnswer::withheld(), "Le service PVGIS n'a pas répondu"},
+        {"100 MB announced", WeatherSource::OpenMeteo, LoopbackAnswer::announcing(100LL * 1024 * 1024),
+         "La réponse du service Open-Meteo dépasse 16 Mo"},
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server([&](const LoopbackRequest&) { return c.answer; });
@@ -477,4 +479,30 @@ TEST(WeatherCache, AnUnreadableDayIsAskedAgainAndReplaced)
     ASSERT_TRUE(again);
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_TRUE(cache.Day(QDate(2020, 1, 1)));
+}
+
+TEST(WeatherFetch, RequestsGoThroughTheConfiguredProxy)
+{
+    LoopbackHttpServer proxy([](const LoopbackRequest& request) { return openMeteoAnswer(request); });
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    TWeatherFetch fetch(
+        std::make_unique<TOpenMeteoArchive>(QStringLiteral("http://archive.example/v1/archive")), dir.path(),
+        dir.filePath(QStringLiteral("Helionyx.ini")), messages);
+    fetch.SetToday(QDate(2026, 12, 14));
+    fetch.SetProxy([&proxy] {
+        return TProxyData{
+            QStringLiteral("127.0.0.1"), QStringLiteral("keep-alive"), QString::number(proxy.port()), {}, {}};
+    });
+    ASSERT_TRUE(fetch.Fetch(LyonSite, QDate(2020, 1, 1), QDate(2020, 1, 1)))
+        << fetch.LastError().toStdString();
+    ASSERT_EQ(proxy.requests().size(), 1);
+    EXPECT_TRUE(proxy.requests()[0].line.startsWith("GET http://archive.example/v1/archive?"));
+
+    fetch.SetProxy([] {
+        return TProxyData{QStringLiteral("proxy.example"), {}, QStringLiteral("80a"), {}, {}};
+    });
+    EXPECT_FALSE(fetch.Fetch(LyonSite, QDate(2020, 2, 1), QDate(2020, 2, 1)));
+    EXPECT_TRUE(fetch.LastError().contains(QStringLiteral("port du proxy")))
+        << fetch.LastError().toStdString();
 }
