@@ -91,18 +91,9 @@ std::optional<WeatherSeries> TWeatherFetch::Fetch(const WeatherSite& site, QDate
         return std::nullopt;
     }
     const WeatherSite asked = RoundedWeatherSite(site);
-    const TWeatherCache cache(m_cacheFolder, m_archive->Source(), asked);
     std::map<QDate, WeatherSeries> days;
     QList<QDate> missing;
-    bool beyondService = false;
-    for (QDate day = from; day <= to; day = day.addDays(1)) {
-        if (std::optional<WeatherSeries> kept = cache.Day(day))
-            days.emplace(day, std::move(*kept));
-        else if (day <= m_archive->LastDay(m_today))
-            missing.append(day);
-        else
-            beyondService = true;
-    }
+    const bool beyondService = takeKeptDays(asked, from, to, days, missing);
     if (!missing.isEmpty() && !askMissingDays(asked, missing, from, to, days))
         return std::nullopt;
     if (days.empty() && beyondService) {
@@ -118,6 +109,22 @@ std::optional<WeatherSeries> TWeatherFetch::Fetch(const WeatherSite& site, QDate
     for (const auto& [day, hours] : days)
         series.insert(series.end(), hours.begin(), hours.end());
     return series;
+}
+
+bool TWeatherFetch::takeKeptDays(const WeatherSite& site, QDate from, QDate to,
+                                 std::map<QDate, WeatherSeries>& days, QList<QDate>& missing) const
+{
+    const TWeatherCache cache(m_cacheFolder, m_archive->Source(), site);
+    bool beyondService = false;
+    for (QDate day = from; day <= to; day = day.addDays(1)) {
+        if (std::optional<WeatherSeries> kept = cache.Day(day))
+            days.emplace(day, std::move(*kept));
+        else if (day <= m_archive->LastDay(m_today))
+            missing.append(day);
+        else
+            beyondService = true;
+    }
+    return beyondService;
 }
 
 bool TWeatherFetch::askMissingDays(const WeatherSite& site, const QList<QDate>& missing, QDate from, QDate to,

@@ -54,6 +54,10 @@ public:
     const QString& LastError() const { return m_error; }
 
 private:
+    // Puts the kept days of `from`..`to` into `days` and lists in `missing` those the service
+    // can give; true when some days are beyond what the service can give yet.
+    bool takeKeptDays(const WeatherSite& site, QDate from, QDate to, std::map<QDate, WeatherSeries>& days,
+                      QList<QDate>& missing) const;
     bool askMissingDays(const WeatherSite& site, const QList<QDate>& missing, QDate from, QDate to,
                         std::map<QDate, WeatherSeries>& days);
     // Keeps the whole days of the answer `hours` to the request `span`, and puts those of the
