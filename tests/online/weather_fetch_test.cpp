@@ -277,6 +277,21 @@ TEST(OpenMeteoArchive, OnlyTheDaysTheCacheLacksAreAskedAndRecentGapsAreAskedAgai
     EXPECT_EQ(wider->front().endUtcSeconds, utcSeconds("2020-01-05T01:00:00Z"));
 }
 
+TEST(OpenMeteoArchive, ALongPeriodIsAskedInPiecesThatJoinWithoutLosingAnHour)
+{
+    LoopbackHttpServer server([](const LoopbackRequest& request) { return openMeteoAnswer(request); });
+    Home home;
+    const std::optional<WeatherSeries> hours =
+        home.fetch(WeatherSource::OpenMeteo, server)->Fetch(LyonSite, QDate(2019, 1, 1), QDate(2020, 1, 5));
+    ASSERT_TRUE(hours);
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(queryDate(server.requests()[1], "start_date"), QDate(2020, 1, 2));
+    // The first answer ends with 23 hours of 2 January, which the second gives whole.
+    ASSERT_EQ(hours->size(), 370u * 24u);
+    for (std::size_t i = 0; i < hours->size(); ++i)
+        ASSERT_FALSE(std::isnan((*hours)[i].globalHorizontal_Wm2)) << i;
+}
+
 TEST(PVGisSeries, AWholeYearOnThePlaneIsAskedOnceForAnyOfItsDays)
 {
     LoopbackHttpServer server(pvgisAnswer);
