@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 QString replacementTemplate(const QFileInfo& target)
 {
@@ -50,26 +52,70 @@ bool syncToDisk(const QString& path)
     return synced;
 }
 
-bool replaceFileContent(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+// Writes `bytes` into a new temporary file beside `target` (synced to the disk with `sync`),
+// with the target's permissions; empty, with the reason in `reason`, when it cannot be written.
+std::unique_ptr<QTemporaryFile> writeBeside(const QFileInfo& target, const QByteArray& bytes, bool sync,
+                                            QString& reason)
 {
-    const QFileInfo target(path);
-    removeAbandonedWrites(target); // what writes of `path` killed mid-way left beside it
-    QTemporaryFile file(replacementTemplate(target));
-    QString reason;
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        reason = file.errorString();
+    removeAbandonedWrites(target); // what writes of the target killed mid-way left beside it
+    auto file = std::make_unique<QTemporaryFile>(replacementTemplate(target));
+    if (!file->open() || file->write(bytes) != bytes.size() || !file->flush() ||
+        (sync && ::fsync(file->handle()) != 0)) {
+        reason = file->errorString();
+        return nullptr;
     }
-    else {
-        giveTargetPermissions(file, target);
-        file.close();
-        if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                        QFile::encodeName(path).constData()) == 0) {
-            file.setAutoRemove(false); // it is the file now
-            return true;
-        }
+    giveTargetPermissions(*file, target);
+    return file;
+}
+
+// Renames the written temporary file `file` over `path`.
+bool putInPlace(QTemporaryFile& file, const QString& path, QString& reason)
+{
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) !=
+        0) {
         reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
     }
+    file.setAutoRemove(false); // it is the file now
+    return true;
+}
+
+bool failWith(const QString& path, const QString& reason, QString* error)
+{
     if (error)
         *error = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, reason);
     return false;
+}
+
+} // namespace
+
+bool replaceFileContent(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QString reason;
+    const std::unique_ptr<QTemporaryFile> file = writeBeside(QFileInfo(path), bytes, true, reason);
+    if (!file || !putInPlace(*file, path, reason))
+        return failWith(path, reason, error);
+    return true;
+}
+
+bool replaceFileContents(const QList<std::pair<QString, QByteArray>>& files, QString* error)
+{
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
+    QString reason;
+    for (const auto& [path, bytes] : files) {
+        written.push_back(writeBeside(QFileInfo(path), bytes, false, reason));
+        if (!written.back())
+            return failWith(path, reason, error);
+    }
+    if (!written.empty() && ::syncfs(written.front()->handle()) != 0)
+        return failWith(files.front().first, QString::fromLocal8Bit(std::strerror(errno)), error);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const QString& path = files[static_cast<qsizetype>(i)].first;
+        if (!putInPlace(*written[i], path, reason))
+            return failWith(path, reason, error);
+    }
+    return true;
 }

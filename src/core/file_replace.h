@@ -7,7 +7,10 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class QFile;
 
@@ -24,3 +27,9 @@ bool syncToDisk(const QString& path);
 // Replaces the content of the file `path` by `bytes` in one step, as above; false, with a French
 // reason in `error` when given, when it cannot be written (the former file is then left whole).
 bool replaceFileContent(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Replaces several files (path, new content), each in one step as above, with one sync of their
+// file system for all of them instead of one per file: much faster for many small files, all on
+// one file system. False, with a French reason naming the file in `error` when given, when one
+// cannot be written: no file is then replaced unless the failure came while putting them in
+// place, and each file holds either its former or its new content, whole.
+bool replaceFileContents(const QList<std::pair<QString, QByteArray>>& files, QString* error = nullptr);

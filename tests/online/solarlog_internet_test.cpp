@@ -97,8 +97,9 @@ TEST(CustomInternet, ADribblingAnswerEndsAtTheDeadlineOfTheWholeRequest)
     client.SetTimeout(200);  // [ms]
     client.SetDeadline(300); // [ms]
     client.SetBandwidthLimit(0);
-    // Ends the request should the deadline not.
-    QTimer::singleShot(3000, [&client] { client.AbortRequest(); });
+    // Ends the request should the deadline not; the timer goes with the server, so that it never
+    // fires in a later test.
+    QTimer::singleShot(3000, &server, [&client] { client.AbortRequest(); });
     const QString url = server.url(QStringLiteral("/min120305.js"));
     EXPECT_FALSE(client.SubmitGet(url));
     EXPECT_EQ(client.ErrorText().toStdString(),
