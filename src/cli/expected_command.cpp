@@ -8,7 +8,6 @@
 #include "import/weather_file.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <cmath>
 
@@ -72,7 +71,7 @@ void writeHours(const std::vector<ExpectedHour>& hours, const DayRange& range, b
     for (const ExpectedHour& h : hours) {
         if (!range.holds(ComputerLocalTime(DateTimeOfUnixSeconds(h.endUtcSeconds) - 1.0 / 48.0)))
             continue;
-        rows.append({QDateTime::fromSecsSinceEpoch(h.endUtcSeconds, QTimeZone::utc()).toString(Qt::ISODate),
+        rows.append({QDateTime::fromSecsSinceEpoch(h.endUtcSeconds, Qt::UTC).toString(Qt::ISODate),
                      cell(h.sunElevation, 3), cell(h.sunAzimuth, 3), cell(h.poaGlobal, 2),
                      cell(h.poaDirect, 2), cell(h.poaDiffuse, 2), cell(h.cellTemperature, 2),
                      cell(h.dcPower, 1), cell(h.acPower, 1)});
