@@ -40,14 +40,13 @@ PlaneIrradiance transpose(const TGPSPosition& site, const WeatherHour& hour, con
     if (!horizontalComplete(hour))
         return {};
     const double zenith = 90.0 - sun.position.Altitude;
-    const double incidenceCosine = sun.incidenceCosine;
     const PerezSky sky{zenith,
-                       incidenceCosine,
+                       sun.incidenceCosine,
                        hour.diffuseHorizontal_Wm2,
                        hour.directNormal_Wm2,
                        SpencerExtraterrestrialIrradiance(DayOfYear(sun.middle)),
                        KastenYoungAirMass(zenith)};
-    return {std::max(hour.directNormal_Wm2 * incidenceCosine, 0.0),
+    return {std::max(hour.directNormal_Wm2 * sun.incidenceCosine, 0.0),
             PerezSkyDiffuse(site.Inclinaison, sky) +
                 GroundReflected(site.Inclinaison, hour.globalHorizontal_Wm2, albedo)};
 }
