@@ -15,8 +15,7 @@
 namespace {
 
 constexpr double MinutesPerDay = 1440.0;
-constexpr double HoursPerDay = 24.0;
-constexpr double HalfHour = 0.5 / HoursPerDay; // [days]
+constexpr double HalfHour = 0.5 / 24.0; // [days]
 
 // A setting of the "Meteo" group read as a number; `fallback` when absent or not a number.
 double setting(const QSettings& settings, const QString& key, double fallback)
@@ -26,39 +25,29 @@ double setting(const QSettings& settings, const QString& key, double fallback)
     return ok && std::isfinite(value) ? value : fallback;
 }
 
-// The offset of local time from UTC at a UTC instant [days].
-double offsetAt(const LocalClock& clock, TDateTime utc)
-{
-    return clock(utc) - utc;
-}
-
-// Hours of the local day starting at `day`: 24, or 23 and 25 on the days the clock changes.
-int hoursInLocalDay(const LocalClock& clock, TDateTime day)
-{
-    return static_cast<int>(
-        std::lround(HoursPerDay * (1.0 - (offsetAt(clock, day + 1.0) - offsetAt(clock, day)))));
-}
-
+// The hours of one local day seen in a series.
 struct DaySums {
-    double energy = 0.0;      // [Wh]
-    double irradiation = 0.0; // [Wh/m²]
-    int hours = 0;            // hours with weather
+    double energy = 0.0;       // [Wh]
+    double irradiation = 0.0;  // [Wh/m²]
+    int valid = 0;             // hours with weather
+    int seen = 0;              // hours in the series, with weather or not
+    std::int64_t firstEnd = 0; // end of the first and last hour [s since 1970]
+    std::int64_t lastEnd = 0;
 };
 
-// The expected energy and plane irradiation of each local day holding the middle of an hour.
-std::map<TDateTime, DaySums> sumsByDay(std::span<const ExpectedHour> hours, const LocalClock& clock)
+// The local day [days since 1899-12-30, midnight] holding the middle of the hour ending at `end`.
+TDateTime localDayOf(std::int64_t end, const LocalClock& clock)
 {
-    std::map<TDateTime, DaySums> days;
-    for (const ExpectedHour& hour : hours) {
-        const TDateTime day = std::floor(clock(DateTimeOfUnixSeconds(hour.endUtcSeconds) - HalfHour));
-        DaySums& sums = days[day];
-        if (std::isnan(hour.acPower))
-            continue;
-        sums.energy += hour.acPower;
-        sums.irradiation += hour.poaGlobal;
-        ++sums.hours;
-    }
-    return days;
+    return std::floor(clock(DateTimeOfUnixSeconds(end) - HalfHour));
+}
+
+// Whether the series holds every hour of `day` with its weather: its hours follow one another
+// without a hole, and the hours just before and after them belong to other days.
+bool complete(TDateTime day, const DaySums& sums, const LocalClock& clock)
+{
+    constexpr std::int64_t hour = 3600;
+    return sums.valid == sums.seen && sums.lastEnd - sums.firstEnd == (sums.seen - 1) * hour &&
+           localDayOf(sums.firstEnd - hour, clock) < day && localDayOf(sums.lastEnd + hour, clock) > day;
 }
 
 QString dayText(TDateTime day)
@@ -113,18 +102,39 @@ std::optional<InstallationModel> ModelOfInstallation(const TdtmData& data, QStri
                              {efficiency, installation.PNominalOnduleur() * 1000.0}};
 }
 
-std::vector<WeatherComparisonPeriod> CompareDays(TdtmData& data, std::span<const ExpectedHour> hours,
-                                                 const LocalClock& clock)
+std::vector<WeatherComparisonPeriod> ExpectedDays(std::span<const ExpectedHour> hours,
+                                                  const LocalClock& clock)
 {
-    std::map<TDateTime, WeatherComparisonPeriod> days;
-    for (const auto& [day, sums] : sumsByDay(hours, clock)) {
-        WeatherComparisonPeriod& period = days[day];
+    std::map<TDateTime, DaySums> days;
+    for (const ExpectedHour& hour : hours) {
+        DaySums& sums = days[localDayOf(hour.endUtcSeconds, clock)];
+        if (sums.seen++ == 0)
+            sums.firstEnd = hour.endUtcSeconds;
+        sums.lastEnd = hour.endUtcSeconds;
+        if (std::isnan(hour.acPower))
+            continue;
+        sums.energy += hour.acPower;
+        sums.irradiation += hour.poaGlobal;
+        ++sums.valid;
+    }
+    std::vector<WeatherComparisonPeriod> result;
+    for (const auto& [day, sums] : days) {
+        WeatherComparisonPeriod& period = result.emplace_back();
         period.date = PeriodDate(day, dfDay);
-        if (sums.hours == hoursInLocalDay(clock, day)) {
+        if (complete(day, sums, clock)) {
             period.expected = sums.energy / 1000.0;
             period.irradiation = sums.irradiation / 1000.0;
         }
     }
+    return result;
+}
+
+std::vector<WeatherComparisonPeriod> CompareDays(TdtmData& data, std::span<const ExpectedHour> hours,
+                                                 const LocalClock& clock)
+{
+    std::map<TDateTime, WeatherComparisonPeriod> days;
+    for (const WeatherComparisonPeriod& expected : ExpectedDays(hours, clock))
+        days[std::floor(expected.date)] = expected;
     for (const EnergyPeriod& measured : EnergyPeriods(data, dfAll, 0.0, dfDay, false)) {
         const TDateTime day = std::floor(measured.date);
         WeatherComparisonPeriod& period = days[day];

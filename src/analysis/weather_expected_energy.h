@@ -57,9 +57,14 @@ struct WeatherComparisonPeriod {
     double irradiation = NoValue; // on the module plane [kWh/m²]
 };
 
-// The days of the expected hours `hours` and of the measured days of `data` (EnergyPeriods over
-// the whole record), in date order, local days by `clock`. A day's expectation needs its 24
-// hours of weather; its measurement needs records over half of its daylight at least.
+// The expected energy and plane irradiation of each local day (by `clock`) holding the middle of
+// one of `hours`, in date order. A day's expectation needs weather for each of its hours (23 or
+// 25 on the days the clock changes); otherwise it is a gap.
+std::vector<WeatherComparisonPeriod> ExpectedDays(std::span<const ExpectedHour> hours,
+                                                  const LocalClock& clock);
+
+// ExpectedDays beside the measured days of `data` (EnergyPeriods over the whole record), in date
+// order. A day's index needs its expectation and records over half of its daylight at least.
 std::vector<WeatherComparisonPeriod> CompareDays(TdtmData& data, std::span<const ExpectedHour> hours,
                                                  const LocalClock& clock);
 

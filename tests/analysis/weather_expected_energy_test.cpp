@@ -103,6 +103,48 @@ TEST(WeatherComparison, MonthsAddTheirDaysAndTakeTheIndexOverDaysWithBoth)
     EXPECT_EQ(months[1].irradiation, 7.0);
 }
 
+TEST(WeatherComparison, DaysNeedEachOfTheirHoursEvenWhenTheClockChanges)
+{
+    // Central European time, summer time from 01:00 UTC on the last Sunday of March to 01:00
+    // UTC on the last Sunday of October; and a clock that changes at 00:00 UTC instead.
+    struct Case {
+        const char* clock;
+        double changeHour; // [hours UTC]
+    };
+    for (const Case c : {Case{"01:00 UTC", 1.0}, Case{"00:00 UTC", 0.0}}) {
+        SCOPED_TRACE(c.clock);
+        const TDateTime spring = at(2023, 3, 26) + c.changeHour / 24.0;
+        const TDateTime autumn = at(2023, 10, 29) + c.changeHour / 24.0;
+        const LocalClock clock = [=](TDateTime utc) {
+            return utc + (utc >= spring && utc < autumn ? 2.0 : 1.0) / 24.0;
+        };
+        // 1 kWh each hour, every hour from 22:00 UTC two days before the change to 21:00 UTC
+        // two days after it, but the hour ending at 12:00 UTC the day after the change.
+        for (const TDateTime change : {at(2023, 3, 26), at(2023, 10, 29)}) {
+            std::vector<ExpectedHour> hours;
+            const auto first =
+                static_cast<std::int64_t>(std::llround((change - 2.0 - 25569.0) * 86400.0)) + 22 * 3600;
+            for (std::int64_t end = first; end <= first + 95 * 3600; end += 3600) {
+                ExpectedHour hour;
+                hour.endUtcSeconds = end;
+                const bool missing = end == first + 62 * 3600;
+                hour.acPower = missing ? NoValue : 1000.0;
+                hour.poaGlobal = missing ? NoValue : 100.0;
+                hours.push_back(hour);
+            }
+            const std::vector<WeatherComparisonPeriod> days = ExpectedDays(hours, clock);
+            ASSERT_EQ(days.size(), 5u);
+            EXPECT_EQ(days[0].date, change - 2.0 + 0.5);
+            EXPECT_TRUE(std::isnan(days[0].expected)); // only its last hour
+            EXPECT_EQ(days[1].expected, 24.0);
+            EXPECT_EQ(days[2].expected, change == at(2023, 3, 26) ? 23.0 : 25.0);
+            EXPECT_NEAR(days[2].irradiation, days[2].expected / 10.0, 1e-12);
+            EXPECT_TRUE(std::isnan(days[3].expected)); // one hour missing
+            EXPECT_TRUE(std::isnan(days[4].expected)); // the series ends before its last hour
+        }
+    }
+}
+
 namespace {
 
 constexpr double DemoUtcOffset = 1.0 / 24.0; // the demonstration's logger keeps UTC+1 all year
