@@ -91,6 +91,15 @@ const std::array Commands{
         "                             Couverture : part de la durée du jour couverte par les mesures (%) ;\n"
         "                             en dessous de 50 % l'énergie reste vide.\n"},
     CommandEntry{
+        "expected", expectedCommand,
+        "  expected FICHIER.cds --weather-file METEO.csv [--from D] [--to D] [--by hour|day|month]\n"
+        "           [--alerts]         Énergie AC attendue sous la météo horaire de METEO.csv (colonnes\n"
+        "                             time;ghi;dni;dhi;temp_air;wind_speed, heure de fin en UTC) à côté\n"
+        "                             de l'énergie mesurée : par heure (soleil, irradiance sur le plan,\n"
+        "                             température de module, puissances DC et AC) ou par jour et par\n"
+        "                             mois (attendu, mesuré, indice mesuré/attendu, couverture) ; avec\n"
+        "                             --alerts, les périodes de sous-production.\n"},
+    CommandEntry{
         "performance", performanceCommand,
         "  performance FICHIER.cds --by day|month|year [--cumul] [--facteur F] [--date D [--period P]]\n"
         "                             Rendements et ratio de performance (%), ou avec --cumul l'énergie\n"

@@ -24,6 +24,8 @@ int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
 int readyMadeCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Analysis computations of an installation data file: energy, performance, distributions, curves.
 int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// Expected energy under hourly weather beside the measured one, and the runs of poor days.
+int expectedCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int performanceCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int distributionCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int fitCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
