@@ -7,6 +7,7 @@
 #include "message_recorder.h"
 #include "plot_reading.h"
 
+#include "core/data_table.h"
 #include "ui/app/frame_installation.h"
 #include "ui/windows/form_update_progress.h"
 
@@ -28,3 +29,19 @@ struct TestWorkspace {
     {
     }
 };
+
+// Another program (an import) adds `hours` hourly rows from `first` on to the data file `file`,
+// each with an "AC Puissance" of 500 W.
+inline void addHoursElsewhere(const QString& file, TDateTime first, int hours)
+{
+    TMyClientDataSet table;
+    table.LoadFromFile(true, file);
+    table.setFileName(file);
+    for (int hour = 0; hour < hours; ++hour) {
+        table.append();
+        table.fieldByName(QStringLiteral("Date")).setAsDateTime(first + hour / 24.0);
+        table.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(500.0);
+        table.post();
+    }
+    table.SaveToFile();
+}

@@ -220,11 +220,8 @@ bool TFrameInstallation::reloadDataset(std::size_t index)
     Clear();
     FDataList[index] = std::move(fresh);
     const QList<TFrameCustomAnalyse*> all = pages();
-    for (qsizetype p = 0; p < all.size(); ++p) {
-        for (int dataset = 0; dataset < InstallationCount(); ++dataset)
-            all[p]->InitialisePage(dataset);
-        all[p]->RestoreDate(dates[static_cast<std::size_t>(p)].value_or(all[p]->SelectDate()->Date()));
-    }
+    for (qsizetype p = 0; p < all.size(); ++p)
+        all[p]->ReloadPage(InstallationCount(), dates[static_cast<std::size_t>(p)]);
     return true;
 }
 

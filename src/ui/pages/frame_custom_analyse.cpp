@@ -75,12 +75,17 @@ void TFrameCustomAnalyse::InitialisePage(int aIDData)
 
 void TFrameCustomAnalyse::ClearPage() {}
 
-void TFrameCustomAnalyse::RestoreDate(TDateTime aDate)
+void TFrameCustomAnalyse::ReloadPage(int aDatasets, std::optional<TDateTime> aDate)
 {
+    const TDateTime before = m_selectDate->Date();
     {
         const QSignalBlocker quiet(m_selectDate);
-        m_selectDate->setDate(aDate);
+        for (int dataset = 0; dataset < aDatasets; ++dataset)
+            InitialisePage(dataset);
+        m_selectDate->setDate(aDate.value_or(m_selectDate->Date()));
     }
+    if (m_selectDate->Date() != before)
+        resetChartZoom();
     if (FIsInitialised && FIsActive)
         DoDateChange();
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QVBoxLayout;
@@ -42,9 +43,11 @@ public:
     virtual void InitialisePage(int aIDData);
     // Removes what the page shows.
     virtual void ClearPage();
-    // After the datasets were read again and the page initialised with each: the date chosen
-    // before, `aDate` [days since 1899-12-30], comes back, and an active page draws again.
-    void RestoreDate(TDateTime aDate);
+    // After the datasets were read again: initialises the page with each of the first
+    // `aDatasets` of the list and brings back the date chosen before, `aDate` [days since
+    // 1899-12-30], or without one the newest date. On the same period the charts keep their
+    // zoom. An active page draws again.
+    void ReloadPage(int aDatasets, std::optional<TDateTime> aDate);
 
     // A series title: `aSeries` with the chosen month ("%s - mars 2012") or year
     // ("%s - année 2012"), and with `aDataName` on a page of several datasets the name of the

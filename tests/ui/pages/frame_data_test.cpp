@@ -3,6 +3,7 @@
 #include "installation_files.h"
 #include "message_recorder.h"
 #include "modal_answerer.h"
+#include "workspace_fixture.h"
 
 #include "analysis/installation_dataset.h"
 #include "core/text_file.h"
@@ -191,21 +192,6 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(workbook + QStringLiteral(".tmp")));
     }
 
-    // Another program (an import) adds the day after the last one to the data file `file`.
-    static void addDayElsewhere(const QString& file, int hours)
-    {
-        TMyClientDataSet table;
-        table.LoadFromFile(true, file);
-        table.setFileName(file);
-        for (int hour = 0; hour < hours; ++hour) {
-            table.append();
-            table.fieldByName(QStringLiteral("Date")).setAsDateTime(at(2012, 3, 3, 8 + hour));
-            table.fieldByName(QStringLiteral("AC Puissance")).setAsFloat(500.0);
-            table.post();
-        }
-        table.SaveToFile();
-    }
-
     void correctionSavedAfterAnotherProgramsImportKeepsEveryRowOfBoth()
     {
         InstallationFiles files;
@@ -215,7 +201,7 @@ private Q_SLOTS:
             TDataSetModel* model = workspace.page().model();
             workspace.page().cbActionEdit()->click();
             QVERIFY(model->setData(model->index(6, 2), QStringLiteral("1234,5"), Qt::EditRole));
-            addDayElsewhere(file, 4);
+            addHoursElsewhere(file, at(2012, 3, 3, 8), 4);
             workspace.frame.reset();
             QVERIFY2(workspace.messages.messages.isEmpty(),
                      qPrintable(workspace.messages.messages.join(u'|')));
@@ -234,14 +220,14 @@ private Q_SLOTS:
         TDataSetModel* model = workspace.page().model();
         QCOMPARE(model->rowCount(), 13);
         // The page showed the last day: it goes on to the new last day.
-        addDayElsewhere(file, 3);
+        addHoursElsewhere(file, at(2012, 3, 3, 8), 3);
         QTRY_COMPARE(model->rowCount(), 3);
         QCOMPARE(model->cellText(0, 1), QStringLiteral("03/03/2012 08:00:00"));
         // A chosen period stays.
         workspace.page().SelectDate()->setDateFilter(dfMonth);
         workspace.page().SelectDate()->setDate(at(2012, 3, 1));
         QCOMPARE(model->rowCount(), 29);
-        addDayElsewhere(file, 1);
+        addHoursElsewhere(file, at(2012, 3, 3, 8), 1);
         QTRY_COMPARE(model->rowCount(), 30);
         QCOMPARE(workspace.page().SelectDate()->DateFilter(), dfMonth);
         QCOMPARE(toQDateTime(workspace.page().SelectDate()->Date()).date(), QDate(2012, 3, 1));
@@ -250,7 +236,7 @@ private Q_SLOTS:
         // With a correction not saved, the user is asked first; the answer yes saves it merged.
         workspace.page().cbActionEdit()->click();
         QVERIFY(model->setData(model->index(0, 2), QStringLiteral("7"), Qt::EditRole));
-        addDayElsewhere(file, 1);
+        addHoursElsewhere(file, at(2012, 3, 3, 8), 1);
         QTRY_COMPARE(model->rowCount(), 31);
         QCOMPARE(workspace.messages.messages,
                  QStringList{TFrameInstallation::unsavedChangesQuestion(QStringLiteral("Toit"))});

@@ -6,6 +6,7 @@
 #include "core/name_value_lines.h"
 #include "ui/app/summer_time.h"
 #include "ui/chart/frame_plot.h"
+#include "ui/chart/plot_chart.h"
 #include "ui/pages/frame_observable.h"
 #include "ui/widgets/check_list_combo.h"
 #include "ui/widgets/ellipsis_label.h"
@@ -71,6 +72,33 @@ private Q_SLOTS:
         QVERIFY(!workspace.page().pAnalytic()->isHidden());
         QCOMPARE(workspace.page().SelectDate()->DateFilter(), dfDay);
         QVERIFY(workspace.page().IsActive());
+    }
+
+    // Another program adds a day while the page shows a zoomed chart: a page on an earlier day
+    // keeps its zoom; a page on the last day goes on to the new day, drawn whole.
+    void aReloadKeepsTheZoomOfAnUnchangedPeriodOnly()
+    {
+        InstallationFiles files;
+        const QString file = sunny(files, QStringLiteral("Toit"), at(2012, 3, 1), 3);
+        const Workspace workspace(files, {file});
+        workspace.check(QStringLiteral("AC Puissance"));
+        QCustomPlot* chart = workspace.plot().TheGraph();
+        const auto zoomOn = [&](TDateTime day) {
+            workspace.page().SelectDate()->setDate(day);
+            chart->xAxis->setRange(day + 0.4, day + 0.6);
+            Q_EMIT qobject_cast<TPlotChart*>(chart)->panned();
+            return chart->xAxis->range();
+        };
+        const QCPRange zoomed = zoomOn(at(2012, 3, 2));
+        addHoursElsewhere(file, at(2012, 3, 4, 8), 3);
+        QTRY_COMPARE(workspace.page().SelectDate()->DateMax(), at(2012, 3, 4));
+        QCOMPARE(workspace.page().SelectDate()->Date(), at(2012, 3, 2));
+        QCOMPARE(chart->xAxis->range(), zoomed);
+
+        const QCPRange lastDay = zoomOn(at(2012, 3, 4));
+        addHoursElsewhere(file, at(2012, 3, 5, 8), 3);
+        QTRY_COMPARE(workspace.page().SelectDate()->Date(), at(2012, 3, 5));
+        QVERIFY(chart->xAxis->range().lower > lastDay.upper);
     }
 
     void seriesTitlesCarryThePeriodAndWithSeveralInstallationsTheirName()
