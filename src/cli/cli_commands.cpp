@@ -92,9 +92,12 @@ const std::array Commands{
         "                             en dessous de 50 % l'énergie reste vide.\n"},
     CommandEntry{
         "expected", expectedCommand,
-        "  expected FICHIER.cds --weather-file METEO.csv [--from D] [--to D] [--by hour|day|month]\n"
-        "           [--alerts]         Énergie AC attendue sous la météo horaire de METEO.csv (colonnes\n"
-        "                             time;ghi;dni;dhi;temp_air;wind_speed, heure de fin en UTC) à côté\n"
+        "  expected FICHIER.cds (--weather open-meteo|pvgis [--yes] | --weather-file METEO.csv)\n"
+        "           [--from D] [--to D] [--by hour|day|month]\n"
+        "           [--alerts]         Énergie AC attendue sous la météo horaire du service d'archives\n"
+        "                             (gardée dans Data/Meteo ; --yes accepte de le contacter) ou de\n"
+        "                             METEO.csv (colonnes time;ghi;dni;dhi;temp_air;wind_speed, heure\n"
+        "                             de fin en UTC) à côté\n"
         "                             de l'énergie mesurée : par heure (soleil, irradiance sur le plan,\n"
         "                             température de module, puissances DC et AC) ou par jour et par\n"
         "                             mois (attendu, mesuré, indice mesuré/attendu, couverture) ; avec\n"

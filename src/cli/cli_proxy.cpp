@@ -5,12 +5,16 @@
 #include "online/keychain_secret_store.h"
 #include "online/proxy_settings.h"
 
+TProxySource configuredProxySource(UserMessages& messages)
+{
+    return [&messages] {
+        KeychainSecretStore keychain;
+        return ConfiguredProxy(AppFolders::forRunningProgram().settingsFile(), keychain, messages);
+    };
+}
+
 bool useConfiguredProxy(TdtmIndyCustom& client, QTextStream& err)
 {
-    KeychainSecretStore keychain;
     CliUserMessages messages(err);
-    return ApplyProxy(
-        client,
-        [&] { return ConfiguredProxy(AppFolders::forRunningProgram().settingsFile(), keychain, messages); },
-        messages);
+    return ApplyProxy(client, configuredProxySource(messages), messages);
 }

@@ -3,9 +3,12 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_dates.h"
 #include "cli/cli_output.h"
+#include "cli/cli_proxy.h"
+#include "cli/cli_user_messages.h"
 #include "cli/installation_command.h"
 #include "core/app_folders.h"
 #include "import/weather_file.h"
+#include "online/weather_fetch.h"
 
 #include <QDateTime>
 
@@ -14,16 +17,15 @@
 namespace {
 
 const QStringList Groupings{QStringLiteral("hour"), QStringLiteral("day"), QStringLiteral("month")};
+const QStringList WeatherServices{QStringLiteral("open-meteo"), QStringLiteral("pvgis")};
 constexpr int MaxShownProblems = 20;
 
-// The hourly weather of the source named on the command line (--weather-file); empty, with a
-// French message on `err`, when it cannot be read. Rows that the source could not use are gaps, told on
-// `err`.
-std::optional<WeatherSeries> loadWeather(const CommandLine& line, QTextStream& err)
+// The hourly weather of a weather file (--weather-file); empty, with a French message on `err`,
+// when it cannot be read. Rows that could not be used are gaps, told on `err`.
+std::optional<WeatherSeries> readWeatherFile(const QString& file, QTextStream& err)
 {
     QString error;
-    std::optional<WeatherFileContent> content =
-        ReadWeatherFile(line.values.value(QStringLiteral("--weather-file")), error);
+    std::optional<WeatherFileContent> content = ReadWeatherFile(file, error);
     if (!content) {
         err << error << '\n';
         return std::nullopt;
@@ -33,6 +35,28 @@ std::optional<WeatherSeries> loadWeather(const CommandLine& line, QTextStream& e
     if (content->problems.size() > MaxShownProblems)
         err << "… et " << content->problems.size() - MaxShownProblems << " autres lignes laissées vides.\n";
     return std::move(content->hours);
+}
+
+// The hourly weather of the installation of `data` from the service `service` ("open-meteo" or
+// "pvgis") over the local days [from, to], kept in the program's cache; with `accept` the
+// question before a first contact of the service is answered yes.
+std::optional<WeatherSeries> fetchServiceWeather(const QString& service, const TdtmData& data, TDateTime from,
+                                                 TDateTime to, bool accept, QTextStream& err)
+{
+    const WeatherSource source =
+        service == WeatherServices.front() ? WeatherSource::OpenMeteo : WeatherSource::PVGis;
+    const AppFolders folders = AppFolders::forRunningProgram();
+    CliUserMessages messages(err, accept);
+    // The weather hours are UTC: a day more on each side covers the local days whatever the offset.
+    const QDate first = toQDateTime(from).date().addDays(-1);
+    const QDate last = toQDateTime(to).date().addDays(1);
+    QString error;
+    std::optional<WeatherSeries> weather = FetchWeather(
+        source, WeatherSiteOfInstallation(data.Installation()), first, last, folders.dataFolder(),
+        folders.settingsFile(), configuredProxySource(messages), messages, nullptr, error);
+    if (!weather)
+        err << error << '\n';
+    return weather;
 }
 
 // The local days [from, to] of --from and --to (the whole record without them); empty, with a
@@ -111,10 +135,11 @@ void writeRuns(const std::vector<UnderproductionRun>& runs, bool json, QTextStre
 
 int expectedCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
 {
-    const auto line = parseCommandLine(arguments, {QStringLiteral("--alerts")},
-                                       {QStringLiteral("--weather-file"), QStringLiteral("--from"),
-                                        QStringLiteral("--to"), QStringLiteral("--by")},
-                                       err);
+    const auto line =
+        parseCommandLine(arguments, {QStringLiteral("--alerts"), QStringLiteral("--yes")},
+                         {QStringLiteral("--weather-file"), QStringLiteral("--weather"),
+                          QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--by")},
+                         err);
     if (!line)
         return 2;
     std::optional<QString> grouping = QStringLiteral("day");
@@ -123,18 +148,28 @@ int expectedCommand(const QStringList& arguments, bool json, QTextStream& out, Q
     const std::optional<DayRange> range = readRange(*line, err);
     if (!grouping || !range)
         return 2;
-    if (!line->values.contains(QStringLiteral("--weather-file"))) {
-        err << "Indiquez la météo : --weather-file METEO.csv.\n";
+    const bool fromFile = line->values.contains(QStringLiteral("--weather-file"));
+    std::optional<QString> service;
+    if (line->values.contains(QStringLiteral("--weather")))
+        service = readChoice(*line, QStringLiteral("--weather"), WeatherServices, err);
+    if (fromFile == line->values.contains(QStringLiteral("--weather"))) {
+        err << "Indiquez la météo : --weather open-meteo|pvgis ou --weather-file METEO.csv.\n";
         return 2;
     }
-    const std::optional<WeatherSeries> weather = loadWeather(*line, err);
-    if (!weather)
+    if (!fromFile && !service)
+        return 2;
+    std::optional<WeatherSeries> weather;
+    if (fromFile && !(weather = readWeatherFile(line->values.value(QStringLiteral("--weather-file")), err)))
         return 1;
     return runReportingErrors(err, [&] {
         OpenedInstallation installation(err);
         if (!installation.open(line->positional.front(), QStringList{}))
             return 1;
         TdtmData& data = installation.data();
+        if (service && !(weather = fetchServiceWeather(*service, data, std::max(range->from, data.DateMin()),
+                                                       std::min(range->to, data.DateMax()),
+                                                       line->has(QStringLiteral("--yes")), err)))
+            return 1;
         QString error;
         const std::optional<InstallationModel> model = ModelOfInstallation(data, error);
         if (!model) {

@@ -2,11 +2,13 @@
 // under a weather file holding one bad row.
 
 #include "cli_run.h"
+#include "loopback_http_server.h"
 
 #include "core/text_file.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -117,5 +119,36 @@ TEST_F(ExpectedCli, RefusesAMissingWeatherSource)
 {
     const CliRun run = runCli({QStringLiteral("expected"), dataFile()}, m_home.path());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, QStringLiteral("Indiquez la météo : --weather-file METEO.csv.\n"));
+    EXPECT_EQ(run.err, QStringLiteral(
+                           "Indiquez la météo : --weather open-meteo|pvgis ou --weather-file METEO.csv.\n"));
+}
+
+// The weather of the archive service: asked only once the user accepts it, for the days of the
+// record and one more on each side (the hours are UTC), then taken from the cache.
+TEST_F(ExpectedCli, TakesTheWeatherOfTheArchiveServiceOnceAccepted)
+{
+    LoopbackHttpServer server([](const LoopbackRequest& request) { return openMeteoAnswer(request); });
+    QSettings(QDir(m_home.path()).filePath(QStringLiteral("Helionyx.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Meteo/OpenMeteoURL"), server.url());
+    const QStringList arguments{QStringLiteral("expected"), dataFile(), QStringLiteral("--weather"),
+                                QStringLiteral("open-meteo")};
+
+    const CliRun refused = runCli(arguments, m_home.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Open-Meteo"))) << refused.err.toStdString();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    const CliRun run = runCli(QStringList(arguments) << QStringLiteral("--yes"), m_home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(queryDate(server.requests()[0], "start_date"), QDate(2022, 12, 31));
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 3) << run.out.toStdString();
+    for (const QString& line : lines.mid(1))
+        EXPECT_GT(line.split(u';').value(1).toDouble(), 0.0) << line.toStdString();
+
+    const CliRun again = runCli(arguments, m_home.path());
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, run.out);
+    EXPECT_EQ(server.requests().size(), 1);
 }

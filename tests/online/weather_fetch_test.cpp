@@ -29,58 +29,6 @@ namespace {
 // 45°46'N 4°50'E, modules tilted 30° and turned 10° east of south.
 const WeatherSite LyonSite{45.7667, 4.8412, 30, -10};
 
-QUrlQuery queryOf(const LoopbackRequest& request)
-{
-    return QUrlQuery(QUrl(QString::fromLatin1(request.target())).query());
-}
-
-QDate queryDate(const LoopbackRequest& request, const char* name)
-{
-    return QDate::fromString(queryOf(request).queryItemValue(QString::fromLatin1(name)), Qt::ISODate);
-}
-
-// Each value tells the hour and day it was given for: irradiance 10 W/m² per UTC hour of the
-// stamp, temperature the day of the month.
-double irradianceAt(int hour)
-{
-    return hour * 10.0;
-}
-
-// An answer of Open-Meteo's archive (timezone=GMT) for the days the request asks, from 00:00 of
-// start_date to 23:00 of end_date; the hours of the days from `nullsFrom` on (stamped after
-// its 00:00) are nulls, as for days the archive does not have yet.
-LoopbackAnswer openMeteoAnswer(const LoopbackRequest& request, QDate nullsFrom = {})
-{
-    QJsonArray time, ghi, dni, dhi, temperature, wind;
-    for (QDate day = queryDate(request, "start_date"); day <= queryDate(request, "end_date");
-         day = day.addDays(1)) {
-        for (int hour = 0; hour < 24; ++hour) {
-            const bool known = !nullsFrom.isValid() || day < nullsFrom || (day == nullsFrom && hour == 0);
-            time.append(
-                QStringLiteral("%1T%2:00").arg(day.toString(Qt::ISODate)).arg(hour, 2, 10, QLatin1Char('0')));
-            ghi.append(known ? QJsonValue(irradianceAt(hour)) : QJsonValue());
-            dni.append(known ? QJsonValue(irradianceAt(hour) + 1) : QJsonValue());
-            dhi.append(known ? QJsonValue(irradianceAt(hour) + 2) : QJsonValue());
-            temperature.append(known ? QJsonValue(day.day() + 0.5) : QJsonValue());
-            wind.append(known ? QJsonValue(3.2) : QJsonValue());
-        }
-    }
-    const QJsonObject units{
-        {"time", "iso8601"},           {"shortwave_radiation", "W/m²"}, {"direct_normal_irradiance", "W/m²"},
-        {"diffuse_radiation", "W/m²"}, {"temperature_2m", "°C"},        {"wind_speed_10m", "m/s"}};
-    const QJsonObject hourly{{"time", time},
-                             {"shortwave_radiation", ghi},
-                             {"direct_normal_irradiance", dni},
-                             {"diffuse_radiation", dhi},
-                             {"temperature_2m", temperature},
-                             {"wind_speed_10m", wind}};
-    const QJsonObject answer{
-        {"latitude", 45.764526},   {"longitude", 4.8327637}, {"generationtime_ms", 41.2},
-        {"utc_offset_seconds", 0}, {"timezone", "GMT"},      {"timezone_abbreviation", "GMT"},
-        {"elevation", 173.0},      {"hourly_units", units},  {"hourly", hourly}};
-    return LoopbackAnswer(200, QJsonDocument(answer).toJson(QJsonDocument::Compact));
-}
-
 // An answer of PVGIS seriescalc with components for the years the request asks, stamped at
 // minute 10 of each hour as with the SARAH databases.
 LoopbackAnswer pvgisAnswer(const LoopbackRequest& request)

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -209,4 +212,51 @@ LoopbackAnswer pvgisRecordedAnswer(const LoopbackRequest& request)
     if (target.contains("/MRcalc?"))
         return LoopbackAnswer(200, LoopbackHttpServer::recorded("mrcalc.json"));
     return LoopbackAnswer(404, R"({"message":"unknown tool","status":404})");
+}
+
+QUrlQuery queryOf(const LoopbackRequest& request)
+{
+    return QUrlQuery(QUrl(QString::fromLatin1(request.target())).query());
+}
+
+QDate queryDate(const LoopbackRequest& request, const char* name)
+{
+    return QDate::fromString(queryOf(request).queryItemValue(QString::fromLatin1(name)), Qt::ISODate);
+}
+
+double irradianceAt(int hour)
+{
+    return hour * 10.0;
+}
+
+LoopbackAnswer openMeteoAnswer(const LoopbackRequest& request, QDate nullsFrom)
+{
+    QJsonArray time, ghi, dni, dhi, temperature, wind;
+    for (QDate day = queryDate(request, "start_date"); day <= queryDate(request, "end_date");
+         day = day.addDays(1)) {
+        for (int hour = 0; hour < 24; ++hour) {
+            const bool known = !nullsFrom.isValid() || day < nullsFrom || (day == nullsFrom && hour == 0);
+            time.append(
+                QStringLiteral("%1T%2:00").arg(day.toString(Qt::ISODate)).arg(hour, 2, 10, QLatin1Char('0')));
+            ghi.append(known ? QJsonValue(irradianceAt(hour)) : QJsonValue());
+            dni.append(known ? QJsonValue(irradianceAt(hour) + 1) : QJsonValue());
+            dhi.append(known ? QJsonValue(irradianceAt(hour) + 2) : QJsonValue());
+            temperature.append(known ? QJsonValue(day.day() + 0.5) : QJsonValue());
+            wind.append(known ? QJsonValue(3.2) : QJsonValue());
+        }
+    }
+    const QJsonObject units{
+        {"time", "iso8601"},           {"shortwave_radiation", "W/m²"}, {"direct_normal_irradiance", "W/m²"},
+        {"diffuse_radiation", "W/m²"}, {"temperature_2m", "°C"},        {"wind_speed_10m", "m/s"}};
+    const QJsonObject hourly{{"time", time},
+                             {"shortwave_radiation", ghi},
+                             {"direct_normal_irradiance", dni},
+                             {"diffuse_radiation", dhi},
+                             {"temperature_2m", temperature},
+                             {"wind_speed_10m", wind}};
+    const QJsonObject answer{
+        {"latitude", 45.764526},   {"longitude", 4.8327637}, {"generationtime_ms", 41.2},
+        {"utc_offset_seconds", 0}, {"timezone", "GMT"},      {"timezone_abbreviation", "GMT"},
+        {"elevation", 173.0},      {"hourly_units", units},  {"hourly", hourly}};
+    return LoopbackAnswer(200, QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }

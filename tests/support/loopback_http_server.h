@@ -7,6 +7,7 @@
 // full address. It answers while the thread that made it runs an event loop.
 
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
+#include <QUrlQuery>
 
 #include <functional>
 #include <utility>
@@ -110,3 +112,15 @@ private:
 
 // The service's recorded answers: PVcalc and MRcalc by the name of the computation.
 LoopbackAnswer pvgisRecordedAnswer(const LoopbackRequest& request);
+
+// The query of a request, and the date of its item `name` (invalid when it holds none).
+QUrlQuery queryOf(const LoopbackRequest& request);
+QDate queryDate(const LoopbackRequest& request, const char* name);
+// The irradiance of the generated weather answers: 10 W/m² per UTC hour of the stamp.
+double irradianceAt(int hour);
+// An answer of Open-Meteo's archive (timezone=GMT) for the days the request asks, from 00:00 of
+// start_date to 23:00 of end_date: global irradiance irradianceAt(hour), direct normal 1 and
+// diffuse 2 W/m² more, the temperature the day of the month plus 0.5 °C, wind 3.2 m/s. The hours
+// of the days from `nullsFrom` on (stamped after its 00:00) are nulls, as for days the archive
+// does not have yet.
+LoopbackAnswer openMeteoAnswer(const LoopbackRequest& request, QDate nullsFrom = {});
