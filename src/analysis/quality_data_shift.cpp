@@ -1,9 +1,12 @@
 // Data shifts: a lasting step in the level of the daily values (a replaced sensor or inverter,
 // a changed unit). The daily values are compared in logarithm, so a step is a ratio; with more
 // than two years the typical value of each day of the year is removed first, so that the seasons
-// make no step. At each day the mean of the window of days after it is compared with that of
-// the window before it (Welch's t, on values kept within their 5th to 95th percentiles so that
-// single days weigh little); the clearest steps are kept, one per window.
+// make no step. At each day the window of days after it is compared with the window before it:
+// their means must differ clearly (Welch's t, on values kept within their 5th to 95th
+// percentiles so that single days weigh little), and so must their upper envelopes (the 90th
+// percentile: the clear days), which a run of dull or bright weather leaves nearly where it was
+// but a changed sensor or unit moves with every day; the envelope of the window after that one
+// must stay moved, so that the step lasts. The clearest steps are kept, one per window.
 
 #include "analysis/quality_detectors.h"
 
@@ -12,9 +15,11 @@
 
 namespace {
 
-constexpr double MinimumScore = 5.0; // step over its standard error
-constexpr double MinimumStep = 0.1;  // [ln of the ratio], about 10 %
-constexpr int SeasonHalfWidth = 7;   // [days] around a day of the year
+constexpr double MinimumScore = 5.0;               // step over its standard error
+constexpr double MinimumStep = 0.3;                // [ln of the ratio], about 35 %, within a season
+constexpr double MinimumStepWithoutSeasons = 0.15; // about 16 %, the seasons removed
+constexpr double EnvelopeQuantile = 0.9;
+constexpr int SeasonHalfWidth = 7; // [days] around a day of the year
 
 struct DailyValue {
     TDateTime day = 0.0;
@@ -89,6 +94,18 @@ void winsorize(std::vector<DailyValue>& days)
         day.value = std::clamp(day.value, low, high);
 }
 
+// The upper envelope of the days [begin, end): their EnvelopeQuantile-th quantile.
+double envelope(const std::vector<DailyValue>& days, std::size_t begin, std::size_t end,
+                std::vector<double>& work)
+{
+    work.clear();
+    for (std::size_t i = begin; i < end; ++i)
+        work.push_back(days[i].value);
+    const auto at = static_cast<std::ptrdiff_t>(EnvelopeQuantile * static_cast<double>(work.size() - 1));
+    std::nth_element(work.begin(), work.begin() + at, work.end());
+    return work[static_cast<std::size_t>(at)];
+}
+
 // Running sums of the values and of their squares, for the mean and variance of any window.
 struct RunningSums {
     std::vector<double> sum{0.0};
@@ -127,24 +144,35 @@ void DetectDataShifts(const QualitySeries& series, const SeriesProfile& profile,
     const std::size_t window = std::min<std::size_t>(seasonsRemoved ? 60 : 30, days.size() / 4);
     winsorize(days);
     const RunningSums sums(days);
+    const double minimumStep = seasonsRemoved ? MinimumStepWithoutSeasons : MinimumStep;
     std::vector<double> steps(days.size(), 0.0);
     std::vector<double> scores(days.size(), 0.0);
+    std::vector<double> work;
     for (std::size_t k = window; k + window <= days.size(); ++k) {
-        steps[k] = sums.mean(k, k + window) - sums.mean(k - window, k);
         const double error = std::sqrt((sums.variance(k, k + window) + sums.variance(k - window, k)) /
                                        static_cast<double>(window));
-        scores[k] = error > 0.0 ? std::abs(steps[k]) / error : 0.0;
+        const double score =
+            error > 0.0 ? std::abs(sums.mean(k, k + window) - sums.mean(k - window, k)) / error : 0.0;
+        if (score < MinimumScore)
+            continue;
+        const double before = envelope(days, k - window, k, work);
+        steps[k] = envelope(days, k, k + window, work) - before;
+        const std::size_t laterEnd = std::min(days.size(), k + 2 * window);
+        const double later = laterEnd - (k + window) >= window / 2
+                                 ? envelope(days, k + window, laterEnd, work) - before
+                                 : steps[k];
+        const bool lasting = std::abs(later) >= minimumStep && (later > 0.0) == (steps[k] > 0.0);
+        if (std::abs(steps[k]) >= minimumStep && lasting)
+            scores[k] = score;
     }
     while (true) {
         const auto best = std::max_element(scores.begin(), scores.end());
         const auto k = static_cast<std::size_t>(best - scores.begin());
         if (*best < MinimumScore)
             break;
-        if (std::abs(steps[k]) >= MinimumStep)
-            flags.push_back(
-                {QualityKind::DataShift, days[k].day, days[k].day,
-                 QStringLiteral("%1 : changement durable du niveau des valeurs journalières (×%2)")
-                     .arg(options.quantity, frenchNumber(std::exp(steps[k]), 2))});
+        flags.push_back({QualityKind::DataShift, days[k].day, days[k].day,
+                         QStringLiteral("%1 : changement durable du niveau des valeurs journalières (×%2)")
+                             .arg(options.quantity, frenchNumber(std::exp(steps[k]), 2))});
         std::fill(scores.begin() + static_cast<std::ptrdiff_t>(k > window ? k - window : 0),
                   scores.begin() + static_cast<std::ptrdiff_t>(std::min(days.size(), k + window)), 0.0);
     }

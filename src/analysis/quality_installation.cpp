@@ -14,7 +14,8 @@
 
 namespace {
 
-const QString CacheHeader = QStringLiteral("helionyx-qualite 1");
+// Its number changes with the detectors, so that a cache of former detectors is computed again.
+const QString CacheHeader = QStringLiteral("helionyx-qualite 2");
 
 // The times and values of one column in time order; an empty value reads NaN.
 struct ColumnSeries {

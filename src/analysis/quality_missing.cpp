@@ -5,11 +5,13 @@
 #include "analysis/quality_detectors.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr double NightGap = 20.0 / 24.0; // [days]
 constexpr double LowShare = 0.05;        // of the series' level, the most of a dusk or dawn value
+constexpr double DimShare = 1.0 / 3.0;   // the same, for a gap holding a midnight
 
 // "45 min", "3 h", "2 jours"
 QString durationText(double days)
@@ -29,8 +31,9 @@ void DetectMissing(const QualitySeries& series, const SeriesProfile& profile, Fl
 {
     const auto& times = series.times;
     const auto& values = series.values;
-    const double low =
-        std::max(profile.nightLevel, profile.nightLevel < 0.0 ? -1.0 : LowShare * profile.level);
+    const bool production = profile.nightLevel >= 0.0;
+    const double low = production ? std::max(profile.nightLevel, LowShare * profile.level) : -1.0;
+    const double dim = production ? DimShare * profile.level : std::numeric_limits<double>::infinity();
     std::size_t previous = times.size(); // the last record with a value
     for (std::size_t i = 0; i < times.size(); ++i) {
         if (std::isnan(values[i]))
@@ -38,8 +41,9 @@ void DetectMissing(const QualitySeries& series, const SeriesProfile& profile, Fl
         if (previous < times.size()) {
             const bool emptyRecords = i > previous + 1;
             const double span = times[i] - times[previous];
-            const bool night =
-                span < NightGap && std::abs(values[previous]) <= low && std::abs(values[i]) <= low;
+            const double edge = std::max(std::abs(values[previous]), std::abs(values[i]));
+            const bool midnight = std::floor(times[previous]) != std::floor(times[i]);
+            const bool night = span < NightGap && (edge <= low || (midnight && edge <= dim));
             if ((emptyRecords || span > 1.5 * profile.step) && !night) {
                 const double first = emptyRecords ? times[previous + 1] : times[previous] + profile.step;
                 const double last = emptyRecords ? times[i - 1] : times[i] - profile.step;

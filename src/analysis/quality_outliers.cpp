@@ -1,7 +1,7 @@
 // Outliers: a value that leaves both its neighbours in the same direction, by far more than the
-// usual change between successive records of its day allows (a Hampel-like test on the relative
-// changes, normalised day by day so that a cloudy day does not look faulty), or a production far
-// below zero. A step (a cloud arriving) leaves one neighbour only and is no outlier.
+// usual change between successive records of its day (of its month for daily values) allows (a Hampel-like
+// test on the relative changes, normalised day by day so that a cloudy day does not look faulty), or a
+// production far below zero. A step (a cloud arriving) leaves one neighbour only and is no outlier.
 
 #include "analysis/quality_detectors.h"
 
@@ -14,7 +14,7 @@ constexpr double SpreadFactor = 4.0;  // times the day's robust spread of the re
 constexpr double FloorShare = 0.1;    // of the series' level, the least jump that counts
 constexpr double MadToSigma = 1.4826; // standard deviation of a normal law from its MAD
 
-// The robust spread of the relative changes between successive records of the day that are
+// The robust spread of the relative changes between successive records of a group that are
 // not night values (a change over the larger of its two values).
 double daySpread(const QualitySeries& series, const SeriesProfile& profile, const DayRange& day,
                  std::vector<double>& changes)
@@ -31,6 +31,19 @@ double daySpread(const QualitySeries& series, const SeriesProfile& profile, cons
     }
     const double median = MedianOf(changes);
     return std::isnan(median) ? 0.0 : MadToSigma * median;
+}
+
+// The groups of records whose changes set the spread: each day, or for daily values and coarser
+// each run of a month of records.
+std::vector<DayRange> spreadGroups(const QualitySeries& series, const SeriesProfile& profile)
+{
+    if (profile.step < 0.5)
+        return DayRanges(series.times);
+    std::vector<DayRange> groups;
+    constexpr std::size_t Month = 31;
+    for (std::size_t begin = 0; begin < series.times.size(); begin += Month)
+        groups.push_back({series.times[begin], begin, std::min(series.times.size(), begin + Month)});
+    return groups;
 }
 
 struct Spike {
@@ -60,7 +73,7 @@ void DetectOutliers(const QualitySeries& series, const SeriesProfile& profile, c
 {
     const std::size_t count = series.values.size();
     std::vector<double> changes;
-    for (const DayRange& day : DayRanges(series.times)) {
+    for (const DayRange& day : spreadGroups(series, profile)) {
         const double spread = SpreadFactor * daySpread(series, profile, day, changes);
         for (std::size_t i = day.begin; i < day.end; ++i) {
             const double value = series.values[i];

@@ -159,10 +159,10 @@ const std::vector<FaultCase>& faultCases()
              setRange(log, at(2021, 1, 16, 10, 0), at(2021, 1, 16, 11, 0),
                       [](auto, auto) { return std::numeric_limits<double>::quiet_NaN(); });
          }},
-        {"lasting drop of the level", QualityKind::DataShift, at(2021, 3, 1), at(2021, 3, 1),
+        {"level halved for good", QualityKind::DataShift, at(2021, 3, 1), at(2021, 3, 1),
          [](Log& log) {
              setRange(log, at(2021, 3, 1), log.times.back(),
-                      [&](std::size_t i, auto) { return 0.6 * log.values[i]; });
+                      [&](std::size_t i, auto) { return 0.5 * log.values[i]; });
          },
          2.0},
         {"clock an hour late for three weeks", QualityKind::TimeShift, at(2021, 4, 1),
