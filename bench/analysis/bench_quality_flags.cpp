@@ -43,20 +43,23 @@ const Records& records()
     return made;
 }
 
+// state.range(0): 1 with a site (the time shifts checked), 0 without.
 void BM_QualityFlagsMillionRecords(benchmark::State& state)
 {
     const Records& data = records();
     QualityOptions options;
     options.quantity = QStringLiteral("AC Puissance");
-    options.latitude = 45.0;
-    options.longitude = -5.0;
+    if (state.range(0) != 0) {
+        options.latitude = 45.0;
+        options.longitude = -5.0;
+    }
     for (auto _ : state) {
         const auto flags = DetectQualityFlags({data.times, data.values, 0.0}, options);
         benchmark::DoNotOptimize(flags.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(data.times.size()));
 }
-BENCHMARK(BM_QualityFlagsMillionRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QualityFlagsMillionRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
