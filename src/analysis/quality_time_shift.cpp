@@ -1,5 +1,5 @@
 // Time shifts: the clock of the records against the sun. The solar noon of each day's
-// production (the centre of mass of its power over the day) is compared with the solar noon
+// production on its clear days (the centre of mass of its power over the day) is compared with the solar noon
 // that the sun position gives for the site. The record's own habit (its time zone, the plane's
 // orientation, summer time applied or not) is read from its winter and summer months; days that
 // leave it by more than MaximumDrift, over a fortnight's median, are flagged: a summer-time
@@ -56,7 +56,32 @@ struct DayNoon {
     TDateTime day = 0.0;
     double offset = 0.0; // measured minus computed solar noon [hours]
     int month = 0;
+    double energy = 0.0; // the sum of the day's values
 };
+
+constexpr double ClearShare = 0.7;    // of the best day around, the least energy of a clear day
+constexpr double ClearHalfWidth = 15; // [days] around a day, where the best day is looked for
+
+// Keeps the clear days: those whose energy reaches ClearShare of the best day within
+// ClearHalfWidth days. A cloudy day's centre of mass follows its clouds, not the sun.
+std::vector<DayNoon> clearDays(const std::vector<DayNoon>& days)
+{
+    std::vector<DayNoon> clear;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    for (const DayNoon& day : days) {
+        while (days[from].day < day.day - ClearHalfWidth)
+            ++from;
+        while (to < days.size() && days[to].day <= day.day + ClearHalfWidth)
+            ++to;
+        double best = 0.0;
+        for (std::size_t k = from; k < to; ++k)
+            best = std::max(best, days[k].energy);
+        if (day.energy >= ClearShare * best)
+            clear.push_back(day);
+    }
+    return clear;
+}
 
 std::vector<DayNoon> measuredOffsets(const QualitySeries& series, const SeriesProfile& profile,
                                      double longitude)
@@ -81,7 +106,7 @@ std::vector<DayNoon> measuredOffsets(const QualitySeries& series, const SeriesPr
         auto noon = noonOfDay.find(date.dayOfYear());
         if (noon == noonOfDay.end())
             noon = noonOfDay.emplace(date.dayOfYear(), solarNoon(day.day, longitude) - day.day).first;
-        days.push_back({day.day, (moment / weight - noon->second) * 24.0, date.month()});
+        days.push_back({day.day, (moment / weight - noon->second) * 24.0, date.month(), weight});
     }
     return days;
 }
@@ -104,39 +129,42 @@ void DetectTimeShifts(const QualitySeries& series, const SeriesProfile& profile,
 {
     if (!options.latitude || !options.longitude || profile.step > 1.0 / 24.0)
         return;
-    const std::vector<DayNoon> days = measuredOffsets(series, profile, *options.longitude);
+    const std::vector<DayNoon> days = clearDays(measuredOffsets(series, profile, *options.longitude));
     if (days.size() < 2 * HalfWindow + 1)
         return;
-    std::vector<double> smoothed(days.size());
     std::vector<double> work;
+    for (const DayNoon& day : days)
+        work.push_back(day.offset);
+    const double winter = monthsMedian(days, {11, 12, 1, 2});
+    const double summer = monthsMedian(days, {5, 6, 7, 8});
+    const bool both = !std::isnan(winter) && !std::isnan(summer);
+    const double base = std::isnan(winter) ? MedianOf(work) : winter;
+    const double summerShift = both && summer - winter > 0.5 ? 1.0 : 0.0;
+    // Each day's departure from the habit, then its median over the days around.
+    std::vector<double> departures;
+    for (const DayNoon& day : days)
+        departures.push_back(day.offset - base - (summerTime(day.day) ? summerShift : 0.0));
+    std::vector<double> smoothed(days.size());
     for (std::size_t i = 0; i < days.size(); ++i) {
         work.clear();
         for (std::size_t j = i > HalfWindow ? i - HalfWindow : 0;
              j < std::min(days.size(), i + HalfWindow + 1); ++j)
-            work.push_back(days[j].offset);
+            work.push_back(departures[j]);
         smoothed[i] = MedianOf(work);
     }
-    const double winter = monthsMedian(days, {11, 12, 1, 2});
-    const double summer = monthsMedian(days, {5, 6, 7, 8});
-    const bool both = !std::isnan(winter) && !std::isnan(summer);
-    const double base = std::isnan(winter) ? MedianOf(smoothed) : winter;
-    const double summerShift = both && summer - winter > 0.5 ? 1.0 : 0.0;
-    const auto drift = [&](std::size_t k) {
-        return smoothed[k] - base - (summerTime(days[k].day) ? summerShift : 0.0);
-    };
     std::size_t i = 0;
     while (i < days.size()) {
-        if (std::abs(drift(i)) <= MaximumDrift) {
+        if (std::abs(smoothed[i]) <= MaximumDrift) {
             ++i;
             continue;
         }
         std::size_t end = i + 1;
-        while (end < days.size() && std::abs(drift(end)) > MaximumDrift &&
+        while (end < days.size() && std::abs(smoothed[end]) > MaximumDrift &&
                days[end].day - days[end - 1].day < 10.0)
             ++end;
         work.clear();
         for (std::size_t k = i; k < end; ++k)
-            work.push_back(drift(k));
+            work.push_back(smoothed[k]);
         const double minutes = std::round(MedianOf(work) * 60.0);
         flags.push_back(
             {QualityKind::TimeShift, days[i].day, days[end - 1].day + 1.0 - 1.0 / SecondsPerDay,

@@ -26,6 +26,12 @@ double at(int year, int month, int day, int hour = 0, int minute = 0)
     return *TryEncodeDateTime(year, month, day, hour, minute, 0);
 }
 
+// Whether European summer time holds on `day` of 2021 (28 March to 30 October).
+bool summerTime2021(double day)
+{
+    return day >= at(2021, 3, 28) && day < at(2021, 10, 31);
+}
+
 // Solar noon [hours, UTC+1] at Longitude, from an approximate equation of time (well within a
 // minute of the sun position).
 double solarNoonHours(double day)
@@ -38,13 +44,14 @@ double solarNoonHours(double day)
 
 // A production log: `days` days from `first`, each a bell around solar noon, zero at night, half
 // of them cloudy (the share of the sun let through wanders between 0.2 and 1 from one record to
-// the next). Times in UTC+1 all year.
+// the next). Times in UTC+1 all year, or in legal time (summer time from 28 March 2021) when
+// `legalTime`.
 struct Log {
     std::vector<double> times;
     std::vector<double> values;
     std::vector<bool> cloudyDays;
 
-    Log(double first, int days, unsigned seed = 7)
+    Log(double first, int days, unsigned seed = 7, bool legalTime = false)
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -54,7 +61,7 @@ struct Log {
             const double day = first + d;
             const bool cloudy = unit(random) < 0.5;
             cloudyDays.push_back(cloudy);
-            const double noon = solarNoonHours(day);
+            const double noon = solarNoonHours(day) + (legalTime && summerTime2021(day) ? 1.0 : 0.0);
             for (int k = 0; k < 96; ++k) {
                 const double hours = k * 0.25;
                 const double x = (hours - noon) / 6.5;
@@ -250,6 +257,25 @@ TEST(QualityFlags, NightGapsAreNotMissingButAWholeDayIs)
     EXPECT_EQ(flags[0].kind, QualityKind::Missing);
     EXPECT_LT(flags[0].first, at(2021, 1, 20, 9));
     EXPECT_GT(flags[0].last, at(2021, 1, 20, 15));
+}
+
+// A year in legal time is the record's habit; the change to summer time missed for four weeks
+// is flagged, and said to be one.
+TEST(QualityFlags, SummerTimeChangeMissed)
+{
+    Log log(First, 365, 7, true);
+    EXPECT_TRUE(detect(log).empty()) << describe(detect(log));
+    const std::size_t begin = log.index(at(2021, 3, 28));
+    const std::size_t end = log.index(at(2021, 4, 25));
+    for (std::size_t i = begin; i + 4 < end; ++i)
+        log.values[i] = log.values[i + 4];
+    const auto flags = detect(log);
+    ASSERT_EQ(flags.size(), 1U) << describe(flags);
+    EXPECT_EQ(flags[0].kind, QualityKind::TimeShift);
+    EXPECT_NEAR(flags[0].first, at(2021, 3, 28), 3.0);
+    EXPECT_NEAR(flags[0].last, at(2021, 4, 25), 3.0);
+    EXPECT_TRUE(flags[0].reason.contains(QStringLiteral("changement d'heure")))
+        << flags[0].reason.toStdString();
 }
 
 TEST(QualityFlags, FlaggedDaysAreSortedAndUnique)
