@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double MinimumScore = 5.0;               // step over its standard error
-constexpr double MinimumStep = 0.3;                // [ln of the ratio], about 35 %, within a season
+constexpr double MinimumStep = 0.5;                // [ln of the ratio], about 65 %, within a season
 constexpr double MinimumStepWithoutSeasons = 0.15; // about 16 %, the seasons removed
 constexpr double EnvelopeQuantile = 0.9;
 constexpr int SeasonHalfWidth = 7; // [days] around a day of the year

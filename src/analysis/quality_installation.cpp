@@ -15,7 +15,7 @@
 namespace {
 
 // Its number changes with the detectors, so that a cache of former detectors is computed again.
-const QString CacheHeader = QStringLiteral("helionyx-qualite 3");
+const QString CacheHeader = QStringLiteral("helionyx-qualite 4");
 
 // The times and values of one column in time order; an empty value reads NaN.
 struct ColumnSeries {
