@@ -130,6 +130,15 @@ const std::array Commands{
         "                             (200) de A à B : de l'irradiance à F °C, ou (--temperature) de la\n"
         "                             température de module à F W/m².\n"},
     CommandEntry{
+        "quality", qualityCommand,
+        "  quality FICHIER.cds        Défauts des mesures (puissance AC, irradiance, températures) : une\n"
+        "                             ligne type;debut;fin;raison par signalement (type : manque, fige,\n"
+        "                             interpole, aberrant, ecretage, decalage_horaire, rupture ; fin\n"
+        "                             incluse) et leur résumé ; gardés dans le fichier .qlt voisin.\n"
+        "  quality --csv FICHIER.csv --time COLONNE --value COLONNE [--step SECONDES]\n"
+        "                             Les mêmes contrôles sur une colonne d'un CSV (\",\" ou \";\") ;\n"
+        "                             dates ISO 8601, avec ou sans décalage (résultat alors en UTC, Z).\n"},
+    CommandEntry{
         "theory", theoryCommand,
         "  theory FICHIER.cds [--sky N] [--hr 80] [--shift 60] [--factor 1] [--from DATE] [--to DATE]\n"
         "                             Ouvre l'installation et affiche ses valeurs théoriques :\n"

@@ -31,6 +31,8 @@ int distributionCommand(const QStringList& arguments, bool json, QTextStream& ou
 int fitCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Expected monthly production and temperatures of a site from the PVGIS service.
 int pvgisCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// Data-quality flags of an installation, or of one column of any CSV file.
+int qualityCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 int theoryCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // The Solarlog portal: an installation's configuration, its day files and import models, the directory.
 int solarlogCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
