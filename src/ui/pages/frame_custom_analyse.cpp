@@ -78,12 +78,16 @@ void TFrameCustomAnalyse::ClearPage() {}
 void TFrameCustomAnalyse::ReloadPage(int aDatasets, std::optional<TDateTime> aDate)
 {
     const TDateTime before = m_selectDate->Date();
+    const TDateFilter filter = m_selectDate->DateFilter();
+    RememberChoices();
     {
         const QSignalBlocker quiet(m_selectDate);
         for (int dataset = 0; dataset < aDatasets; ++dataset)
             InitialisePage(dataset);
+        m_selectDate->setDateFilter(filter);
         m_selectDate->setDate(aDate.value_or(m_selectDate->Date()));
     }
+    RestoreChoices();
     if (m_selectDate->Date() != before)
         resetChartZoom();
     if (FIsInitialised && FIsActive)

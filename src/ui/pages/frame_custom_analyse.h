@@ -64,6 +64,10 @@ protected:
     virtual void DoDateChoiceChange();
     // The page became active or inactive.
     virtual void DoActiveChange(bool aActive);
+    // Around a reload of the datasets: the page keeps what the user chose in its controls and
+    // its initialisation would replace with the stored choices.
+    virtual void RememberChoices() {}
+    virtual void RestoreChoices() {}
 
     // The bar of the page's own controls, right of the date choice.
     TFlowLayout* pAction() const { return m_pAction; }

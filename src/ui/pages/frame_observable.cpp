@@ -301,6 +301,16 @@ void TFrameObservable::DoDateChange()
     Redraw();
 }
 
+void TFrameObservable::RememberChoices()
+{
+    m_keptChoices.remember(*m_cbObservable, m_choices);
+}
+
+void TFrameObservable::RestoreChoices()
+{
+    m_keptChoices.restore(*m_cbObservable, m_choices);
+}
+
 void TFrameObservable::DoDateChoiceChange()
 {
     followSummerTime();

@@ -7,6 +7,7 @@
 
 #include "analysis/installation_dataset.h"
 #include "ui/pages/frame_custom_analyse.h"
+#include "ui/pages/list_choices.h"
 
 #include <QStringList>
 
@@ -55,6 +56,8 @@ public:
 protected:
     void DoDateChange() override;
     void DoDateChoiceChange() override;
+    void RememberChoices() override;
+    void RestoreChoices() override;
 
 private:
     void createControls();
@@ -89,6 +92,7 @@ private:
     bool FTheoricField = false;
     int FNbMaxFieldTh = 5;
     int FNbMPP = 0;
+    KeptListChoices m_keptChoices;       // over a reload of the datasets
     std::vector<TSelectYAxis> m_choices; // display choice of each entry of the list
     bool m_updatingControls = false;
 

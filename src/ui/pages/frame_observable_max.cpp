@@ -104,6 +104,16 @@ void TFrameObservableMax::DoDateChange()
     Redraw();
 }
 
+void TFrameObservableMax::RememberChoices()
+{
+    m_keptChoices.remember(*m_list, m_choices);
+}
+
+void TFrameObservableMax::RestoreChoices()
+{
+    m_keptChoices.restore(*m_list, m_choices);
+}
+
 void TFrameObservableMax::DoDateChoiceChange()
 {
     Redraw();

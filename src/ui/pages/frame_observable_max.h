@@ -5,6 +5,7 @@
 
 #include "analysis/installation_dataset.h"
 #include "ui/pages/frame_custom_analyse.h"
+#include "ui/pages/list_choices.h"
 
 #include <QStringList>
 
@@ -34,6 +35,8 @@ public:
 protected:
     void DoDateChange() override;
     void DoDateChoiceChange() override;
+    void RememberChoices() override;
+    void RestoreChoices() override;
 
 private:
     void Redraw();
@@ -48,7 +51,8 @@ private:
     bool anyChecked() const;
 
     bool FCompare = false;
-    QStringList FListField; // ticked quantities the installation being drawn has, in list order
+    QStringList FListField;        // ticked quantities the installation being drawn has, in list order
+    KeptListChoices m_keptChoices; // over a reload of the datasets
     std::vector<TSelectYAxis> m_choices;
     TCheckListCombo* m_list;
     QCheckBox* m_cbTendance;

@@ -91,6 +91,16 @@ bool TCheckListCombo::checked(int index) const
     return m_list->item(index)->checkState() == Qt::Checked;
 }
 
+QStringList TCheckListCombo::checkedTexts() const
+{
+    QStringList texts;
+    for (int index = 0; index < count(); ++index) {
+        if (checked(index))
+            texts.append(itemText(index));
+    }
+    return texts;
+}
+
 void TCheckListCombo::setChecked(int index, bool checked)
 {
     m_list->item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);

@@ -22,6 +22,8 @@ public:
     void clear();
     bool checked(int index) const;
     void setChecked(int index, bool checked);
+    // The texts of the checked entries, in the order of the list.
+    QStringList checkedTexts() const;
     // Checks every entry, none, or inverts each; reports one change.
     void selectAll();
     void deselectAll();

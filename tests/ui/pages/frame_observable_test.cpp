@@ -74,31 +74,32 @@ private Q_SLOTS:
         QVERIFY(workspace.page().IsActive());
     }
 
-    // Another program adds a day while the page shows a zoomed chart: a page on an earlier day
-    // keeps its zoom; a page on the last day goes on to the new day, drawn whole.
-    void aReloadKeepsTheZoomOfAnUnchangedPeriodOnly()
+    // Another program adds a day while the page shows a zoomed chart of an earlier day: the page
+    // shows the new data as it was, with its quantities, period and zoom.
+    void aReloadKeepsTheQuantitiesAndTheZoomOfAnUnchangedPeriod()
     {
         InstallationFiles files;
         const QString file = sunny(files, QStringLiteral("Toit"), at(2012, 3, 1), 3);
         const Workspace workspace(files, {file});
         workspace.check(QStringLiteral("AC Puissance"));
         QCustomPlot* chart = workspace.plot().TheGraph();
-        const auto zoomOn = [&](TDateTime day) {
-            workspace.page().SelectDate()->setDate(day);
-            chart->xAxis->setRange(day + 0.4, day + 0.6);
-            Q_EMIT qobject_cast<TPlotChart*>(chart)->panned();
-            return chart->xAxis->range();
-        };
-        const QCPRange zoomed = zoomOn(at(2012, 3, 2));
+        workspace.page().SelectDate()->setDate(at(2012, 3, 2));
+        const qsizetype points = workspace.points(0).size();
+        QVERIFY(points > 0);
+        chart->xAxis->setRange(0.4, 0.6); // hours of the day [days]
+        chart->yAxis->setRange(1.0, 2.0); // [W], far below the power drawn
+        Q_EMIT qobject_cast<TPlotChart*>(chart)->panned();
+
         addHoursElsewhere(file, at(2012, 3, 4, 8), 3);
         QTRY_COMPARE(workspace.page().SelectDate()->DateMax(), at(2012, 3, 4));
         QCOMPARE(workspace.page().SelectDate()->Date(), at(2012, 3, 2));
-        QCOMPARE(chart->xAxis->range(), zoomed);
-
-        const QCPRange lastDay = zoomOn(at(2012, 3, 4));
-        addHoursElsewhere(file, at(2012, 3, 5, 8), 3);
-        QTRY_COMPARE(workspace.page().SelectDate()->Date(), at(2012, 3, 5));
-        QVERIFY(chart->xAxis->range().lower > lastDay.upper);
+        QCOMPARE(workspace.page().observables()->checkedTexts(), QStringList{QStringLiteral("AC Puissance")});
+        QCOMPARE(workspace.points(0).size(), points);
+        QCOMPARE(chart->xAxis->range(), QCPRange(0.4, 0.6));
+        QCOMPARE(chart->yAxis->range(), QCPRange(1.0, 2.0));
+        // Another day is drawn whole.
+        workspace.page().SelectDate()->setDate(at(2012, 3, 3));
+        QVERIFY(chart->yAxis->range().upper > 100.0);
     }
 
     void seriesTitlesCarryThePeriodAndWithSeveralInstallationsTheirName()
