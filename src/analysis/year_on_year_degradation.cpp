@@ -169,12 +169,12 @@ YearOnYearDegradation DegradationYearOnYear(std::span<const DailyIndex> days, st
         return result;
     }
     result.first = kept.front().day;
-    const qint64 span = result.first.daysTo(kept.back().day);
-    result.years = static_cast<double>(span + 1) / DaysPerYear;
-    if (span < MinimumDegradationSpanDays) {
+    const qint64 spanDays = result.first.daysTo(kept.back().day) + 1; // [days]
+    result.years = static_cast<double>(spanDays) / DaysPerYear;
+    if (spanDays < MinimumDegradationSpanDays) {
         result.reason = QStringLiteral("La dégradation d'une année sur l'autre demande au moins deux années "
                                        "de mesures (%1 jours ici).")
-                            .arg(span + 1);
+                            .arg(spanDays);
         return result;
     }
     std::vector<double> firstYear;

@@ -52,7 +52,7 @@ struct YearOnYearDegradation {
     double indexAt(const QDate& day) const;
 };
 
-// The record must span this many days from its first to its last usable day.
+// The days from the first to the last usable day, both included, must be at least this many.
 inline constexpr int MinimumDegradationSpanDays = 730;
 // Bootstrap resamples and seed: the same days always give the same interval.
 inline constexpr int DegradationBootstrapSamples = 1000;
