@@ -29,7 +29,8 @@ TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(
     m_cbTendance->setObjectName(QStringLiteral("cbTendance"));
     m_cbTendance->setToolTip(
         QStringLiteral("Tendance annuelle des jours clairs : puissance maximale ramenée à "
-                       "1000 W/m² et 25 °C, et ratio de performance, en %/an"));
+                       "1000 W/m² et 25 °C, et ratio de performance, en %/an ; et dégradation d'une "
+                       "année sur l'autre, avec son intervalle à 68 %"));
     pAction()->addWidget(m_cbTendance);
     m_lDegradation = new QLabel(this);
     m_lDegradation->setObjectName(QStringLiteral("lDegradation"));
