@@ -2,6 +2,7 @@
 
 #include "analysis/table_builder.h"
 #include "core/data_table.h"
+#include "dataset_fixture.h"
 #include "installation_records.h"
 
 #include <gtest/gtest.h>
@@ -249,4 +250,36 @@ TEST(YearOnYearDegradation, DailyIndexOfMeasuredSunAndTemperature)
     ASSERT_EQ(days.size(), 1U);
     EXPECT_EQ(days[0].day, QDate(2022, 6, 1));
     EXPECT_NEAR(days[0].index, 0.9, 1e-12);
+}
+
+class YearOnYearInstallation : public DatasetFolder {};
+
+// An installation without irradiance sensor is measured against the clear-sky energy of its
+// model: three years of clear days at Lyon, the output following the clear sky and losing 0.7 %
+// a year, give that rate; with another expectation given, that one is used.
+TEST_F(YearOnYearInstallation, WithoutIrradianceTheClearSkyOfTheModelIsTheReference)
+{
+    std::vector<Record> records;
+    const TDateTime start = at(2019, 1, 1);
+    for (int day = 0; day < 3 * 365; ++day) {
+        const double health = 1.0 + TrueRate / 100.0 * day / 365.25;
+        const double dayLength = 12.0 + 3.5 * std::cos(2.0 * std::numbers::pi * (day - 172) / 365.25);
+        for (double hour = 12.0 - dayLength / 2.0; hour < 12.0 + dayLength / 2.0; hour += 0.5) {
+            const double sun = std::sin(std::numbers::pi * (hour - 12.0 + dayLength / 2.0) / dayLength);
+            records.push_back({start + day + hour / 24.0, {2400.0 * sun * health}});
+        }
+    }
+    const QString file =
+        writeData(QStringLiteral("sans_sonde.cds"), {QStringLiteral("AC Puissance")}, records);
+    writeConf(file, writeModule());
+    ASSERT_TRUE(dataset().LoadData(file));
+    const YearOnYearDegradation clearSky = ComputeYearOnYearDegradation(dataset());
+    ASSERT_TRUE(clearSky.valid) << clearSky.reason.toStdString();
+    EXPECT_NEAR(clearSky.rate, TrueRate, 0.1);
+    EXPECT_GT(clearSky.pairs, 600);
+
+    const YearOnYearDegradation flat =
+        ComputeYearOnYearDegradation(dataset(), {}, [](const QDate&) { return 10.0; });
+    ASSERT_TRUE(flat.valid);
+    EXPECT_EQ(flat.pairs, 2 * 365);
 }
