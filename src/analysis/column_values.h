@@ -24,6 +24,11 @@ public:
     ColumnValues& operator=(ColumnValues&&) = default;
 
     bool present() const { return !m_values.empty(); }
+    // Whether the column holds a value at `row` (not empty, and the column exists).
+    bool has(std::uint32_t row) const
+    {
+        return !m_values.empty() && ((m_nulls[row >> 6] >> (row & 63)) & 1U) == 0;
+    }
     double operator[](std::uint32_t row) const
     {
         return m_values.empty() || ((m_nulls[row >> 6] >> (row & 63)) & 1U) ? 0.0 : m_values[row];

@@ -109,7 +109,11 @@ const std::array Commands{
         "                             finale et les pertes (kWh) ; F multiplie l'irradiation (1).\n"
         "  performance FICHIER.cds --trend\n"
         "                             Tendance annuelle des jours clairs : puissance maximale ramenée à\n"
-        "                             1000 W/m² et 25 °C, ratio de performance, pente en %/an.\n"},
+        "                             1000 W/m² et 25 °C, ratio de performance, pente en %/an.\n"
+        "  performance FICHIER.cds --degradation\n"
+        "                             Dégradation d'une année sur l'autre : médiane des écarts de\n"
+        "                             performance de chaque jour au même jour un an plus tôt (%/an),\n"
+        "                             intervalle à 68 %, années et paires de jours (deux ans au moins).\n"},
     CommandEntry{
         "distribution", distributionCommand,
         "  distribution FICHIER.cds irradiance|load|power [--date D [--period P]]\n"

@@ -3,6 +3,7 @@
 
 #include "analysis/degradation_trend.h"
 #include "analysis/observable_rules.h"
+#include "analysis/year_on_year_degradation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,16 +68,49 @@ void writeTrend(const DegradationTrend& trend, bool json, QTextStream& out, QTex
             << ";\n";
 }
 
+// The year-on-year rate and its interval [% per year], the years and the pairs of days, as CSV
+// or JSON; the reason on `err` when there is no rate.
+int writeDegradation(const YearOnYearDegradation& result, bool json, QTextStream& out, QTextStream& err)
+{
+    if (!result.valid) {
+        err << result.reason << '\n';
+        return 1;
+    }
+    if (json) {
+        out << QJsonDocument(QJsonObject{{QStringLiteral("taux_pct_an"), result.rate},
+                                         {QStringLiteral("ic68_bas"), result.low},
+                                         {QStringLiteral("ic68_haut"), result.high},
+                                         {QStringLiteral("annees"), result.years},
+                                         {QStringLiteral("paires"), result.pairs}})
+                   .toJson(QJsonDocument::Compact)
+            << '\n';
+        return 0;
+    }
+    out << "taux_pct_an;ic68_bas;ic68_haut;annees;paires\n"
+        << number(result.rate, 3) << ';' << number(result.low, 3) << ';' << number(result.high, 3) << ';'
+        << number(result.years, 2) << ';' << result.pairs << '\n';
+    return 0;
+}
+
 } // namespace
 
 int performanceCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err)
 {
     static const QStringList Groupings{QStringLiteral("day"), QStringLiteral("month"),
                                        QStringLiteral("year")};
-    const auto line = parseCommandLine(arguments, {QStringLiteral("--cumul"), QStringLiteral("--trend")},
-                                       {QStringLiteral("--by"), QStringLiteral("--facteur")}, err);
+    const auto line = parseCommandLine(
+        arguments, {QStringLiteral("--cumul"), QStringLiteral("--trend"), QStringLiteral("--degradation")},
+        {QStringLiteral("--by"), QStringLiteral("--facteur")}, err);
     if (!line)
         return 2;
+    if (line->has(QStringLiteral("--degradation"))) {
+        return runReportingErrors(err, [&] {
+            OpenedInstallation installation(err);
+            if (!installation.open(line->positional.front()))
+                return 1;
+            return writeDegradation(ComputeYearOnYearDegradation(installation.data()), json, out, err);
+        });
+    }
     if (line->has(QStringLiteral("--trend"))) {
         return runReportingErrors(err, [&] {
             OpenedInstallation installation(err);

@@ -3,6 +3,7 @@
 #include "analysis/column_values.h"
 #include "analysis/degradation_trend.h"
 #include "analysis/observable_rules.h"
+#include "analysis/year_on_year_degradation.h"
 #include "core/float_text.h"
 #include "ui/chart/date_axis_ticker.h"
 #include "ui/chart/frame_plot.h"
@@ -28,8 +29,13 @@ TFrameObservableMax::TFrameObservableMax(QWidget* parent) : TFrameCustomAnalyse(
     m_cbTendance->setObjectName(QStringLiteral("cbTendance"));
     m_cbTendance->setToolTip(
         QStringLiteral("Tendance annuelle des jours clairs : puissance maximale ramenée à "
-                       "1000 W/m² et 25 °C, et ratio de performance, en %/an"));
+                       "1000 W/m² et 25 °C, et ratio de performance, en %/an ; et dégradation d'une "
+                       "année sur l'autre, avec son intervalle à 68 %"));
     pAction()->addWidget(m_cbTendance);
+    m_lDegradation = new QLabel(this);
+    m_lDegradation->setObjectName(QStringLiteral("lDegradation"));
+    m_lDegradation->setVisible(false);
+    pAction()->addWidget(m_lDegradation);
     pAction()->addStretch(1);
 
     m_plot = new TFramePlot(this);
@@ -121,6 +127,8 @@ void TFrameObservableMax::DoDateChoiceChange()
 
 void TFrameObservableMax::Redraw()
 {
+    m_lDegradation->clear();
+    m_lDegradation->hide();
     if (DataList() == nullptr || DataList()->empty() || (!anyChecked() && !m_cbTendance->isChecked())) {
         m_plot->ClearSeries(true);
         return;
@@ -139,6 +147,7 @@ void TFrameObservableMax::Redraw()
         DrawObservables();
     });
     m_plot->UpdateChart();
+    m_lDegradation->setVisible(!m_lDegradation->text().isEmpty());
     QApplication::restoreOverrideCursor();
 }
 
@@ -214,6 +223,28 @@ void TFrameObservableMax::drawTrend(int first)
             m_plot->GetSeries(series)->setValueAxis(m_plot->TheGraph()->yAxis2);
         ++series;
     }
+    drawYearOnYear(series, days);
+}
+
+void TFrameObservableMax::drawYearOnYear(int series, const std::vector<TDateTime>& days)
+{
+    const YearOnYearDegradation result = ComputeYearOnYearDegradation(*FCurrentData);
+    if (!result.valid) {
+        const QString reason = DataList()->size() > 1
+                                   ? QStringLiteral("%1 : %2").arg(FCurrentData->InstallName(), result.reason)
+                                   : result.reason;
+        m_lDegradation->setText(m_lDegradation->text().isEmpty() ? reason
+                                                                 : m_lDegradation->text() + u'\n' + reason);
+        return;
+    }
+    for (const TDateTime day : days)
+        m_plot->AddPoint(series, day, result.indexAt(toQDateTime(day).date()) * 100.0);
+    const QString title =
+        QStringLiteral("Tendance année sur année : %1 %/an (IC 68 % : %2 à %3 ; %4 paires)")
+            .arg(formatFloat(result.rate, ffFixed, 15, 2), formatFloat(result.low, ffFixed, 15, 2),
+                 formatFloat(result.high, ffFixed, 15, 2), QString::number(result.pairs));
+    m_plot->SetSeriesName(series, MakeSeriesTitle(title, true));
+    m_plot->GetSeries(series)->setValueAxis(m_plot->TheGraph()->yAxis2);
 }
 
 void TFrameObservableMax::UpdateAxisTitles()

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QCPAbstractPlottable;
+class QLabel;
 class TCheckListCombo;
 class TFramePlot;
 
@@ -30,6 +31,8 @@ public:
     TSelectYAxisList entries() const;
     TCheckListCombo* observables() const { return m_list; }
     QCheckBox* cbTendance() const { return m_cbTendance; }
+    // Why the year-on-year rate of an installation cannot be given; hidden when it can.
+    QLabel* lDegradation() const { return m_lDegradation; }
     TFramePlot* FramePlotObsMax() const { return m_plot; }
 
 protected:
@@ -44,6 +47,9 @@ private:
     // The degradation trends of the current installation over the days of the period, from
     // series `first` on.
     void drawTrend(int first);
+    // The line of the year-on-year rate of the current installation through `days`, as series
+    // `series` when there is a rate; otherwise its reason beside the "Tendance" box.
+    void drawYearOnYear(int series, const std::vector<TDateTime>& days);
     void UpdateAxisTitles();
     void axisChanged(QCPAbstractPlottable* series);
     void lineBarChanged(QCPAbstractPlottable* series);
@@ -56,5 +62,6 @@ private:
     std::vector<TSelectYAxis> m_choices;
     TCheckListCombo* m_list;
     QCheckBox* m_cbTendance;
+    QLabel* m_lDegradation;
     TFramePlot* m_plot;
 };

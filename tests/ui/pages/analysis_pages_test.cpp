@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -177,13 +178,12 @@ private Q_SLOTS:
         QCOMPARE(plot.PlotTitle(), QString());
     }
 
-    void observableMaxDrawsTheDegradationTrendOverThePeriod()
+    // Two records a day for `days` days from 1 January 2021, the output falling by 1 % a year; the
+    // energy and the irradiation are running totals of the day.
+    static QString ageingInstallation(InstallationFiles& files, int days)
     {
-        // Two records a day for 800 days from 1 January 2021, the output falling by 1 % a year; the
-        // energy and the irradiation are running totals of the day.
-        InstallationFiles files;
         std::vector<Record> records;
-        for (int day = 0; day < 800; ++day) {
+        for (int day = 0; day < days; ++day) {
             const double health = 1.0 - 0.01 * day / 365.25;
             for (const int hour : {1, 2})
                 records.push_back({at(2021, 1, 1) + day + (10 + hour) / 24.0,
@@ -195,13 +195,26 @@ private Q_SLOTS:
                              QStringLiteral("Irradiance"), QStringLiteral("Irradiation")},
                             records);
         files.writeConf(file, files.writeModule(), 3.0, 1, 3600);
-        const Workspace workspace(files, {file});
+        return file;
+    }
+
+    void observableMaxDrawsTheDegradationTrendOverThePeriod()
+    {
+        InstallationFiles files;
+        const Workspace workspace(files, {ageingInstallation(files, 800)});
         auto& page = workspace.page<TFrameObservableMax>();
         workspace.show(page);
         page.cbTendance()->click();
         TFramePlot& plot = *page.FramePlotObsMax();
-        QCOMPARE(titlesOf(plot), (QStringList{QStringLiteral("Tendance P Max 25 : -1,00 %/an - mars 2023"),
-                                              QStringLiteral("Tendance PR : -1,00 %/an - mars 2023")}));
+        // The year-on-year rate beside the least-squares ones: every day of 2022 and of 1 January to
+        // 11 March 2023 is paired with the same day one year before.
+        QCOMPARE(
+            titlesOf(plot),
+            (QStringList{QStringLiteral("Tendance P Max 25 : -1,00 %/an - mars 2023"),
+                         QStringLiteral("Tendance PR : -1,00 %/an - mars 2023"),
+                         QStringLiteral("Tendance année sur année : -1,00 %/an (IC 68 % : -1,00 à -1,00 ; "
+                                        "435 paires) - mars 2023")}));
+        QVERIFY(page.lDegradation()->isHidden());
         TdtmData& data = workspace.data(0);
         data.SetFilterDate(dfAll, 0, false);
         const DegradationTrend trend = ComputeDegradationTrend(
@@ -211,6 +224,30 @@ private Q_SLOTS:
         QCOMPARE(drawn.first(), QPointF(at(2023, 3, 1), trend.ratio.valueAt(at(2023, 3, 1))));
         QCOMPARE(plot.GetSeries(1)->valueAxis(), plot.TheGraph()->yAxis2);
         QCOMPARE(plot.Y2AxisName(), QStringLiteral("%"));
+        // The line of the year-on-year rate starts on the first day of the record from the median
+        // index of its first year (2500 W of 3 kWc at 900 W/m², less half a year of ageing); each
+        // pair loses 365 days of ageing over that median.
+        const QList<QPointF> yearly = seriesPoints(plot.GetSeries(2));
+        QCOMPARE(yearly.size(), 11);
+        const double firstYearIndex = 2500.0 / 2700.0 * (1.0 - 0.01 * 182.0 / 365.25) * 100.0; // [%]
+        const double rate = -0.01 * 365.0 / 365.25 / (1.0 - 0.01 * 182.0 / 365.25);            // [per year]
+        QVERIFY(std::abs(yearly.first().y() - firstYearIndex * (1.0 + rate * 789.0 / 365.25)) < 1e-6);
+        QCOMPARE(plot.GetSeries(2)->valueAxis(), plot.TheGraph()->yAxis2);
+    }
+
+    void observableMaxSaysWhyThereIsNoYearOnYearRate()
+    {
+        InstallationFiles files;
+        const Workspace workspace(files, {ageingInstallation(files, 300)});
+        auto& page = workspace.page<TFrameObservableMax>();
+        workspace.show(page);
+        page.cbTendance()->click();
+        QVERIFY(!page.lDegradation()->isHidden());
+        QCOMPARE(page.lDegradation()->text(),
+                 QStringLiteral("La dégradation d'une année sur l'autre demande au "
+                                "moins deux années de mesures (300 jours ici)."));
+        page.cbTendance()->click();
+        QVERIFY(page.lDegradation()->isHidden());
     }
 
     void loadPageDrawsTheEnergyPerLoadClassOfEachInstallation()
