@@ -51,6 +51,8 @@ int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
 {
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("--ready-made"))
         return readyMadeCommand(arguments.mid(1), json, out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--detect"))
+        return detectCommand(arguments.mid(1), json, out, err);
     const std::optional<ImportOptions> options = parseOptions(arguments, err);
     if (!options)
         return 2;
