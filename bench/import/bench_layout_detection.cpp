@@ -23,3 +23,5 @@ void BM_DetectLayout(benchmark::State& state)
 BENCHMARK(BM_DetectLayout)->Arg(3650)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+BENCHMARK_MAIN();
