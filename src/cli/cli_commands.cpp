@@ -80,7 +80,11 @@ const std::array Commands{
         "  import --ready-made [NOM MODELE.imp --folder DOSSIER --data FICHIER.cds]\n"
         "                             Liste les modèles d'importation prêts à l'emploi, ou écrit le\n"
         "                             modèle NOM dans MODELE.imp pour les fichiers de DOSSIER et le\n"
-        "                             fichier de données FICHIER.cds (un modèle existant est gardé).\n"},
+        "                             fichier de données FICHIER.cds (un modèle existant est gardé).\n"
+        "  import --detect DOSSIER [--write MODELE.imp --data FICHIER.cds]\n"
+        "                             Reconnaît la disposition des relevés de DOSSIER et montre le\n"
+        "                             modèle proposé avec ses raisons, ou l'écrit dans MODELE.imp\n"
+        "                             (un modèle existant est gardé).\n"},
     CommandEntry{
         "energy", energyCommand,
         "  energy FICHIER.cds --by day|month|year|hour [--production] [--date D [--period P]]\n"

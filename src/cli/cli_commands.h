@@ -22,6 +22,9 @@ int archiveCommand(const QStringList& arguments, bool json, QTextStream& out, QT
 int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // "import --ready-made": lists the ready-made import models, or writes one as a model file.
 int readyMadeCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
+// "import --detect DOSSIER [--write MODELE.imp --data FICHIER.cds]": the layout proposed for a folder of
+// logs.
+int detectCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Analysis computations of an installation data file: energy, performance, distributions, curves.
 int energyCommand(const QStringList& arguments, bool json, QTextStream& out, QTextStream& err);
 // Expected energy under hourly weather beside the measured one, and the runs of poor days.

@@ -51,6 +51,8 @@ int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
 {
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("--ready-made"))
         return readyMadeCommand(arguments.mid(1), json, out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--detect"))
+        return detectCommand(arguments.mid(1), json, out, err);
     const std::optional<ImportOptions> options = parseOptions(arguments, err);
     if (!options)
         return 2;
@@ -60,21 +62,9 @@ int importCommand(const QStringList& arguments, bool json, QTextStream& out, QTe
     TImportModel model(editor, messages);
     TImportSummary summary;
     bool ok = false;
-    try {
-        summary = RunImport(options->model, model, messages, &progress, !options->replace, ok);
-    }
-    catch (const ImportError& e) {
-        messages.showMessage(e.message());
-    }
-    catch (const ConversionError& e) {
-        messages.showMessage(e.message());
-    }
-    catch (const TFileFinderError& e) {
-        messages.showMessage(e.message());
-    }
-    catch (const TableError& e) {
-        messages.showMessage(e.message());
-    }
+    RunTellingImportErrors(
+        [&] { summary = RunImport(options->model, model, messages, &progress, !options->replace, ok); },
+        messages);
     if (!ok)
         return 1;
     if (!summary.failedFiles.isEmpty())

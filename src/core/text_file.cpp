@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -62,12 +63,86 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+
+// UTF-16 without byte-order mark: in the first bytes of a text of Latin letters, the high bytes
+// (odd positions in little-endian order, even ones in big-endian order) are nearly all zero
+// and the low bytes nearly never.
+std::optional<TextEncoding> utf16WithoutMark(QByteArrayView bytes)
+{
+    const qsizetype size = std::min<qsizetype>(bytes.size(), 1024) & ~qsizetype(1);
+    if (size < 8)
+        return std::nullopt;
+    qsizetype zeroEven = 0, zeroOdd = 0;
+    for (qsizetype i = 0; i < size; i += 2) {
+        zeroEven += bytes[i] == 0 ? 1 : 0;
+        zeroOdd += bytes[i + 1] == 0 ? 1 : 0;
+    }
+    const qsizetype pairs = size / 2;
+    if (zeroOdd * 10 >= pairs * 9 && zeroEven * 10 <= pairs)
+        return TextEncoding::Utf16Le;
+    if (zeroEven * 10 >= pairs * 9 && zeroOdd * 10 <= pairs)
+        return TextEncoding::Utf16Be;
+    return std::nullopt;
+}
+
+// The encoding that a byte-order mark or the zero bytes of UTF-16 tell; none for an 8-bit text.
+std::optional<TextEncoding> wideOrMarkedEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TextEncoding::Utf8Bom;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TextEncoding::Utf16LeBom;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TextEncoding::Utf16BeBom;
+    return utf16WithoutMark(bytes);
+}
+
+} // namespace
+
+TextEncoding textEncodingOf(QByteArrayView bytes)
+{
+    if (const std::optional<TextEncoding> encoding = wideOrMarkedEncoding(bytes))
+        return *encoding;
+    return decodeWith(QStringConverter::Utf8, bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+QString textEncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Bom:
+        return QStringLiteral("UTF-8 avec BOM");
+    case TextEncoding::Utf16LeBom:
+        return QStringLiteral("UTF-16 LE avec BOM");
+    case TextEncoding::Utf16BeBom:
+        return QStringLiteral("UTF-16 BE avec BOM");
+    case TextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE sans BOM");
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE sans BOM");
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QStringLiteral("Windows-1252");
+}
+
 QString decodeText(const QByteArray& bytes)
 {
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+    switch (wideOrMarkedEncoding(bytes).value_or(TextEncoding::Utf8)) {
+    case TextEncoding::Utf16Le:
+        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes);
+    case TextEncoding::Utf16Be:
+        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes);
+    case TextEncoding::Utf8Bom:
+    case TextEncoding::Utf16LeBom:
+    case TextEncoding::Utf16BeBom:
         // The decoder drops the byte-order mark itself.
-        QStringDecoder decoder(*bom);
-        return decoder.decode(bytes);
+        return QStringDecoder(*QStringConverter::encodingForData(bytes)).decode(bytes);
+    case TextEncoding::Utf8:
+    case TextEncoding::Windows1252:
+        break;
     }
     if (auto utf8 = decodeWith(QStringConverter::Utf8, bytes))
         return *utf8;

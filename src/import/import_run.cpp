@@ -1,6 +1,9 @@
 #include "import/import_run.h"
 
+#include "core/routines.h"
+#include "core/table_error.h"
 #include "core/user_feedback.h"
+#include "import/file_finder.h"
 #include "import/import_model.h"
 
 namespace {
@@ -100,4 +103,25 @@ TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, 
     aModel.LoadMapping(aModelFile);
     tellSkippedLogs(total, aMessages);
     return total;
+}
+
+bool RunTellingImportErrors(const std::function<void()>& aWork, UserMessages& aMessages)
+{
+    try {
+        aWork();
+        return true;
+    }
+    catch (const ImportError& e) {
+        aMessages.showMessage(e.message());
+    }
+    catch (const ConversionError& e) {
+        aMessages.showMessage(e.message());
+    }
+    catch (const TFileFinderError& e) {
+        aMessages.showMessage(e.message());
+    }
+    catch (const TableError& e) {
+        aMessages.showMessage(e.message());
+    }
+    return false;
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ProgressReporter;
 class TImportModel;
 struct TImportSettings;
@@ -34,3 +36,7 @@ TImportSummary RunLoadedImport(const QString& aModelFile, TImportModel& aModel, 
 // the engine (see TdtmDataImport::ImportData) and of loading a model are raised.
 TImportSummary RunImport(const QString& aModelFile, TImportModel& aModel, UserMessages& aMessages,
                          ProgressReporter* aProgress, bool aAppend, bool& aOk);
+
+// Runs `aWork`; an error of an import that it raises (ImportError, ConversionError,
+// TFileFinderError, TableError) is told to `aMessages` in French. False after such an error.
+bool RunTellingImportErrors(const std::function<void()>& aWork, UserMessages& aMessages);

@@ -135,3 +135,15 @@ inline QMap<QString, double> dailyEnergy(const QString& aFile)
         sum = std::round(sum * 1e6) / 1e6;
     return sums;
 }
+
+// The largest "AC Energie Cumul" of each day of data file `aFile` [kWh], as the daily maxima
+// that the energy page shows.
+inline QMap<QString, double> dailyMaximum(const QString& aFile)
+{
+    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
+    const QStringList cumul = columnText(aFile, QStringLiteral("AC Energie Cumul"));
+    QMap<QString, double> highest;
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        highest[dates[i].left(10)] = std::max(highest.value(dates[i].left(10)), cumul.value(i).toDouble());
+    return highest;
+}

@@ -64,18 +64,6 @@ void copyFixture(ImportBench& aBench, const QString& aFixture)
         ASSERT_TRUE(QFile::copy(source.filePath(name), aBench.path(QStringLiteral("logs/") + name)));
 }
 
-// The largest "AC Energie Cumul" of each day of data file `aFile` [kWh], as the daily maxima
-// that the energy page shows.
-QMap<QString, double> dailyMaximum(const QString& aFile)
-{
-    const QStringList dates = columnText(aFile, QStringLiteral("Date"));
-    const QStringList cumul = columnText(aFile, QStringLiteral("AC Energie Cumul"));
-    QMap<QString, double> highest;
-    for (qsizetype i = 0; i < dates.size(); ++i)
-        highest[dates[i].left(10)] = std::max(highest.value(dates[i].left(10)), cumul[i].toDouble());
-    return highest;
-}
-
 class ReadyMadeImport : public testing::TestWithParam<ReadyMadeCase> {};
 
 TEST_P(ReadyMadeImport, GivesTheDailyEnergiesOfItsLayout)

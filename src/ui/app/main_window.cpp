@@ -226,6 +226,11 @@ QWidget* TFormMain::createTopBar()
     m_pmhistoryImport = new QMenu(m_bImport);
     m_pmhistoryImport->setObjectName(QStringLiteral("pmhistoryImport"));
     m_bImport->setMenu(m_pmhistoryImport);
+    m_miNouvelImport = new QAction(QStringLiteral("Nouvel import…"), this);
+    m_miNouvelImport->setObjectName(QStringLiteral("miNouvelImport"));
+    m_miNouvelImport->setToolTip(
+        QStringLiteral("Reconnaît la disposition des relevés d'un dossier et propose leur modèle"));
+    connect(m_miNouvelImport, &QAction::triggered, this, &TFormMain::ShowNewImport, Qt::QueuedConnection);
     m_bImport->setPopupMode(QToolButton::MenuButtonPopup);
     connect(m_bShowInstall, &QToolButton::clicked, this, &TFormMain::ShowInstallationData);
     // Queued: the click returns before the modal window runs (accessibility clients wait for it).
@@ -370,6 +375,8 @@ void TFormMain::BuildHistoryMenus()
                 [this, entry] { OpenHistoryEntry(entry); });
     }
     m_pmhistoryImport->clear();
+    m_pmhistoryImport->addAction(m_miNouvelImport);
+    m_pmhistoryImport->addSeparator();
     for (const QString& entry : FHistoryImport.entries()) {
         connect(m_pmhistoryImport->addAction(TOpeningHistory::entryCaption(entry)), &QAction::triggered, this,
                 [this, entry] { RunHistoryImport(entry); });
@@ -728,6 +735,25 @@ void TFormMain::ShowImport()
     window.setProxySource(proxySource());
     window.model().SetFileName(FLastImportFileName);
     window.exec();
+    if (!window.model().FileName().isEmpty()) {
+        FHistoryImport.insertTop(QStringLiteral("6;") + window.model().FileName());
+        BuildHistoryMenus();
+    }
+    importDone(window);
+}
+
+void TFormMain::ShowNewImport()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Dossier des relevés"), m_dialogFolder);
+    if (folder.isEmpty())
+        return;
+    CloseAll();
+    TFormImport window(m_folders, this, &m_secrets);
+    window.setProxySource(proxySource());
+    window.ParentStatus(m_pcMain->widget(0));
+    if (window.Detect(folder) == TFormLayoutProposal::Choice::Adjust)
+        window.exec();
     if (!window.model().FileName().isEmpty()) {
         FHistoryImport.insertTop(QStringLiteral("6;") + window.model().FileName());
         BuildHistoryMenus();

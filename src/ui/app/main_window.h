@@ -67,6 +67,9 @@ public:
     // model used; the model saved becomes the top of the recent imports, and the imported
     // installation is opened.
     void ShowImport();
+    // "Nouvel import…": chooses a folder of logs, proposes their model, then imports or opens
+    // the import window on it.
+    void ShowNewImport();
     // A recent import: closes every workspace, loads the entry's model and imports it at once
     // (extending the data file) with the progress in the first tab, then opens the installation.
     void RunHistoryImport(const QString& entry);
@@ -104,6 +107,7 @@ public:
     QAction* miHeureetehiver() const { return m_miHeureetehiver; }
     QAction* miExporter() const { return m_miExporter; }
     QAction* miImporter() const { return m_miImporter; }
+    QAction* miNouvelImport() const { return m_miNouvelImport; }
     QAction* miVersion() const { return m_miVersion; }
     QAction* miProxy() const { return m_miProxy; }
     TFormProxy* formProxy() const { return m_formProxy; }
@@ -172,6 +176,7 @@ private:
     QAction* m_miHeureetehiver;
     QAction* m_miExporter;
     QAction* m_miImporter;
+    QAction* m_miNouvelImport;
     QAction* m_miSolarlog;
     QAction* m_miDonneesModule;
     QAction* m_miCalculModule;

@@ -3,6 +3,7 @@
 #include "core/routines.h"
 #include "import/import_preview.h"
 #include "import/import_run.h"
+#include "import/layout_detection.h"
 #include "import/ready_made_models.h"
 #include "import/sma_bt_collector.h"
 #include "online/keychain_secret_store.h"
@@ -156,7 +157,10 @@ TFormImport::TFormImport(const AppFolders& folders, QWidget* parent, SecretStore
     m_bPreview->setToolTip(QStringLiteral("Montre les premières lignes du premier fichier telles que "
                                           "l'importation les lira, sans rien écrire"));
     m_bExecute = button(QStringLiteral("bExecute"), QStringLiteral("Executer"));
-    for (QPushButton* b : {m_bLoad, m_bSave, m_bHelp, m_bPreview, m_bExecute})
+    m_bDetect = button(QStringLiteral("bDetect"), QStringLiteral("Détecter"));
+    m_bDetect->setToolTip(QStringLiteral("Choisit un dossier de relevés et propose le modèle qui les lit, "
+                                         "sans rien écrire avant votre accord"));
+    for (QPushButton* b : {m_bDetect, m_bLoad, m_bSave, m_bHelp, m_bPreview, m_bExecute})
         buttons->addWidget(b);
     bodyLayout->addLayout(buttons);
 
@@ -172,6 +176,7 @@ TFormImport::TFormImport(const AppFolders& folders, QWidget* parent, SecretStore
     connect(m_bHelp, &QPushButton::clicked, this, &TFormImport::showHelp);
     connect(m_bPreview, &QPushButton::clicked, this, [this] { ShowPreview(); });
     connect(m_bExecute, &QPushButton::clicked, this, [this] { DoExecute(true); });
+    connect(m_bDetect, &QPushButton::clicked, this, &TFormImport::chooseFolderToDetect);
     showModel();
     resize(660, 717);
 }
@@ -632,6 +637,46 @@ void TFormImport::chooseDirData()
     const QString folder = QFileDialog::getExistingDirectory(this, QString(), start);
     if (!folder.isEmpty())
         SetDirData(folder);
+}
+
+void TFormImport::chooseFolderToDetect()
+{
+    const QString start =
+        m_model.Settings().DirData.isEmpty() ? m_folders.dataRoot() : m_model.Settings().DirData;
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Dossier des relevés"), start);
+    if (!folder.isEmpty())
+        Detect(folder);
+}
+
+TFormLayoutProposal::Choice TFormImport::Detect(const QString& aFolder)
+{
+    TLayoutProposal proposal;
+    {
+        const BusyCursor busy;
+        proposal = DetectLayout(aFolder);
+    }
+    TFormLayoutProposal window(this);
+    window.ShowProposal(aFolder, proposal);
+    if (window.exec() != QDialog::Accepted || !proposal.recognised)
+        return TFormLayoutProposal::Choice::Cancel;
+    applyProposal(proposal);
+    if (window.choice() == TFormLayoutProposal::Choice::Import && SaveMapping())
+        DoExecute(true);
+    return window.choice();
+}
+
+void TFormImport::applyProposal(const TLayoutProposal& aProposal)
+{
+    TImportSettings settings = aProposal.settings;
+    settings.DataFileName = m_model.Settings().DataFileName;
+    if (settings.DataFileName.isEmpty()) {
+        const QFileInfo folder(settings.DirData);
+        settings.DataFileName = folder.absoluteDir().filePath(folder.fileName() + QStringLiteral(".cds"));
+    }
+    m_model.SetSettings(std::move(settings));
+    m_model.SetFileName(QString());
+    showModel();
 }
 
 void TFormImport::chooseImportDataFile()

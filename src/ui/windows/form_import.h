@@ -12,6 +12,8 @@
 #include "online/proxy_settings.h"
 #include "ui/app/dialog_messages.h"
 
+#include "ui/windows/form_layout_proposal.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -63,6 +65,10 @@ public:
     void SetDirData(const QString& aFolder);
     void SetImportDataFile(const QString& aFile);
     void SetDataFile(const QString& aFile);
+    // Recognises the layout of the logs of `aFolder` and shows the proposal; the user imports
+    // with it (the model is saved, then run), takes it into this window to adjust it, or
+    // cancels. Returns the user's choice.
+    TFormLayoutProposal::Choice Detect(const QString& aFolder);
     // Shows the first lines of `aFile` (the first log of the folder when empty) as the import
     // would read them.
     TFormImportPreview* ShowPreview(const QString& aFile = QString());
@@ -114,6 +120,8 @@ public:
     QPushButton* bHelp() const { return m_bHelp; }
     QPushButton* bPreview() const { return m_bPreview; }
     QPushButton* bExecute() const { return m_bExecute; }
+    // "Détecter": chooses a folder and proposes the model of its logs.
+    QPushButton* bDetect() const { return m_bDetect; }
 
 private:
     QWidget* createFolderGroup();
@@ -127,6 +135,10 @@ private:
     // Applies a change of one setting made in a control, then shows the model again.
     void change(const std::function<void(TImportSettings&)>& aSet);
     void chooseDirData();
+    void chooseFolderToDetect();
+    // Fills the window with the proposed model, keeping the data file (or proposing one beside
+    // the log folder).
+    void applyProposal(const TLayoutProposal& aProposal);
     void chooseImportDataFile();
     void chooseDataFile();
     void chooseModelToLoad();
@@ -199,4 +211,5 @@ private:
     QPushButton* m_bHelp;
     QPushButton* m_bPreview;
     QPushButton* m_bExecute;
+    QPushButton* m_bDetect;
 };

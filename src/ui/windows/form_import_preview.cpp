@@ -7,6 +7,29 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+int ShowPreviewRows(QTableWidget& aGrid, const TImportPreview& aPreview)
+{
+    aGrid.clear();
+    aGrid.setColumnCount(static_cast<int>(aPreview.titles.size()));
+    aGrid.setHorizontalHeaderLabels(aPreview.titles);
+    int failed = 0;
+    aGrid.setRowCount(static_cast<int>(aPreview.rows.size()));
+    for (int row = 0; row < aPreview.rows.size(); ++row) {
+        for (int column = 0; column < aPreview.rows[row].size(); ++column) {
+            const TPreviewCell& cell = aPreview.rows[row][column];
+            auto* item = new QTableWidgetItem(cell.text);
+            if (!cell.ok) {
+                item->setBackground(QColor(255, 190, 190));
+                item->setForeground(Qt::darkRed);
+                ++failed;
+            }
+            aGrid.setItem(row, column, item);
+        }
+    }
+    aGrid.resizeColumnsToContents();
+    return failed;
+}
+
 TFormImportPreview::TFormImportPreview(QWidget* parent)
     : QDialog(parent), m_lFile(new QLabel(this)), m_grid(new QTableWidget(this))
 {
@@ -46,27 +69,11 @@ void TFormImportPreview::ShowFile(const TImportSettings& aSettings, const TMappi
         return;
     }
     const TImportPreview preview = PreviewLogFile(aSettings, aMapping, aFile, PreviewLines);
-    m_grid->setColumnCount(static_cast<int>(preview.titles.size()));
-    m_grid->setHorizontalHeaderLabels(preview.titles);
+    const int failed = ShowPreviewRows(*m_grid, preview);
     if (!preview.error.isEmpty()) {
         m_lFile->setText(preview.error);
         return;
     }
-    int failed = 0;
-    m_grid->setRowCount(static_cast<int>(preview.rows.size()));
-    for (int row = 0; row < preview.rows.size(); ++row) {
-        for (int column = 0; column < preview.rows[row].size(); ++column) {
-            const TPreviewCell& cell = preview.rows[row][column];
-            auto* item = new QTableWidgetItem(cell.text);
-            if (!cell.ok) {
-                item->setBackground(QColor(255, 190, 190));
-                item->setForeground(Qt::darkRed);
-                ++failed;
-            }
-            m_grid->setItem(row, column, item);
-        }
-    }
-    m_grid->resizeColumnsToContents();
     QString text = QStringLiteral("%1 : %2 ligne(s) lue(s)").arg(aFile).arg(preview.rows.size());
     if (preview.rows.isEmpty())
         text += QStringLiteral(" (vérifiez le nombre de lignes à sauter et la colonne de la date)");

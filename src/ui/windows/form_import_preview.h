@@ -13,6 +13,10 @@
 class QLabel;
 class QTableWidget;
 
+// Fills `aGrid` with the titles and rows of `aPreview`, the cells the import could not read in
+// red; returns how many those are.
+int ShowPreviewRows(QTableWidget& aGrid, const TImportPreview& aPreview);
+
 class TFormImportPreview : public QDialog {
     Q_OBJECT
 
