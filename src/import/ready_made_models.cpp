@@ -1,6 +1,13 @@
 #include "import/ready_made_models.h"
 
+#include "import/data_logger_layout.h"
+#include "import/import_preview.h"
+#include "import/log_fit_check.h"
+
+#include <QDir>
 #include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -91,14 +98,16 @@ TImportSettings webInterfaceFiveMinutes()
     return s;
 }
 
-// Data logger minute file (min_day.js, or a day's copy such as min160615.js): one JavaScript
-// line per 5 minutes, newest first, m[mi++]="15.06.16 13:05:00|Pac;Pdc;Eday;Udc;T" for one
-// inverter of one string: AC and DC power [W], the day's energy so far [Wh], DC voltage [V]
-// and temperature [°C] (the last value, closed by the quote, is not read).
+// Data logger minute files (min_day.js, or a day's copy such as min160615.js): one JavaScript
+// line per 5 minutes, newest first, m[mi++]="15.06.16 13:05:00|block|block": a block per
+// inverter (see data_logger_layout.h). Fitted to the folder's logs, the model adds up the AC
+// powers, the DC powers and the day's energies [Wh] of every inverter; the DC voltage is read
+// for a single inverter of one string.
 TImportSettings dataLoggerMinutes()
 {
     TImportSettings s = TextLogSettings(otSolarlog, 0, QStringLiteral("DD.MM.YY hh:mm:ss"), 300);
     s.Format = ifAll;
+    s.FileMask = QStringLiteral("min*.js");
     s.Separator = QStringLiteral("|");
     s.Separator2 = QStringLiteral(";");
     s.Energy = 1; // Wh
@@ -107,18 +116,76 @@ TImportSettings dataLoggerMinutes()
     return s;
 }
 
+// The first log of the model's folder; empty, with the reason in `aProblems`, when there is none.
+QString firstLog(const TImportSettings& aSettings, QStringList& aProblems)
+{
+    const QString log = FirstLogFile(aSettings);
+    if (log.isEmpty())
+        aProblems << QStringLiteral("Aucun fichier « %1 » dans le dossier %2")
+                         .arg(aSettings.FileMask, QDir::toNativeSeparators(aSettings.DirData));
+    return log;
+}
+
+QStringList fitMinutesToLogs(TImportSettings& aSettings)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    const TLoggerLayout layout = MinuteLoggerLayout(aSettings.DirData, log);
+    if (!layout.problems.isEmpty())
+        return layout.problems;
+    const auto sum = [&layout](const std::function<std::vector<int>(const TLoggerDevice&)>& aValues) {
+        return LoggerSumColumns(layout, aValues);
+    };
+    const auto stringValues = [](int aFirst, int aCount) {
+        std::vector<int> values;
+        for (int k = 0; k < aCount; ++k)
+            values.push_back(aFirst + k);
+        return values;
+    };
+    aSettings.MappingLines = QStringList{DateLine, QStringLiteral("Heure=-")};
+    aSettings.MappingLines
+        << QStringLiteral("AC Puissance (W)=") + sum([](const TLoggerDevice&) { return std::vector<int>{0}; })
+        << QStringLiteral("DC Puissance (W)=") +
+               sum([&](const TLoggerDevice& aDevice) { return stringValues(1, aDevice.strings); })
+        << QStringLiteral("AC Energie Cumul (kWh)=") +
+               sum([](const TLoggerDevice& aDevice) { return std::vector<int>{1 + aDevice.strings}; });
+    if (layout.devices.size() == 1 && layout.devices.front().strings == 1)
+        aSettings.MappingLines << QStringLiteral("DC Tension (V)=E");
+    return problems;
+}
+
 // Data logger daily history (days_hist.js): one JavaScript line per day, newest first,
-// da[dx++]="14.02.09|8940;1644": the day's energy [Wh] and its highest power [W].
+// da[dx++]="14.02.09|8940;1644|4471;820": for each inverter the day's energy [Wh] and its
+// highest power [W]. Fitted to the folder's logs, the model adds up the inverters' energies.
 TImportSettings dataLoggerDays()
 {
     // Escaped dots: the date is found after the JavaScript text, which a "." would match.
     TImportSettings s = TextLogSettings(otSolarlog, 0, QStringLiteral("DD\\.MM\\.YY"), DailyStep);
     s.Format = ifAll;
+    s.FileMask = QStringLiteral("days_hist*.js");
     s.Separator = QStringLiteral("|");
     s.Separator2 = QStringLiteral(";");
     s.Energy = 1; // Wh
     s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
     return s;
+}
+
+QStringList fitDaysToLogs(TImportSettings& aSettings)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    const TLoggerLayout layout = DayLoggerLayout(log);
+    if (!layout.problems.isEmpty())
+        return layout.problems;
+    aSettings.MappingLines = QStringList{DateLine, QStringLiteral("Heure=-")};
+    aSettings.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=") +
+                                  LoggerSumColumns(layout,
+                                                   [](const TLoggerDevice&) { return std::vector<int>{0}; });
+    return problems;
 }
 
 // Hourly report of a monitoring portal: a title line, then one line per hour, comma-separated,
@@ -238,15 +305,17 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
                         "(kWh). Le dossier ne doit contenir que ces fichiers."),
          tlxFtpPush},
         {QStringLiteral("Enregistreur, fichier des minutes (min_day.js)"),
-         QStringLiteral("Fichiers JavaScript « m[mi++]=\"JJ.MM.AA hh:mm:ss|Pac;Pdc;Ejour;Udc;T\" » d'un "
-                        "onduleur à une entrée, les plus récents en tête : puissances (W), énergie du "
-                        "jour (Wh) et tension DC. Le dossier ne doit contenir que ces fichiers."),
-         dataLoggerMinutes},
+         QStringLiteral("Fichiers JavaScript « min*.js » de l'enregistreur, les plus récents en tête : "
+                        "« m[mi++]=\"JJ.MM.AA hh:mm:ss|bloc|bloc\" », un bloc par onduleur (puissance AC, "
+                        "puissance DC de chaque string, énergie du jour en Wh, tensions DC). Les blocs "
+                        "sont lus dans base_vars.js quand il est dans le dossier, sinon d'après la forme "
+                        "des relevés ; les onduleurs sont additionnés."),
+         dataLoggerMinutes, fitMinutesToLogs},
         {QStringLiteral("Enregistreur, historique journalier (days_hist.js)"),
-         QStringLiteral("Fichiers JavaScript « da[dx++]=\"JJ.MM.AA|Ejour;Pmax\" », les jours les plus "
-                        "récents en tête : énergie du jour (Wh). Le dossier ne doit contenir que ces "
-                        "fichiers."),
-         dataLoggerDays},
+         QStringLiteral("Fichiers JavaScript « days_hist*.js » « da[dx++]=\"JJ.MM.AA|Ejour;Pmax|...\" », "
+                        "les jours les plus récents en tête : l'énergie du jour (Wh) de chaque onduleur, "
+                        "additionnée."),
+         dataLoggerDays, fitDaysToLogs},
         {QStringLiteral("Portail, rapport horaire (mois en premier)"),
          QStringLiteral("Fichiers « .csv » séparés par des virgules : une ligne de titres puis une ligne "
                         "par heure, date MM/JJ/AAAA avec heure AM/PM et énergie de l'heure (kWh)."),
@@ -272,12 +341,18 @@ const TReadyMadeModel* FindReadyMadeModel(const QString& aName)
     return nullptr;
 }
 
-void ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel)
+QStringList ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel)
 {
     const TImportSettings& current = aModel.Settings();
     TImportSettings s = aReadyMade.Settings();
     s.DirData = current.DirData;
     s.LastFile = current.LastFile;
     s.DataFileName = current.DataFileName;
+    QStringList problems;
+    if (aReadyMade.FitToLogs && !s.DirData.isEmpty())
+        problems = aReadyMade.FitToLogs(s);
     aModel.SetSettings(std::move(s));
+    if (problems.isEmpty() && !aModel.Settings().DirData.isEmpty())
+        problems = CheckModelOnLogs(aModel.Settings(), aModel.GetMapping());
+    return problems;
 }

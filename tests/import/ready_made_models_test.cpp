@@ -1,12 +1,14 @@
 // The ready-made import models: each reads a small log written in its layout, through a model
 // file saved from it and loaded again as a user would, into the daily energies of the log.
 
+#include "import/log_fit_check.h"
 #include "import/ready_made_models.h"
 #include "import_support.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <xlsxwriter.h>
@@ -38,7 +40,8 @@ QString importWithReadyMade(ImportBench& aBench, const char* aName,
     }
     aBench.model.Settings().DirData = aBench.path(QStringLiteral("logs"));
     aBench.model.Settings().DataFileName = aBench.path(QStringLiteral("data.cds"));
-    ApplyReadyMadeModel(*readyMade, aBench.model);
+    const QStringList misfits = ApplyReadyMadeModel(*readyMade, aBench.model);
+    EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
     EXPECT_EQ(aBench.model.Settings().DirData, aBench.path(QStringLiteral("logs")));
     if (aChange)
         aChange(aBench.model.Settings());
@@ -53,15 +56,43 @@ QString importWithReadyMade(ImportBench& aBench, const char* aName,
     return aBench.path(QStringLiteral("data.cds"));
 }
 
-// Copies the logs of fixture folder `aFixture` (under ready_made) into the bench's "logs".
-void copyFixture(ImportBench& aBench, const QString& aFixture)
+// Copies the logs of fixture folder `aFixture` (under ready_made, or under `aRoot`) into the
+// bench's "logs"; the notes beside real exports (source, expected energies) stay out.
+void copyFixture(ImportBench& aBench, const QString& aFixture,
+                 const QString& aRoot = QStringLiteral("ready_made/"))
 {
-    const QDir source(fixturePath(QStringLiteral("ready_made/") + aFixture));
+    const QDir source(fixturePath(aRoot + aFixture));
     QDir(aBench.dir.path()).mkpath(QStringLiteral("logs"));
     const QStringList logs = source.entryList(QDir::Files);
     ASSERT_FALSE(logs.isEmpty());
-    for (const QString& name : logs)
+    for (const QString& name : logs) {
+        if (name == u"SOURCE.md" || name.startsWith(QStringLiteral("expected.")))
+            continue;
         ASSERT_TRUE(QFile::copy(source.filePath(name), aBench.path(QStringLiteral("logs/") + name)));
+    }
+}
+
+// The daily energies of "expected.csv" in real export folder `aKind` ("date;kwh") [kWh].
+QMap<QString, double> expectedEnergies(const QString& aKind)
+{
+    QMap<QString, double> energies;
+    const std::optional<QStringList> lines =
+        readTextLines(fixturePath(QStringLiteral("real/%1/expected.csv").arg(aKind)));
+    EXPECT_TRUE(lines && !lines->isEmpty());
+    for (const QString& line : lines.value_or(QStringList()).mid(1)) {
+        const QStringList parts = line.split(u';');
+        if (parts.size() == 2)
+            energies[parts[0]] = parts[1].toDouble();
+    }
+    return energies;
+}
+
+// The energies rounded to the Wh, as expected.csv writes them.
+QMap<QString, double> toWattHours(QMap<QString, double> aEnergies)
+{
+    for (double& energy : aEnergies)
+        energy = std::round(energy * 1000.0) / 1000.0;
+    return aEnergies;
 }
 
 // The largest "AC Energie Cumul" of each day of data file `aFile` [kWh], as the daily maxima
@@ -135,6 +166,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReadyMadeCase{"Compteur d'énergie, relevé d'index",
                       "meter_counter",
                       {{"2016-06-01", 0}, {"2016-06-02", 12.5}, {"2016-06-03", 7.5}, {"2016-06-04", 11.5}}}));
+
+struct RealExportCase {
+    const char* kind;  // folder under real
+    const char* model; // the ready-made model of its kind
+};
+
+void PrintTo(const RealExportCase& aCase, std::ostream* aOut)
+{
+    *aOut << aCase.kind;
+}
+
+class RealExportImport : public testing::TestWithParam<RealExportCase> {};
+
+TEST_P(RealExportImport, GivesTheDailyEnergiesComputedFromTheFile)
+{
+    const RealExportCase& c = GetParam();
+    ImportBench bench;
+    copyFixture(bench, QString::fromUtf8(c.kind), QStringLiteral("real/"));
+    EXPECT_EQ(toWattHours(dailyEnergy(importWithReadyMade(bench, c.model))),
+              expectedEnergies(QString::fromUtf8(c.kind)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RealExportImport,
+    testing::Values(
+        // Two inverters of 2 and 1 strings described by base_vars.js.
+        RealExportCase{"data_logger_minutes", "Enregistreur, fichier des minutes (min_day.js)"},
+        // Eleven inverters of 5 and 4 values a block, no base_vars.js.
+        RealExportCase{"data_logger_minutes_shape", "Enregistreur, fichier des minutes (min_day.js)"},
+        RealExportCase{"data_logger_days", "Enregistreur, historique journalier (days_hist.js)"}));
 
 TEST(ReadyMadeImport, APortalWorkbookGivesItsDailyEnergies)
 {
@@ -241,6 +302,108 @@ TEST(ReadyMadeModels, EachHasItsOwnNameADescriptionAndNoFolder)
         EXPECT_TRUE(s.DirData.isEmpty() && s.LastFile.isEmpty() && s.DataFileName.isEmpty());
     }
     EXPECT_EQ(FindReadyMadeModel(QStringLiteral("Aucun")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A ready-made model applied to a folder whose logs it would misread: the reasons come back in
+// French before anything is imported, each naming what does not fit.
+struct MisfitCase {
+    const char* model;
+    const char* fixture;                               // folder of logs, under the test data
+    std::function<void(TImportSettings&)> change = {}; // the model as a user may have altered it
+    const char* reason = "";                           // part of the reason expected
+};
+
+void PrintTo(const MisfitCase& aCase, std::ostream* aOut)
+{
+    *aOut << aCase.model << " / " << aCase.fixture;
+}
+
+class ReadyMadeMisfit : public testing::TestWithParam<MisfitCase> {};
+
+TEST_P(ReadyMadeMisfit, IsToldBeforeImporting)
+{
+    const MisfitCase& c = GetParam();
+    ImportBench bench;
+    const QString fixture = QString::fromUtf8(c.fixture);
+    const qsizetype slash = fixture.indexOf(u'/');
+    copyFixture(bench, fixture.mid(slash + 1), fixture.left(slash + 1));
+    bench.model.Settings().DirData = bench.path(QStringLiteral("logs"));
+    QStringList misfits = ApplyReadyMadeModel(*FindReadyMadeModel(QString::fromUtf8(c.model)), bench.model);
+    if (c.change) {
+        c.change(bench.model.Settings());
+        misfits = CheckModelOnLogs(bench.model.Settings(), bench.model.GetMapping());
+    }
+    EXPECT_TRUE(misfits.join(u'\n').contains(QString::fromUtf8(c.reason)))
+        << misfits.join(u'\n').toStdString();
+}
+
+// The mapping of a single inverter of one string, as the logger model read every file before.
+void oneInverterMapping(TImportSettings& aSettings)
+{
+    aSettings.MappingLines =
+        QStringList{QStringLiteral("Date (+ éventuellement  Heure)=A"), QStringLiteral("Heure=-"),
+                    QStringLiteral("AC Puissance (W)=B"), QStringLiteral("DC Puissance (W)=C"),
+                    QStringLiteral("AC Energie Cumul (kWh)=D")};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, ReadyMadeMisfit,
+    testing::Values(
+        // Two inverters read as one: the second one's production would be lost, and the energy
+        // column (the first inverter's second string power) is far from what the powers give.
+        MisfitCase{"Enregistreur, fichier des minutes (min_day.js)", "real/data_logger_minutes",
+                   oneInverterMapping,
+                   "Les relevés de min_day.js comptent 2 onduleurs, le modèle n'en lit que 1"},
+        // An energy in Wh read as kWh: far from what the powers give over the same records.
+        MisfitCase{"Enregistreur, fichier des minutes (min_day.js)", "real/data_logger_minutes",
+                   [](TImportSettings& aSettings) { aSettings.Energy = 0; },
+                   "Le 31/07/2026, l'énergie lue dans min_day.js"},
+        // Month-first dates with AM/PM under a model of day-first dates.
+        MisfitCase{"Interface web d'onduleur, fichier de 5 minutes",
+                   "ready_made/portal_hourly",
+                   {},
+                   "ligne 2 de 2016-06.csv : date non décodée avec le format « DD.MM.YYYY hh:mm:ss »"},
+        // The days of a logger read with the minute model: no record of that shape.
+        MisfitCase{"Enregistreur, fichier des minutes (min_day.js)",
+                   "real/data_logger_days",
+                   {},
+                   "Aucun fichier « min*.js »"}));
+
+TEST(ReadyMadeMisfit, TextWhereANumberIsExpectedIsNamed)
+{
+    // A device header line among the records: its serial number stands in the voltage column.
+    ImportBench bench;
+    QDir(bench.dir.path()).mkpath(QStringLiteral("logs"));
+    writeTextLines(bench.path(QStringLiteral("logs/2012-03-05.csv")),
+                   {QStringLiteral("Zeit;Udc;Idc;Pac;E-Total;Temp"),
+                    QStringLiteral("05.03.2012 10:00:00;320;2,5;780;1000,000;31"),
+                    QStringLiteral("05.03.2012 10:05:00;SN 2000132324;SB 2100TL;SUNN;;")});
+    bench.model.Settings().DirData = bench.path(QStringLiteral("logs"));
+    const QStringList misfits = ApplyReadyMadeModel(
+        *FindReadyMadeModel(QStringLiteral("Interface web d'onduleur, fichier de 5 minutes")), bench.model);
+    EXPECT_TRUE(misfits.contains(QStringLiteral(
+        "« SN 2000132324 » n'est pas un nombre : DC Tension (V) [B], ligne 3 de 2012-03-05.csv")))
+        << misfits.join(u'\n').toStdString();
+}
+
+TEST(ReadyMadeMisfit, BaseVarsDescribingOtherInvertersThanTheRecordsIsTold)
+{
+    ImportBench bench;
+    copyFixture(bench, QStringLiteral("data_logger_minutes"), QStringLiteral("real/"));
+    writeTextLines(
+        bench.path(QStringLiteral("logs/base_vars.js")),
+        {QStringLiteral("var AnzahlWR = 1"),
+         QStringLiteral("WRInfo[0]=new Array(\"WR42MS05\",\"1100082120\",4100,1,\"SB 4200 TL\",2,null)")});
+    bench.model.Settings().DirData = bench.path(QStringLiteral("logs"));
+    const QStringList misfits = ApplyReadyMadeModel(
+        *FindReadyMadeModel(QStringLiteral("Enregistreur, fichier des minutes (min_day.js)")), bench.model);
+    EXPECT_EQ(misfits,
+              QStringList{QStringLiteral("base_vars.js décrit 1 onduleur(s), les relevés de %1 en comptent 2")
+                              .arg(QDir::toNativeSeparators(bench.path(QStringLiteral("logs/min_day.js"))))});
 }
 
 } // namespace
