@@ -1,11 +1,16 @@
 #include "import/ready_made_models.h"
 
 #include "import/data_logger_layout.h"
+#include "import/file_loader.h"
 #include "import/import_preview.h"
 #include "import/log_fit_check.h"
+#include "import/log_row_reader.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTextStream>
 
 #include <functional>
 
@@ -86,6 +91,86 @@ TImportSettings sunnyExplorerMonthlyGerman()
     return sunnyExplorer(QStringLiteral("DD.MM.YYYY"), true);
 }
 
+// The first log of the model's folder; empty, with the reason in `aProblems`, when there is none.
+QString firstLog(const TImportSettings& aSettings, QStringList& aProblems)
+{
+    const QString log = FirstLogFile(aSettings);
+    if (log.isEmpty())
+        aProblems << QStringLiteral("Aucun fichier « %1 » dans le dossier %2")
+                         .arg(aSettings.FileMask.isEmpty() ? ImportFormatMask(aSettings.Format)
+                                                           : aSettings.FileMask,
+                              QDir::toNativeSeparators(aSettings.DirData));
+    return log;
+}
+
+// The value names of the header of a Bluetooth plant software file (";Total yield;Power", one
+// per column, the date column's empty); empty when the first lines name none.
+QStringList sunnyExplorerValueNames(const QString& aLog)
+{
+    static const QStringList known{QStringLiteral("total yield"), QStringLiteral("gesamtertrag"),
+                                   QStringLiteral("power"),       QStringLiteral("leistung"),
+                                   QStringLiteral("day yield"),   QStringLiteral("tagesertrag")};
+    QFile file(aLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream in(&file);
+    for (int line = 0; line < MaxHeaderLines && !in.atEnd(); ++line) {
+        const QStringList cells = in.readLine().split(u';');
+        if (cells.size() > 1 && known.contains(cells[1].trimmed().toLower()))
+            return cells;
+    }
+    return {};
+}
+
+// The mapping value adding up the columns named one of `aNames` (letter case ignored): "B+D".
+QString namedColumns(const QStringList& aValueNames, const QStringList& aNames)
+{
+    QStringList columns;
+    for (qsizetype k = 1; k < aValueNames.size(); ++k) {
+        if (aNames.contains(aValueNames[k].trimmed().toLower()))
+            columns << ColumnLetters(static_cast<int>(k));
+    }
+    return columns.join(u'+');
+}
+
+// Fits a Bluetooth plant software model to the devices its first log lists: the energies (and,
+// in a daily file, the powers) of every device add up.
+QStringList fitSunnyExplorer(TImportSettings& aSettings, bool aMonthly)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    const QStringList names = sunnyExplorerValueNames(log);
+    const QString energy = namedColumns(
+        names, aMonthly ? QStringList{QStringLiteral("day yield"), QStringLiteral("tagesertrag")}
+                        : QStringList{QStringLiteral("total yield"), QStringLiteral("gesamtertrag")});
+    const QString power = namedColumns(names, {QStringLiteral("power"), QStringLiteral("leistung")});
+    if (energy.isEmpty() || (!aMonthly && power.isEmpty())) {
+        problems << QStringLiteral("L'en-tête de %1 ne nomme pas les valeurs attendues (%2)")
+                        .arg(QFileInfo(log).fileName(),
+                             aMonthly ? QStringLiteral("« Day yield » ou « Tagesertrag »")
+                                      : QStringLiteral("« Total yield » et « Power », ou "
+                                                       "« Gesamtertrag » et « Leistung »"));
+        return problems;
+    }
+    aSettings.MappingLines =
+        QStringList{DateLine, QStringLiteral("Heure=-"), QStringLiteral("AC Energie Cumul (kWh)=") + energy};
+    if (!aMonthly)
+        aSettings.MappingLines << QStringLiteral("AC Puissance (W)=") + power;
+    return problems;
+}
+
+QStringList fitSunnyExplorerDaily(TImportSettings& aSettings)
+{
+    return fitSunnyExplorer(aSettings, false);
+}
+
+QStringList fitSunnyExplorerMonthly(TImportSettings& aSettings)
+{
+    return fitSunnyExplorer(aSettings, true);
+}
+
 // Daily file of an inverter's web interface ("2012-03-05.csv", the day in its name): one
 // title line, then every 5 minutes the time, DC voltage [V] and current [A], AC power [W],
 // the lifetime counter [kWh] and the inverter's temperature [°C].
@@ -114,16 +199,6 @@ TImportSettings dataLoggerMinutes()
     s.MappingLines << QStringLiteral("AC Puissance (W)=B") << QStringLiteral("DC Puissance (W)=C")
                    << QStringLiteral("AC Energie Cumul (kWh)=D") << QStringLiteral("DC Tension (V)=E");
     return s;
-}
-
-// The first log of the model's folder; empty, with the reason in `aProblems`, when there is none.
-QString firstLog(const TImportSettings& aSettings, QStringList& aProblems)
-{
-    const QString log = FirstLogFile(aSettings);
-    if (log.isEmpty())
-        aProblems << QStringLiteral("Aucun fichier « %1 » dans le dossier %2")
-                         .arg(aSettings.FileMask, QDir::toNativeSeparators(aSettings.DirData));
-    return log;
 }
 
 QStringList fitMinutesToLogs(TImportSettings& aSettings)
@@ -278,20 +353,20 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
          QStringLiteral("Fichiers « Installation-AAAAMMJJ.csv » exportés en anglais : une ligne toutes "
                         "les 5 minutes, heure sur 12 heures avec AM/PM, compteur d'énergie totale (kWh) "
                         "et puissance (kW)."),
-         sunnyExplorerDailyEnglish},
+         sunnyExplorerDailyEnglish, fitSunnyExplorerDaily},
         {QStringLiteral("Sunny Explorer, fichier journalier (allemand)"),
          QStringLiteral("Fichiers « Installation-AAAAMMJJ.csv » exportés en allemand : une ligne toutes "
                         "les 5 minutes, date JJ.MM.AAAA, virgule décimale, compteur d'énergie totale "
                         "(kWh) et puissance (kW)."),
-         sunnyExplorerDailyGerman},
+         sunnyExplorerDailyGerman, fitSunnyExplorerDaily},
         {QStringLiteral("Sunny Explorer, fichier mensuel (anglais)"),
          QStringLiteral("Fichiers « Installation-AAAAMM.csv » exportés en anglais : une ligne par jour, "
                         "compteur d'énergie totale et énergie du jour (kWh)."),
-         sunnyExplorerMonthlyEnglish},
+         sunnyExplorerMonthlyEnglish, fitSunnyExplorerMonthly},
         {QStringLiteral("Sunny Explorer, fichier mensuel (allemand)"),
          QStringLiteral("Fichiers « Installation-AAAAMM.csv » exportés en allemand : une ligne par jour, "
                         "date JJ.MM.AAAA, compteur d'énergie totale et énergie du jour (kWh)."),
-         sunnyExplorerMonthlyGerman},
+         sunnyExplorerMonthlyGerman, fitSunnyExplorerMonthly},
         {QStringLiteral("Interface web d'onduleur, fichier de 5 minutes"),
          QStringLiteral("Un fichier « AAAA-MM-JJ.csv » par jour : une ligne de titres puis toutes les "
                         "5 minutes tension et courant DC, puissance AC, compteur d'énergie (kWh) et "

@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         RealExportCase{"data_logger_minutes", "Enregistreur, fichier des minutes (min_day.js)"},
         // Eleven inverters of 5 and 4 values a block, no base_vars.js.
         RealExportCase{"data_logger_minutes_shape", "Enregistreur, fichier des minutes (min_day.js)"},
-        RealExportCase{"data_logger_days", "Enregistreur, historique journalier (days_hist.js)"}));
+        RealExportCase{"data_logger_days", "Enregistreur, historique journalier (days_hist.js)"},
+        // Two devices named in the header, blanks after the separators, decimal commas.
+        RealExportCase{"tool_export_daily_de", "Sunny Explorer, fichier journalier (allemand)"}));
 
 TEST(ReadyMadeImport, APortalWorkbookGivesItsDailyEnergies)
 {
