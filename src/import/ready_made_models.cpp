@@ -264,16 +264,35 @@ QStringList fitDaysToLogs(TImportSettings& aSettings)
 }
 
 // Hourly report of a monitoring portal: a title line, then one line per hour, comma-separated,
-// the time month first on a 12-hour clock ("06/15/2016 01:00 PM") and the hour's energy [kWh].
+// the time month first on a 12-hour clock ("06/15/2016 01:00 PM") or, as other accounts write
+// it, on a 24-hour clock ("06/15/2016 13:00"), and the hour's energy in the unit its title names
+// ("Energy Produced (kWh)", or Wh).
 TImportSettings portalHourly()
 {
-    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm tt"), 3600);
+    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm(?: tt)?"), 3600);
     s.Separator = QStringLiteral(",");
     s.Quoted = QStringLiteral("\"");
     s.UseCumul = true;
     s.ZeroEnergy = true;
     s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
     return s;
+}
+
+// Reads the energy unit of a portal report from its title line: Wh when the energy column's
+// title names "(Wh)".
+QStringList fitPortalHourly(TImportSettings& aSettings)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return problems; // told by the check of the log that follows
+    const QStringList titles = QString::fromUtf8(file.readLine()).split(u',');
+    if (titles.value(1).contains(QStringLiteral("(Wh)"), Qt::CaseInsensitive))
+        aSettings.Energy = 1; // Wh
+    return problems;
 }
 
 // Daily export of a monitoring portal as a workbook (".xls" or ".xlsx"): on the first sheet a
@@ -393,8 +412,9 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
          dataLoggerDays, fitDaysToLogs},
         {QStringLiteral("Portail, rapport horaire (mois en premier)"),
          QStringLiteral("Fichiers « .csv » séparés par des virgules : une ligne de titres puis une ligne "
-                        "par heure, date MM/JJ/AAAA avec heure AM/PM et énergie de l'heure (kWh)."),
-         portalHourly},
+                        "par heure, date MM/JJ/AAAA avec heure sur 12 heures (AM/PM) ou sur 24 heures et "
+                        "énergie de l'heure (kWh, ou Wh quand le titre de la colonne le dit)."),
+         portalHourly, fitPortalHourly},
         {QStringLiteral("Portail, export journalier (.xls/.xlsx)"),
          QStringLiteral("Classeurs « .xls » ou « .xlsx » : sur la première feuille une ligne de titres "
                         "puis une ligne par jour, date et énergie du jour (kWh)."),

@@ -199,6 +199,34 @@ INSTANTIATE_TEST_SUITE_P(
         // Two devices named in the header, blanks after the separators, decimal commas.
         RealExportCase{"tool_export_daily_de", "Sunny Explorer, fichier journalier (allemand)"}));
 
+TEST(ReadyMadeImport, APortalHourlyReportIsReadOnEitherClock)
+{
+    // The same two days, one report on a 24-hour clock in Wh, the other with AM/PM in kWh: 0:00 is
+    // 12:00 AM, 13:00 is 01:00 PM. Sums of the hours: 1.25 + 1.5 + 1.375 and 0.5 + 2.125.
+    for (const QStringList& report :
+         {QStringList{QStringLiteral("Date/Time,Energy Produced (Wh)"), QStringLiteral("06/15/2016 00:00,0"),
+                      QStringLiteral("06/15/2016 11:00,1250"), QStringLiteral("06/15/2016 12:00,1500"),
+                      QStringLiteral("06/15/2016 13:00,1375"), QStringLiteral("06/16/2016 12:00,500"),
+                      QStringLiteral("06/16/2016 13:00,2125")},
+          QStringList{QStringLiteral("\"Date/Time\",\"Energy Produced (kWh)\""),
+                      QStringLiteral("\"06/15/2016 12:00 AM\",\"0\""),
+                      QStringLiteral("\"06/15/2016 11:00 AM\",\"1.250\""),
+                      QStringLiteral("\"06/15/2016 12:00 PM\",\"1.500\""),
+                      QStringLiteral("\"06/15/2016 01:00 PM\",\"1.375\""),
+                      QStringLiteral("\"06/16/2016 12:00 PM\",\"0.500\""),
+                      QStringLiteral("\"06/16/2016 01:00 PM\",\"2.125\"")}}) {
+        ImportBench bench;
+        QDir(bench.dir.path()).mkpath(QStringLiteral("logs"));
+        writeTextLines(bench.path(QStringLiteral("logs/report.csv")), report);
+        const QString dataFile = importWithReadyMade(bench, "Portail, rapport horaire (mois en premier)");
+        EXPECT_EQ(dailyEnergy(dataFile),
+                  (QMap<QString, double>{{"2016-06-15", 4.125}, {"2016-06-16", 2.625}}))
+            << report[1].toStdString();
+        EXPECT_TRUE(
+            columnText(dataFile, QStringLiteral("Date")).contains(QStringLiteral("2016-06-15 13:00:00")));
+    }
+}
+
 TEST(ReadyMadeImport, APortalWorkbookGivesItsDailyEnergies)
 {
     // A title line, then the date as text or as a date cell, and the day's energy [kWh].
