@@ -296,12 +296,15 @@ QStringList fitPortalHourly(TImportSettings& aSettings)
 }
 
 // Daily export of a monitoring portal as a workbook (".xls" or ".xlsx"): on the first sheet a
-// title line, then one line per day: the date and the day's energy [kWh].
+// title line, or a title block (installation, period, blank lines) above the table's titles,
+// then one line per day: the date and the day's energy [kWh]. The records start at the first
+// line whose date can be read.
 TImportSettings portalDailyWorkbook()
 {
     TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
     s.Format = ifXls;
     s.Separator = QStringLiteral("1");
+    s.FindFirstLine = true;
     s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
     return s;
 }
@@ -416,8 +419,8 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
                         "énergie de l'heure (kWh, ou Wh quand le titre de la colonne le dit)."),
          portalHourly, fitPortalHourly},
         {QStringLiteral("Portail, export journalier (.xls/.xlsx)"),
-         QStringLiteral("Classeurs « .xls » ou « .xlsx » : sur la première feuille une ligne de titres "
-                        "puis une ligne par jour, date et énergie du jour (kWh)."),
+         QStringLiteral("Classeurs « .xls » ou « .xlsx » : sur la première feuille une ligne ou un bloc "
+                        "de titres puis une ligne par jour, date et énergie du jour (kWh)."),
          portalDailyWorkbook},
         {QStringLiteral("Compteur d'énergie, relevé d'index"),
          QStringLiteral("Fichiers « .csv » : une ligne de titres puis un relevé par jour, date JJ/MM/AAAA "

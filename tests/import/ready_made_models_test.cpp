@@ -250,6 +250,29 @@ TEST(ReadyMadeImport, APortalWorkbookGivesItsDailyEnergies)
               (QMap<QString, double>{{"2016-06-14", 9.04}, {"2016-06-15", 11.75}}));
 }
 
+TEST(ReadyMadeImport, APortalWorkbookTableUnderATitleBlockIsFound)
+{
+    // The installation's name, the period and a blank line above the table's titles.
+    ImportBench bench;
+    QDir(bench.dir.path()).mkpath(QStringLiteral("logs"));
+    lxw_workbook* book =
+        workbook_new(QFile::encodeName(bench.path(QStringLiteral("logs/export.xlsx"))).constData());
+    ASSERT_NE(book, nullptr);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_string(sheet, 0, 0, "Garage 3 kWc", nullptr);
+    worksheet_write_string(sheet, 1, 0, "Période", nullptr);
+    worksheet_write_string(sheet, 1, 1, "01/06/2016 - 30/06/2016", nullptr);
+    worksheet_write_string(sheet, 3, 0, "Date", nullptr);
+    worksheet_write_string(sheet, 3, 1, "Energie (kWh)", nullptr);
+    worksheet_write_string(sheet, 4, 0, "14/06/2016", nullptr);
+    worksheet_write_number(sheet, 4, 1, 9.04, nullptr);
+    worksheet_write_string(sheet, 5, 0, "15/06/2016", nullptr);
+    worksheet_write_number(sheet, 5, 1, 11.75, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    EXPECT_EQ(dailyEnergy(importWithReadyMade(bench, "Portail, export journalier (.xls/.xlsx)")),
+              (QMap<QString, double>{{"2016-06-14", 9.04}, {"2016-06-15", 11.75}}));
+}
+
 TEST(ReadyMadeImport, APortalXlsExportGivesItsDailyEnergies)
 {
     // make_xls_fixtures.py writes day i (from 0) of 122 from 1 June 2016 with (i mod 10) +
