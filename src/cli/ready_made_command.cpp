@@ -99,7 +99,14 @@ int writeModel(const ReadyMadeOptions& options, bool json, QTextStream& out, QTe
     TImportModel model(editor, messages);
     model.Settings().DirData = folder.absoluteFilePath();
     model.Settings().DataFileName = dataFile.absoluteFilePath();
-    ApplyReadyMadeModel(*readyMade, model);
+    const QStringList misfits = ApplyReadyMadeModel(*readyMade, model);
+    if (!misfits.isEmpty()) {
+        err << "Les fichiers du dossier ne conviennent pas au modèle « " << readyMade->Name
+            << " », rien n'est écrit :\n";
+        for (const QString& misfit : misfits)
+            err << "  " << misfit << "\n";
+        return 1;
+    }
     model.SetFileName(modelFile.absoluteFilePath());
     if (!model.SaveMapping())
         return 1;

@@ -59,7 +59,8 @@ QStringList FindLogFiles(const TImportSettings& aSettings, const QString& aDirec
     finder.SetSubFolders(false);
     finder.SetFileName(fnFullName);
     finder.SetRoot(aDirectory);
-    finder.SetFileFilter(ImportFormatMask(aSettings.Format));
+    finder.SetFileFilter(aSettings.FileMask.isEmpty() ? ImportFormatMask(aSettings.Format)
+                                                      : aSettings.FileMask);
     finder.SetSorted(aSettings.SortFile == sfDate ? ssTime : ssName);
     finder.Search();
     return finder.FileFound();

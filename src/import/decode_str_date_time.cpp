@@ -143,6 +143,9 @@ DateGroups groupsOf(const DateCaptures& captures)
             setGroupNumber(groups, group, from, to, digitsValue(from, to));
         if (captured.compare(u"p", Qt::CaseInsensitive) == 0)
             groups.afternoon |= static_cast<std::uint8_t>(1U << group);
+        if (captured.compare(u"p", Qt::CaseInsensitive) == 0 ||
+            captured.compare(u"a", Qt::CaseInsensitive) == 0)
+            groups.meridiem |= static_cast<std::uint8_t>(1U << group);
     }
     return groups;
 }
@@ -260,6 +263,7 @@ inline bool DateLayoutScanner::scan(std::size_t aFirst, QStringView aText)
                 return false;
             if (letter == u'p')
                 m_groups.afternoon |= static_cast<std::uint8_t>(1U << group);
+            m_groups.meridiem |= static_cast<std::uint8_t>(1U << group);
             ++at;
             if (current() == u'.')
                 ++at;
@@ -295,6 +299,7 @@ bool DateLayoutScanner::match(QStringView aText, DateGroups& aGroups)
     const auto kept = static_cast<std::uint8_t>((2U << keptGroups) - 1);
     m_groups.numbered &= kept;
     m_groups.afternoon &= kept;
+    m_groups.meridiem &= kept;
     m_lastSize = NoText;
     if (!scan(first, aText))
         return false;
@@ -451,7 +456,7 @@ bool TDecodeStrDateTime::ReadComponents(const DateGroups& aGroups, Components& a
             value = static_cast<std::uint16_t>(value + 2000);
         }
     }
-    if (FMeridiemPos != 0) {
+    if (FMeridiemPos != 0 && (aGroups.meridiem >> FMeridiemPos & 1) != 0) {
         // A 12-hour clock: 12 AM is 0 h, 1 PM is 13 h.
         std::uint16_t& hour = aValues[cHour];
         if (hour < 1 || hour > 12)

@@ -7,7 +7,9 @@
 //
 // Tokens (case-sensitive): YYYY or YY (read as 2000 + value), MMM (month by name) or MM,
 // DD, hh, mm, ss, and tt: "AM" or "PM" (also "am", "a.m.") after a 12-hour clock's hour, which
-// must then lie between 1 and 12 (12 AM is midnight, 12 PM noon).
+// must then lie between 1 and 12 (12 AM is midnight, 12 PM noon). A layout may make "tt"
+// optional, "hh:mm(?: tt)?", for logs written on a 24-hour clock as well: a text without it
+// reads its hour as it stands.
 //
 // Most layouts are numbers between separators: such a pattern is also compiled into a
 // DateLayoutScanner, which reads a well-formed text in one pass without the regular-expression
@@ -33,6 +35,8 @@ struct DateGroups {
     std::uint8_t numbered = 0;
     // Bit g: group g holds "p" or "P" (the first letter of a 12-hour clock's "PM").
     std::uint8_t afternoon = 0;
+    // Bit g: group g holds the first letter of "AM" or "PM" (an optional "tt" that is there).
+    std::uint8_t meridiem = 0;
     // The month of the group holding a month name (layouts with "MMM"); 0 for none known.
     std::uint16_t monthByName = 0;
 

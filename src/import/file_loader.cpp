@@ -2,6 +2,7 @@
 
 #include "core/float_text.h"
 #include "core/user_feedback.h"
+#include "import/log_row_reader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,26 @@ int ColumnNumber(QStringView aCol)
         return first;
     const int second = letterRank(aCol[1]);
     return second == 0 ? 0 : first * 26 + second;
+}
+
+QString ColumnLetters(int k)
+{
+    QString letters;
+    for (int n = k + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+std::vector<int> ColumnNumbers(QStringView aValue)
+{
+    std::vector<int> columns;
+    for (const QStringView part : aValue.split(u'+')) {
+        const int column = ColumnNumber(part);
+        if (column == 0 || part.size() > 2)
+            return {};
+        columns.push_back(column);
+    }
+    return columns;
 }
 
 TLogCell TLogCell::ofText(QStringView aText)
@@ -104,8 +125,12 @@ TLogColumns TLogColumns::of(std::span<const QString> aMapping, QChar aColStop)
     for (const QString& value : aMapping) {
         const bool noColumn =
             value.isEmpty() || (value.size() == 1 && (value[0] == u'-' || value[0] == u'+'));
-        const int number = ColumnNumber(value);
+        const bool sum = !noColumn && value.contains(u'+');
+        const std::vector<int> parts = sum ? ColumnNumbers(value) : std::vector<int>{};
+        const int number = sum ? (parts.empty() ? 0 : parts.front()) : ColumnNumber(value);
         const int column = noColumn ? NoColumn : number == 0 ? BadColumn : number;
+        if (parts.size() > 1)
+            columns.sums.push_back({columns.column.size(), std::vector<int>(parts.begin() + 1, parts.end())});
         const bool stop = !noColumn && value == stopColumn;
         if (noColumn)
             columns.unread.push_back(columns.column.size());
@@ -129,6 +154,10 @@ TLogColumns TLogColumns::narrowedTo(std::span<const std::size_t> aQuantities) co
             narrow.read.push_back(r);
         else
             narrow.unread.push_back(r.quantity);
+    }
+    for (const Sum& s : sums) {
+        if (std::find(aQuantities.begin(), aQuantities.end(), s.quantity) != aQuantities.end())
+            narrow.sums.push_back(s);
     }
     narrow.IndexReads();
     return narrow;
@@ -159,6 +188,8 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
     if (aId < 1)
         return endLine(0, lrError);
     FetchLogCells(aId, reads.first(aColumns.firstBad), cells);
+    if (!aColumns.sums.empty())
+        AddSums(aId, aColumns, cells);
     for (const std::size_t k : aColumns.stopReads) {
         if (cells[reads[k].quantity].isEmpty())
             return endLine(k + 1, lrEndOfData);
@@ -166,6 +197,26 @@ int TFileLoader::LoadFileData(int aId, const TLogColumns& aColumns, TLogLine& aD
     if (aColumns.firstBad < reads.size())
         return endLine(aColumns.firstBad, lrError);
     return lrOk;
+}
+
+void TFileLoader::AddSums(int ARow, const TLogColumns& aColumns, std::vector<TLogCell>& aCells) const
+{
+    TLogCell part;
+    for (const TLogColumns::Sum& sum : aColumns.sums) {
+        TLogCell& cell = aCells[sum.quantity];
+        double total = 0.0;
+        bool numbers = ReadLogCellNumber(cell, total);
+        for (std::size_t k = 0; numbers && k < sum.more.size(); ++k) {
+            FetchLogCell(sum.more[k], ARow, part);
+            double value = 0.0;
+            numbers = ReadLogCellNumber(part, value);
+            total += value;
+            if (!numbers)
+                cell = part;
+        }
+        if (numbers)
+            cell.setValue(total);
+    }
 }
 
 void TFileLoader::FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,

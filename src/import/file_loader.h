@@ -126,14 +126,21 @@ struct TLogColumns {
     std::vector<std::size_t> stopReads;
     // The quantities of NoColumn.
     std::vector<std::size_t> unread;
+    // The quantities whose value is the sum of several columns (a value such as "E+J": the
+    // energies of two devices recorded on one line); `read` holds the first column.
+    struct Sum {
+        std::size_t quantity;
+        std::vector<int> more; // the other columns
+    };
+    std::vector<Sum> sums;
     // Tells this mapping apart from the others (its copies share it).
     std::uint64_t id = NewId();
 
     static std::uint64_t NewId();
 
-    // The mapping `aMapping` (a TMapping: one value per catalogue quantity, column letters, "-"
-    // absent, "+" computed) with the stop column `aColStop` (or, when NUL, the first character
-    // of the first mapping value).
+    // The mapping `aMapping` (a TMapping: one value per catalogue quantity, column letters or
+    // several joined by "+" for their sum, "-" absent, "+" computed) with the stop column `aColStop` (or,
+    // when NUL, the first character of the first mapping value).
     static TLogColumns of(std::span<const QString> aMapping, QChar aColStop);
     // This mapping reading only the columns of `aQuantities` and the stop columns; the cells of
     // the other quantities stay empty.
@@ -172,6 +179,11 @@ private:
 // The column number (from 1) of a column text; 0 when the text is empty or one of its first
 // two characters is not a letter A to Z.
 int ColumnNumber(QStringView aCol);
+// The column letters of column `k` counted from 0 (A, B, ..., Z, AA, AB, ...).
+QString ColumnLetters(int k);
+// The columns of a mapping value: one column, or several joined by "+" ("E+J") whose values
+// add up; empty when a part names no column.
+std::vector<int> ColumnNumbers(QStringView aValue);
 
 class TFileLoader {
 public:
@@ -206,6 +218,9 @@ public:
     const QString& ErrorText() const { return FErrorText; }
 
 protected:
+    // Replaces each sum's cell of row `ARow` by the sum of its columns' numbers; a part that
+    // holds no number takes the cell's place, so that the line shows what could not be read.
+    void AddSums(int ARow, const TLogColumns& aColumns, std::vector<TLogCell>& aCells) const;
     // Fetches the cells `aReads` (of valid columns) of row `ARow` (from 1) into `aCells`, one
     // by one; a reader may do it for the whole line at once.
     virtual void FetchLogCells(int ARow, std::span<const TLogColumns::Read> aReads,

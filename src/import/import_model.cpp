@@ -330,6 +330,7 @@ void TImportModel::LoadMapping(const QString& aFile)
     s.Separator2 = lines.value(QStringLiteral("DATA_SEPARATOR2"));
     s.DailyCounter = numberKey(lines, QStringLiteral("DATA_DAILYCOUNTER")) != 0;
     s.FindFirstLine = numberKey(lines, QStringLiteral("DATA_FINDFIRSTLINE")) != 0;
+    s.FileMask = lines.value(QStringLiteral("DATA_FILEMASK"));
     s.SunnyExDir = lines.value(QStringLiteral("SUNNYEX_DIR"));
     s.SunnyExPlant = lines.value(QStringLiteral("SUNNYEX_PLANT"));
     s.SunnyExExportDir = lines.value(QStringLiteral("SUNNYEX_EXPORTDIR"));
@@ -429,6 +430,8 @@ NameValueLines TImportModel::ModelLines() const
         text("DATA_DAILYCOUNTER", flag(s.DailyCounter));
     if (s.FindFirstLine)
         text("DATA_FINDFIRSTLINE", flag(s.FindFirstLine));
+    if (!s.FileMask.isEmpty())
+        text("DATA_FILEMASK", s.FileMask);
     m_editor.SaveData(lines);
     lines.appendLine(QStringLiteral(";Import BT"));
     text("SUNNYEX_DIR", s.SunnyExDir);

@@ -85,6 +85,9 @@ struct TImportSettings {
     // DATA_FINDFIRSTLINE: "1": the records start at the first line, from DATA_FIRSTLINE on, whose
     // date can be read; the lines before it are passed over as a header whose length varies.
     bool FindFirstLine = false;
+    // DATA_FILEMASK: name patterns of the logs ("min*.js"), in place of the format's mask, for
+    // a folder that holds other files beside them. Empty: the format's mask.
+    QString FileMask;
     // ;Import BT
     QString SunnyExDir, SunnyExPlant, SunnyExExportDir;
     // SUNNYEX_PASSWORD: a plant password that an older model still holds in the clear. Loading

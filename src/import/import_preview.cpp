@@ -20,7 +20,20 @@ public:
 
 bool isColumn(const QString& value)
 {
-    return ColumnNumber(value) > 0;
+    return !ColumnNumbers(value).empty();
+}
+
+// The first line from `aFrom` whose date decodes; `aFrom` when none of the next lines does.
+int firstDecodedLine(const TFileLoader& aLoader, const TLogColumns& aColumns, TDecodeStrDateTime& aDate,
+                     TDecodeStrDateTime& aHour, int aFrom)
+{
+    TLogLine data(FieldObsCount);
+    for (int line = aFrom; line < aFrom + MaxHeaderLines; ++line) {
+        if (aLoader.LoadFileData(line, aColumns, data) == TFileLoader::lrOk &&
+            DecodeLogTime(aDate, aHour, data[fobsDate], data[fobsHeure], 0.0))
+            return line;
+    }
+    return aFrom;
 }
 
 } // namespace
@@ -29,7 +42,7 @@ TImportPreview PreviewLogFile(const TImportSettings& aSettings, const TMapping& 
                               const QString& aFile, int aMaxRows)
 {
     TImportPreview preview;
-    std::vector<TFieldObs> columns;
+    std::vector<TFieldObs>& columns = preview.quantities;
     preview.titles.append(QStringLiteral("Date/heure lue"));
     for (const TFieldDescription& field : FieldDescriptions) {
         if (field.ID == fobsID || !isColumn(aMapping[field.ID]))
@@ -55,7 +68,10 @@ TImportPreview PreviewLogFile(const TImportSettings& aSettings, const TMapping& 
     const double shift = aSettings.ShiftHour ? aSettings.ShiftHourVal / SecondsPerDay : 0.0;
     const TLogColumns logColumns = TLogColumns::of(aMapping, stopColumn);
     TLogLine data(FieldObsCount);
-    const int first = aSettings.FirstLine + 1;
+    int first = aSettings.FirstLine + 1;
+    if (aSettings.FindFirstLine)
+        first = firstDecodedLine(*loader, logColumns, dateDecoder, hourDecoder, first);
+    preview.firstLine = first;
     for (int line = first; line < first + aMaxRows; ++line) {
         if (aSettings.LastLine != 0 && line > aSettings.LastLine)
             break;

@@ -25,7 +25,6 @@ struct LineError {};
 
 constexpr int NoLimitLastLine = 1000000;
 // Header lines passed over at most when the records start at the first line with a date.
-constexpr int MaxHeaderLines = 50;
 constexpr int DailyTimeStep = 86400;       // [s]
 constexpr double TemperatureLimit = 100.0; // [°C] beyond it a temperature reads 0
 constexpr double WindLimit = 50.0;         // [m/s] beyond it a wind speed reads 0

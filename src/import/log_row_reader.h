@@ -26,6 +26,9 @@ class TMyClientDataSet;
 class UserMessages;
 struct TImportSettings;
 
+// Lines tried, when the records start at the first line whose date decodes, before giving up.
+inline constexpr int MaxHeaderLines = 50;
+
 // The reader of the model's format, separator, quote and second separator, no file open yet.
 std::unique_ptr<TFileLoader> MakeLogLoader(const TImportSettings& aSettings, UserMessages* aMessages);
 

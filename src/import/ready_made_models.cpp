@@ -1,6 +1,18 @@
 #include "import/ready_made_models.h"
 
+#include "import/data_logger_layout.h"
+#include "import/file_loader.h"
+#include "import/import_preview.h"
+#include "import/log_fit_check.h"
+#include "import/log_row_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTextStream>
+
+#include <functional>
 
 namespace {
 
@@ -79,6 +91,86 @@ TImportSettings sunnyExplorerMonthlyGerman()
     return sunnyExplorer(QStringLiteral("DD.MM.YYYY"), true);
 }
 
+// The first log of the model's folder; empty, with the reason in `aProblems`, when there is none.
+QString firstLog(const TImportSettings& aSettings, QStringList& aProblems)
+{
+    const QString log = FirstLogFile(aSettings);
+    if (log.isEmpty())
+        aProblems << QStringLiteral("Aucun fichier « %1 » dans le dossier %2")
+                         .arg(aSettings.FileMask.isEmpty() ? ImportFormatMask(aSettings.Format)
+                                                           : aSettings.FileMask,
+                              QDir::toNativeSeparators(aSettings.DirData));
+    return log;
+}
+
+// The value names of the header of a Bluetooth plant software file (";Total yield;Power", one
+// per column, the date column's empty); empty when the first lines name none.
+QStringList sunnyExplorerValueNames(const QString& aLog)
+{
+    static const QStringList known{QStringLiteral("total yield"), QStringLiteral("gesamtertrag"),
+                                   QStringLiteral("power"),       QStringLiteral("leistung"),
+                                   QStringLiteral("day yield"),   QStringLiteral("tagesertrag")};
+    QFile file(aLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream in(&file);
+    for (int line = 0; line < MaxHeaderLines && !in.atEnd(); ++line) {
+        const QStringList cells = in.readLine().split(u';');
+        if (cells.size() > 1 && known.contains(cells[1].trimmed().toLower()))
+            return cells;
+    }
+    return {};
+}
+
+// The mapping value adding up the columns named one of `aNames` (letter case ignored): "B+D".
+QString namedColumns(const QStringList& aValueNames, const QStringList& aNames)
+{
+    QStringList columns;
+    for (qsizetype k = 1; k < aValueNames.size(); ++k) {
+        if (aNames.contains(aValueNames[k].trimmed().toLower()))
+            columns << ColumnLetters(static_cast<int>(k));
+    }
+    return columns.join(u'+');
+}
+
+// Fits a Bluetooth plant software model to the devices its first log lists: the energies (and,
+// in a daily file, the powers) of every device add up.
+QStringList fitSunnyExplorer(TImportSettings& aSettings, bool aMonthly)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    const QStringList names = sunnyExplorerValueNames(log);
+    const QString energy = namedColumns(
+        names, aMonthly ? QStringList{QStringLiteral("day yield"), QStringLiteral("tagesertrag")}
+                        : QStringList{QStringLiteral("total yield"), QStringLiteral("gesamtertrag")});
+    const QString power = namedColumns(names, {QStringLiteral("power"), QStringLiteral("leistung")});
+    if (energy.isEmpty() || (!aMonthly && power.isEmpty())) {
+        problems << QStringLiteral("L'en-tête de %1 ne nomme pas les valeurs attendues (%2)")
+                        .arg(QFileInfo(log).fileName(),
+                             aMonthly ? QStringLiteral("« Day yield » ou « Tagesertrag »")
+                                      : QStringLiteral("« Total yield » et « Power », ou "
+                                                       "« Gesamtertrag » et « Leistung »"));
+        return problems;
+    }
+    aSettings.MappingLines =
+        QStringList{DateLine, QStringLiteral("Heure=-"), QStringLiteral("AC Energie Cumul (kWh)=") + energy};
+    if (!aMonthly)
+        aSettings.MappingLines << QStringLiteral("AC Puissance (W)=") + power;
+    return problems;
+}
+
+QStringList fitSunnyExplorerDaily(TImportSettings& aSettings)
+{
+    return fitSunnyExplorer(aSettings, false);
+}
+
+QStringList fitSunnyExplorerMonthly(TImportSettings& aSettings)
+{
+    return fitSunnyExplorer(aSettings, true);
+}
+
 // Daily file of an inverter's web interface ("2012-03-05.csv", the day in its name): one
 // title line, then every 5 minutes the time, DC voltage [V] and current [A], AC power [W],
 // the lifetime counter [kWh] and the inverter's temperature [°C].
@@ -91,14 +183,16 @@ TImportSettings webInterfaceFiveMinutes()
     return s;
 }
 
-// Data logger minute file (min_day.js, or a day's copy such as min160615.js): one JavaScript
-// line per 5 minutes, newest first, m[mi++]="15.06.16 13:05:00|Pac;Pdc;Eday;Udc;T" for one
-// inverter of one string: AC and DC power [W], the day's energy so far [Wh], DC voltage [V]
-// and temperature [°C] (the last value, closed by the quote, is not read).
+// Data logger minute files (min_day.js, or a day's copy such as min160615.js): one JavaScript
+// line per 5 minutes, newest first, m[mi++]="15.06.16 13:05:00|block|block": a block per
+// inverter (see data_logger_layout.h). Fitted to the folder's logs, the model adds up the AC
+// powers, the DC powers and the day's energies [Wh] of every inverter; the DC voltage is read
+// for a single inverter of one string.
 TImportSettings dataLoggerMinutes()
 {
     TImportSettings s = TextLogSettings(otSolarlog, 0, QStringLiteral("DD.MM.YY hh:mm:ss"), 300);
     s.Format = ifAll;
+    s.FileMask = QStringLiteral("min*.js");
     s.Separator = QStringLiteral("|");
     s.Separator2 = QStringLiteral(";");
     s.Energy = 1; // Wh
@@ -107,13 +201,45 @@ TImportSettings dataLoggerMinutes()
     return s;
 }
 
+QStringList fitMinutesToLogs(TImportSettings& aSettings)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    const TLoggerLayout layout = MinuteLoggerLayout(aSettings.DirData, log);
+    if (!layout.problems.isEmpty())
+        return layout.problems;
+    const auto sum = [&layout](const std::function<std::vector<int>(const TLoggerDevice&)>& aValues) {
+        return LoggerSumColumns(layout, aValues);
+    };
+    const auto stringValues = [](int aFirst, int aCount) {
+        std::vector<int> values;
+        for (int k = 0; k < aCount; ++k)
+            values.push_back(aFirst + k);
+        return values;
+    };
+    aSettings.MappingLines = QStringList{DateLine, QStringLiteral("Heure=-")};
+    aSettings.MappingLines
+        << QStringLiteral("AC Puissance (W)=") + sum([](const TLoggerDevice&) { return std::vector<int>{0}; })
+        << QStringLiteral("DC Puissance (W)=") +
+               sum([&](const TLoggerDevice& aDevice) { return stringValues(1, aDevice.strings); })
+        << QStringLiteral("AC Energie Cumul (kWh)=") +
+               sum([](const TLoggerDevice& aDevice) { return std::vector<int>{1 + aDevice.strings}; });
+    if (layout.devices.size() == 1 && layout.devices.front().strings == 1)
+        aSettings.MappingLines << QStringLiteral("DC Tension (V)=E");
+    return problems;
+}
+
 // Data logger daily history (days_hist.js): one JavaScript line per day, newest first,
-// da[dx++]="14.02.09|8940;1644": the day's energy [Wh] and its highest power [W].
+// da[dx++]="14.02.09|8940;1644|4471;820": for each inverter the day's energy [Wh] and its
+// highest power [W]. Fitted to the folder's logs, the model adds up the inverters' energies.
 TImportSettings dataLoggerDays()
 {
     // Escaped dots: the date is found after the JavaScript text, which a "." would match.
     TImportSettings s = TextLogSettings(otSolarlog, 0, QStringLiteral("DD\\.MM\\.YY"), DailyStep);
     s.Format = ifAll;
+    s.FileMask = QStringLiteral("days_hist*.js");
     s.Separator = QStringLiteral("|");
     s.Separator2 = QStringLiteral(";");
     s.Energy = 1; // Wh
@@ -121,11 +247,29 @@ TImportSettings dataLoggerDays()
     return s;
 }
 
+QStringList fitDaysToLogs(TImportSettings& aSettings)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    const TLoggerLayout layout = DayLoggerLayout(log);
+    if (!layout.problems.isEmpty())
+        return layout.problems;
+    aSettings.MappingLines = QStringList{DateLine, QStringLiteral("Heure=-")};
+    aSettings.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=") +
+                                  LoggerSumColumns(layout,
+                                                   [](const TLoggerDevice&) { return std::vector<int>{0}; });
+    return problems;
+}
+
 // Hourly report of a monitoring portal: a title line, then one line per hour, comma-separated,
-// the time month first on a 12-hour clock ("06/15/2016 01:00 PM") and the hour's energy [kWh].
+// the time month first on a 12-hour clock ("06/15/2016 01:00 PM") or, as other accounts write
+// it, on a 24-hour clock ("06/15/2016 13:00"), and the hour's energy in the unit its title names
+// ("Energy Produced (kWh)", or Wh).
 TImportSettings portalHourly()
 {
-    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm tt"), 3600);
+    TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("MM/DD/YYYY hh:mm(?: tt)?"), 3600);
     s.Separator = QStringLiteral(",");
     s.Quoted = QStringLiteral("\"");
     s.UseCumul = true;
@@ -134,13 +278,33 @@ TImportSettings portalHourly()
     return s;
 }
 
+// Reads the energy unit of a portal report from its title line: Wh when the energy column's
+// title names "(Wh)".
+QStringList fitPortalHourly(TImportSettings& aSettings)
+{
+    QStringList problems;
+    const QString log = firstLog(aSettings, problems);
+    if (log.isEmpty())
+        return problems;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return problems; // told by the check of the log that follows
+    const QStringList titles = QString::fromUtf8(file.readLine()).split(u',');
+    if (titles.value(1).contains(QStringLiteral("(Wh)"), Qt::CaseInsensitive))
+        aSettings.Energy = 1; // Wh
+    return problems;
+}
+
 // Daily export of a monitoring portal as a workbook (".xls" or ".xlsx"): on the first sheet a
-// title line, then one line per day: the date and the day's energy [kWh].
+// title line, or a title block (installation, period, blank lines) above the table's titles,
+// then one line per day: the date and the day's energy [kWh]. The records start at the first
+// line whose date can be read.
 TImportSettings portalDailyWorkbook()
 {
     TImportSettings s = TextLogSettings(otAutre, 1, QStringLiteral("DD/MM/YYYY"), DailyStep);
     s.Format = ifXls;
     s.Separator = QStringLiteral("1");
+    s.FindFirstLine = true;
     s.MappingLines << QStringLiteral("AC Energie Cumul (kWh)=B");
     return s;
 }
@@ -211,20 +375,20 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
          QStringLiteral("Fichiers « Installation-AAAAMMJJ.csv » exportés en anglais : une ligne toutes "
                         "les 5 minutes, heure sur 12 heures avec AM/PM, compteur d'énergie totale (kWh) "
                         "et puissance (kW)."),
-         sunnyExplorerDailyEnglish},
+         sunnyExplorerDailyEnglish, fitSunnyExplorerDaily},
         {QStringLiteral("Sunny Explorer, fichier journalier (allemand)"),
          QStringLiteral("Fichiers « Installation-AAAAMMJJ.csv » exportés en allemand : une ligne toutes "
                         "les 5 minutes, date JJ.MM.AAAA, virgule décimale, compteur d'énergie totale "
                         "(kWh) et puissance (kW)."),
-         sunnyExplorerDailyGerman},
+         sunnyExplorerDailyGerman, fitSunnyExplorerDaily},
         {QStringLiteral("Sunny Explorer, fichier mensuel (anglais)"),
          QStringLiteral("Fichiers « Installation-AAAAMM.csv » exportés en anglais : une ligne par jour, "
                         "compteur d'énergie totale et énergie du jour (kWh)."),
-         sunnyExplorerMonthlyEnglish},
+         sunnyExplorerMonthlyEnglish, fitSunnyExplorerMonthly},
         {QStringLiteral("Sunny Explorer, fichier mensuel (allemand)"),
          QStringLiteral("Fichiers « Installation-AAAAMM.csv » exportés en allemand : une ligne par jour, "
                         "date JJ.MM.AAAA, compteur d'énergie totale et énergie du jour (kWh)."),
-         sunnyExplorerMonthlyGerman},
+         sunnyExplorerMonthlyGerman, fitSunnyExplorerMonthly},
         {QStringLiteral("Interface web d'onduleur, fichier de 5 minutes"),
          QStringLiteral("Un fichier « AAAA-MM-JJ.csv » par jour : une ligne de titres puis toutes les "
                         "5 minutes tension et courant DC, puissance AC, compteur d'énergie (kWh) et "
@@ -238,22 +402,25 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels()
                         "(kWh). Le dossier ne doit contenir que ces fichiers."),
          tlxFtpPush},
         {QStringLiteral("Enregistreur, fichier des minutes (min_day.js)"),
-         QStringLiteral("Fichiers JavaScript « m[mi++]=\"JJ.MM.AA hh:mm:ss|Pac;Pdc;Ejour;Udc;T\" » d'un "
-                        "onduleur à une entrée, les plus récents en tête : puissances (W), énergie du "
-                        "jour (Wh) et tension DC. Le dossier ne doit contenir que ces fichiers."),
-         dataLoggerMinutes},
+         QStringLiteral("Fichiers JavaScript « min*.js » de l'enregistreur, les plus récents en tête : "
+                        "« m[mi++]=\"JJ.MM.AA hh:mm:ss|bloc|bloc\" », un bloc par onduleur (puissance AC, "
+                        "puissance DC de chaque string, énergie du jour en Wh, tensions DC). Les blocs "
+                        "sont lus dans base_vars.js quand il est dans le dossier, sinon d'après la forme "
+                        "des relevés ; les onduleurs sont additionnés."),
+         dataLoggerMinutes, fitMinutesToLogs},
         {QStringLiteral("Enregistreur, historique journalier (days_hist.js)"),
-         QStringLiteral("Fichiers JavaScript « da[dx++]=\"JJ.MM.AA|Ejour;Pmax\" », les jours les plus "
-                        "récents en tête : énergie du jour (Wh). Le dossier ne doit contenir que ces "
-                        "fichiers."),
-         dataLoggerDays},
+         QStringLiteral("Fichiers JavaScript « days_hist*.js » « da[dx++]=\"JJ.MM.AA|Ejour;Pmax|...\" », "
+                        "les jours les plus récents en tête : l'énergie du jour (Wh) de chaque onduleur, "
+                        "additionnée."),
+         dataLoggerDays, fitDaysToLogs},
         {QStringLiteral("Portail, rapport horaire (mois en premier)"),
          QStringLiteral("Fichiers « .csv » séparés par des virgules : une ligne de titres puis une ligne "
-                        "par heure, date MM/JJ/AAAA avec heure AM/PM et énergie de l'heure (kWh)."),
-         portalHourly},
+                        "par heure, date MM/JJ/AAAA avec heure sur 12 heures (AM/PM) ou sur 24 heures et "
+                        "énergie de l'heure (kWh, ou Wh quand le titre de la colonne le dit)."),
+         portalHourly, fitPortalHourly},
         {QStringLiteral("Portail, export journalier (.xls/.xlsx)"),
-         QStringLiteral("Classeurs « .xls » ou « .xlsx » : sur la première feuille une ligne de titres "
-                        "puis une ligne par jour, date et énergie du jour (kWh)."),
+         QStringLiteral("Classeurs « .xls » ou « .xlsx » : sur la première feuille une ligne ou un bloc "
+                        "de titres puis une ligne par jour, date et énergie du jour (kWh)."),
          portalDailyWorkbook},
         {QStringLiteral("Compteur d'énergie, relevé d'index"),
          QStringLiteral("Fichiers « .csv » : une ligne de titres puis un relevé par jour, date JJ/MM/AAAA "
@@ -272,12 +439,18 @@ const TReadyMadeModel* FindReadyMadeModel(const QString& aName)
     return nullptr;
 }
 
-void ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel)
+QStringList ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel)
 {
     const TImportSettings& current = aModel.Settings();
     TImportSettings s = aReadyMade.Settings();
     s.DirData = current.DirData;
     s.LastFile = current.LastFile;
     s.DataFileName = current.DataFileName;
+    QStringList problems;
+    if (aReadyMade.FitToLogs && !s.DirData.isEmpty())
+        problems = aReadyMade.FitToLogs(s);
     aModel.SetSettings(std::move(s));
+    if (problems.isEmpty() && !aModel.Settings().DirData.isEmpty())
+        problems = CheckModelOnLogs(aModel.Settings(), aModel.GetMapping());
+    return problems;
 }

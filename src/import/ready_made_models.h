@@ -16,6 +16,10 @@ struct TReadyMadeModel {
     QString Description; // one or two French sentences: which files, which columns
     // The settings of the layout; DirData, LastFile and DataFileName are empty.
     TImportSettings (*Settings)();
+    // Fits the settings to the logs of their folder (DirData): the columns of a log whose
+    // devices vary from one installation to another. Returns, in French, why the logs do not
+    // fit; null for a layout that does not vary.
+    QStringList (*FitToLogs)(TImportSettings& aSettings) = nullptr;
 };
 
 // The settings shared by the text logs: separator ";", no quote, one device, a lifetime energy
@@ -29,5 +33,7 @@ const std::vector<TReadyMadeModel>& ReadyMadeModels();
 // The ready-made model named `aName` (letter case ignored); null when none is.
 const TReadyMadeModel* FindReadyMadeModel(const QString& aName);
 // Gives `aModel` the settings of `aReadyMade`, keeping its log folder, last imported file and
-// data file, and applies the window's rules.
-void ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel);
+// data file, fits them to the logs of the folder and applies the window's rules. Returns, in
+// French, why the logs of the folder do not fit the model (CheckModelOnLogs as well): empty
+// when they do, so that nothing is imported with a model that would misread them.
+QStringList ApplyReadyMadeModel(const TReadyMadeModel& aReadyMade, TImportModel& aModel);

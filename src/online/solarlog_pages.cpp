@@ -337,11 +337,3 @@ bool IsSafeInstallationName(const QString& name)
     }
     return true;
 }
-
-QString ColumnLetters(int k)
-{
-    QString letters;
-    for (int n = k + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
-}

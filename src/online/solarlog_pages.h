@@ -5,6 +5,8 @@
 // line, newest first), the daily totals "days_hist.js" and the portal's map lists
 // "anlagen_N.js". Also the layout of the day files written from the minute files.
 
+#include "import/file_loader.h" // ColumnLetters
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -115,6 +117,3 @@ bool ParseListLine(const QString& line, TSolarlogListEntry& entry);
 // Whether a name can name an installation's folder and files: not empty, not "." or "..", no
 // folder separator, drive mark or control character.
 bool IsSafeInstallationName(const QString& name);
-
-// The column letters of column `k` counted from 0 (A, B, ..., Z, AA, AB, ...).
-QString ColumnLetters(int k);

@@ -86,7 +86,16 @@ TEST_F(ReadyMadeCli, MistakesWriteNothing)
         QString message;
     };
     const QString logs = home.filePath(QStringLiteral("logs"));
+    // Month-first dates that the meter model, day first, cannot read.
+    const QString portal = home.filePath(QStringLiteral("portal"));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("portal")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HELIONYX_IMPORT_DATA "/ready_made/portal_hourly/2016-06.csv"),
+                            home.filePath(QStringLiteral("portal/2016-06.csv"))));
     const Case cases[] = {
+        {MeterModel, portal, 1,
+         QStringLiteral("Les fichiers du dossier ne conviennent pas au modèle « Compteur d'énergie, relevé "
+                        "d'index », rien n'est écrit :\n  « \"06/15/2016 11:00 AM\",\"1.250\" », ligne 2 de "
+                        "2016-06.csv : date non décodée avec le format « DD/MM/YYYY »")},
         {QStringLiteral("Rien"), logs, 1, QStringLiteral("Modèle prêt à l'emploi inconnu : Rien")},
         {MeterModel, home.filePath(QStringLiteral("absent")), 1,
          QStringLiteral("Le dossier des fichiers à importer n'existe pas")},

@@ -163,6 +163,11 @@ TFormImport::TFormImport(const AppFolders& folders, QWidget* parent, SecretStore
     for (QPushButton* b : {m_bDetect, m_bLoad, m_bSave, m_bHelp, m_bPreview, m_bExecute})
         buttons->addWidget(b);
     bodyLayout->addLayout(buttons);
+    m_lReadyMadeFit = new QLabel;
+    m_lReadyMadeFit->setObjectName(QStringLiteral("lReadyMadeFit"));
+    m_lReadyMadeFit->setWordWrap(true);
+    m_lReadyMadeFit->setVisible(false);
+    bodyLayout->addWidget(m_lReadyMadeFit);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -792,7 +797,19 @@ void TFormImport::applyReadyMade(int aIndex)
     if (aIndex < 1 || aIndex > static_cast<int>(models.size()))
         return;
     const TReadyMadeModel& readyMade = models[static_cast<std::size_t>(aIndex - 1)];
-    change([this, &readyMade](TImportSettings&) { ApplyReadyMadeModel(readyMade, m_model); });
+    QStringList misfits;
+    change([this, &readyMade, &misfits](TImportSettings&) {
+        misfits = ApplyReadyMadeModel(readyMade, m_model);
+    });
+    // Told before anything is imported: a model that misreads the logs would import wrong figures.
+    m_lReadyMadeFit->setText(
+        misfits.isEmpty()
+            ? QString()
+            : QStringLiteral(
+                  "<span style='color:#B00000'>Les fichiers du dossier ne conviennent pas au modèle "
+                  "« %1 » :<br>%2</span>")
+                  .arg(readyMade.Name.toHtmlEscaped(), misfits.join(QStringLiteral("<br>")).toHtmlEscaped()));
+    m_lReadyMadeFit->setVisible(!misfits.isEmpty());
 }
 
 void TFormImport::showFetchWindow()

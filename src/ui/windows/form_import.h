@@ -115,6 +115,8 @@ public:
     QPushButton* bInstallation() const { return m_bInstallation; }
     // "Modèle prêt à l'emploi": choosing one of the shipped layouts fills the window with it.
     QComboBox* cbReadyMade() const { return m_cbReadyMade; }
+    // Why the logs of the folder do not fit the ready-made model just chosen; hidden when they do.
+    QLabel* lReadyMadeFit() const { return m_lReadyMadeFit; }
     QPushButton* bLoad() const { return m_bLoad; }
     QPushButton* bSave() const { return m_bSave; }
     QPushButton* bHelp() const { return m_bHelp; }
@@ -206,6 +208,7 @@ private:
     QLineEdit* m_edDataFile;
     QPushButton* m_bInstallation;
     QComboBox* m_cbReadyMade;
+    QLabel* m_lReadyMadeFit;
     QPushButton* m_bLoad;
     QPushButton* m_bSave;
     QPushButton* m_bHelp;

@@ -208,6 +208,7 @@ private Q_SLOTS:
         window.cbReadyMade()->setCurrentIndex(index);
         emit window.cbReadyMade()->activated(index);
         QCOMPARE(window.edDirData()->text(), QDir::toNativeSeparators(logs));
+        QVERIFY(window.lReadyMadeFit()->isHidden());
         QVERIFY(window.vlMapping()->rowCount() > 2);
         QVERIFY(window.lDateDecoded()->text().contains(QStringLiteral("→ 05/03/2012")));
         window.SetDataFile(files.dataFile(QStringLiteral("Web")));
@@ -222,6 +223,27 @@ private Q_SLOTS:
             lastOfDay[dates[row].left(10)] = energy[row];
         QCOMPARE(lastOfDay.value(QStringLiteral("2012-03-05")), QStringLiteral("12.5"));
         QCOMPARE(lastOfDay.value(QStringLiteral("2012-03-06")), QStringLiteral("7.625"));
+    }
+
+    void aReadyMadeModelThatDoesNotFitTheFolderSaysWhy()
+    {
+        // Month-first dates with AM/PM under the web interface model, day first.
+        InstallationFiles files;
+        TFormImport window(files.folders());
+        window.show();
+        const QString logs = files.path(QStringLiteral("logs"));
+        QDir().mkpath(logs);
+        QVERIFY(QFile::copy(
+            QStringLiteral(HELIONYX_SUPPORT_DATA "/../import/data/ready_made/portal_hourly/2016-06.csv"),
+            QDir(logs).filePath(QStringLiteral("2016-06.csv"))));
+        window.SetDirData(logs);
+        const int index =
+            window.cbReadyMade()->findText(QStringLiteral("Interface web d'onduleur, fichier de 5 minutes"));
+        window.cbReadyMade()->setCurrentIndex(index);
+        emit window.cbReadyMade()->activated(index);
+        QVERIFY(window.lReadyMadeFit()->isVisibleTo(&window));
+        QVERIFY(window.lReadyMadeFit()->text().contains(QStringLiteral("ne conviennent pas au modèle")));
+        QVERIFY(window.lReadyMadeFit()->text().contains(QStringLiteral("date non décodée")));
     }
 
     void theMainWindowReimportsTheDemoAndOpensIt()

@@ -1,0 +1,15 @@
+var Boot=99
+var AnlagenKWP=10000
+var AnzahlWR = 2
+MaxWRP[0]=new Array(8600,75000,1300000,10000000)
+MaxWRP[1]=new Array(8600,75000,1300000,10000000)
+var WRInfo = new Array(AnzahlWR)
+WRInfo[0]=new Array("PÄC7","100001",7800,1,"WR 1",1,null,null,0,null,14,0,1,1000,null)
+WRInfo[0][16]=1
+WRInfo[0][17]=1
+WRInfo[1]=new Array("PAC7","100002",7800,1,"WR 2",1,null,null,0,null,14,0,1,1000,null)
+WRInfo[1][16]=1
+WRInfo[1][17]=1
+var HPWR="Diel Ako 4800TL / Oelmaier Pac7"
+var DateFormat ="dd.mm.yy"
+var TimeFormat ="HH:MM:ss"
