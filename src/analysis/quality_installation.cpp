@@ -1,6 +1,7 @@
 #include "analysis/quality_installation.h"
 
 #include "analysis/installation_dataset.h"
+#include "core/date_time.h"
 #include "core/file_replace.h"
 #include "core/routines.h"
 
@@ -130,6 +131,14 @@ QStringList QualityColumns()
 {
     return {QStringLiteral("AC Puissance"), QStringLiteral("Irradiance"), QStringLiteral("Temp Module"),
             QStringLiteral("Temp Ambiante")};
+}
+
+std::vector<QDate> InstallationFlaggedDays(const TdtmData& data)
+{
+    std::vector<QDate> days;
+    for (const TDateTime day : FlaggedDays(InstallationQualityFlags(data)))
+        days.push_back(toQDateTime(day).date());
+    return days;
 }
 
 QString QualityCacheFile(const QString& dataFile)

@@ -7,6 +7,7 @@
 
 #include "analysis/quality_flags.h"
 
+#include <QDate>
 #include <QStringList>
 
 class TdtmData;
@@ -22,6 +23,10 @@ std::vector<QualityFlag> ComputeInstallationFlags(const TdtmData& data);
 // belongs to the same data and settings, otherwise computed and written there (a cache that
 // cannot be written is only not kept).
 std::vector<QualityFlag> InstallationQualityFlags(const TdtmData& data);
+
+// The days that a flag of InstallationQualityFlags touches, sorted: the days that the figures
+// which trust every day (the year-on-year degradation) leave out.
+std::vector<QDate> InstallationFlaggedDays(const TdtmData& data);
 
 // The name of the cache of flags of a data file.
 QString QualityCacheFile(const QString& dataFile);

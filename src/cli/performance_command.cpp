@@ -3,6 +3,7 @@
 
 #include "analysis/degradation_trend.h"
 #include "analysis/observable_rules.h"
+#include "analysis/quality_installation.h"
 #include "analysis/year_on_year_degradation.h"
 
 #include <QJsonArray>
@@ -108,7 +109,9 @@ int performanceCommand(const QStringList& arguments, bool json, QTextStream& out
             OpenedInstallation installation(err);
             if (!installation.open(line->positional.front()))
                 return 1;
-            return writeDegradation(ComputeYearOnYearDegradation(installation.data()), json, out, err);
+            TdtmData& data = installation.data();
+            return writeDegradation(ComputeYearOnYearDegradation(data, InstallationFlaggedDays(data)), json,
+                                    out, err);
         });
     }
     if (line->has(QStringLiteral("--trend"))) {
