@@ -142,6 +142,9 @@ public:
     const QString& InstallFullName() const { return FInstallFullName; }
     const QString& CurrentFile() const { return FCurrentFile; }
     double PuissanceInst() const { return FPuissanceInst; } // [kWc]
+    // Where the work on this installation asks its questions and shows its progress.
+    UserMessages& Messages() const { return m_messages; }
+    ProgressReporter& Progress() const { return m_progress; }
     // The site and module plane of the configuration (sky class: the first one).
     TGPSPosition GPSPosition() const;
     bool HasIrradianceField() const { return FHasIrradianceField; }

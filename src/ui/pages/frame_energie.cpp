@@ -2,6 +2,7 @@
 
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
+#include "core/app_folders.h"
 #include "ui/chart/frame_plot.h"
 #include "ui/chart/plot_bar_style.h"
 #include "ui/chart/plot_marks.h"
@@ -27,6 +28,14 @@ QCheckBox* addCheckBox(TFlowLayout* bar, QWidget* parent, const QString& name, c
 TMultiBar multiBarOf(int style)
 {
     return style == 0 ? mbNone : style == 1 ? mbSide : mbStacked;
+}
+
+// The point of the period of `date` by `step` in the chart of `choice`. Over the whole record the
+// axis writes the dates: thousands of labels would only cover each other.
+ChartPoint periodPoint(TDateTime date, TDateFilter step, TDateFilter choice, double value)
+{
+    return {PeriodPosition(date, step, choice), value,
+            choice == dfAll ? QString() : PeriodLabel(date, step, choice)};
 }
 
 constexpr int SideBySide = 1;
@@ -60,6 +69,10 @@ TFrameEnergie::TFrameEnergie(QWidget* parent)
     m_cbCumul->setVisible(false);
     m_cbMonotone = addCheckBox(bar, this, QStringLiteral("cbMonotone"), QStringLiteral("Monotone"),
                                QStringLiteral("Affiche la monotone d'énergie"));
+    m_cbMeteoReelle = addCheckBox(
+        bar, this, QStringLiteral("cbMeteoReelle"), QStringLiteral("Météo réelle"),
+        QStringLiteral(
+            "Affiche la production attendue sous la météo réelle de chaque jour (archive Open-Meteo)"));
     bar->addStretch(1);
 
     plot()->setXAxisName({});
@@ -71,9 +84,19 @@ TFrameEnergie::TFrameEnergie(QWidget* parent)
     for (QCheckBox* box : {m_cbNormelize, m_cbEstimation, m_cbRapport, m_cbCumul, m_cbMonotone})
         keepChoice(box);
 
+    // The page shows one expectation at a time.
+    connect(m_cbEstimation, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            m_cbMeteoReelle->setChecked(false);
+    });
+    connect(m_cbMeteoReelle, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            m_cbEstimation->setChecked(false);
+    });
     connect(m_cbSelectDateStep, &QComboBox::currentIndexChanged, this, &TFrameEnergie::Redraw);
     connect(m_cbStackedBarStyle, &QComboBox::currentIndexChanged, this, &TFrameEnergie::ActionRedraw);
-    for (QCheckBox* box : {m_cbNormelize, m_cbEstimation, m_cbRapport, m_cbCumul, m_cbMonotone})
+    for (QCheckBox* box :
+         {m_cbNormelize, m_cbEstimation, m_cbRapport, m_cbCumul, m_cbMonotone, m_cbMeteoReelle})
         connect(box, &QCheckBox::clicked, this, &TFrameEnergie::ActionRedraw);
 }
 
@@ -111,6 +134,7 @@ void TFrameEnergie::applyChoiceRules()
     const bool shares = m_cbStackedBarStyle->currentIndex() == Stacked100 && !monotone;
     m_cbEstimation->setEnabled(FEstimationExist && !monotone && !shares);
     m_cbCumul->setEnabled(!monotone && !shares);
+    m_cbMeteoReelle->setEnabled(!monotone && !shares);
     m_cbRapport->setEnabled(chosen(m_cbEstimation));
     if (!m_cbRapport->isEnabled())
         m_cbRapport->setChecked(false);
@@ -128,7 +152,11 @@ void TFrameEnergie::DrawPage()
     const bool estimation = chosen(m_cbEstimation);
     const bool monotone = m_cbMonotone->isChecked();
     std::vector<Installation> installations;
+    m_weatherNotes.clear();
     for (const auto& dataset : *DataList()) {
+        // Before the energies: the comparison goes over the record's days and leaves them unfiltered.
+        const std::optional<WeatherComparison> weather =
+            chosen(m_cbMeteoReelle) ? compareWithWeather(*dataset, step) : std::nullopt;
         const std::vector<EnergyPeriod> periods =
             EnergyPeriods(*dataset, choice, SelectDate()->Date(), step, estimation);
         if (periods.empty())
@@ -137,14 +165,14 @@ void TFrameEnergie::DrawPage()
         installation.data = dataset.get();
         installation.divisor = EnergyDivisor(m_cbNormelize->isChecked(), dataset->PuissanceInst());
         for (const EnergyPeriod& period : periods) {
-            const double x = PeriodPosition(period.date, step, choice);
-            // Over the whole record the axis writes the dates: thousands of labels would only
-            // cover each other.
-            const QString label = choice == dfAll ? QString() : PeriodLabel(period.date, step, choice);
-            installation.energy.push_back({x, period.energy / installation.divisor, label});
-            installation.expected.push_back({x, period.expected / installation.divisor, label});
+            installation.energy.push_back(
+                periodPoint(period.date, step, choice, period.energy / installation.divisor));
+            installation.expected.push_back(
+                periodPoint(period.date, step, choice, period.expected / installation.divisor));
         }
         installation.shown = installation.energy;
+        if (weather)
+            addWeather(installation, *weather, step);
     }
     if (m_cbStackedBarStyle->currentIndex() == Stacked100) {
         std::vector<std::vector<ChartPoint>> energies;
@@ -182,6 +210,8 @@ void TFrameEnergie::drawBars(const Installation& installation)
         s, MakeSeriesTitle(QStringLiteral("E tot = %1kWh")
                                .arg(KWhText(SumOfValues(installation.energy) * installation.divisor)),
                            true));
+    if (chosen(m_cbMeteoReelle))
+        drawWeather(s + 1, installation);
     if (!chosen(m_cbEstimation))
         return;
     drawExpected(s + 1, installation.expected,
@@ -217,6 +247,16 @@ void TFrameEnergie::drawRatio(int number, const std::vector<ChartPoint>& energy,
         return;
     plot()->setPlotTypeSeries(ptsLineSeries);
     addPoints(number, RatioPoints(energy, expected));
+    styleRightLine(number);
+    plot()->SetSeriesName(
+        number,
+        MakeSeriesTitle(QStringLiteral("E rapport = %1%").arg(PercentText(SeriesRatio(energy, expected))),
+                        dataName));
+    plot()->setPlotTypeSeries(ptsBarSeries);
+}
+
+void TFrameEnergie::styleRightLine(int number)
+{
     toRightAxis(number);
     if (auto* graph = qobject_cast<QCPGraph*>(plot()->GetSeries(number))) {
         QPen pen = graph->pen();
@@ -225,10 +265,45 @@ void TFrameEnergie::drawRatio(int number, const std::vector<ChartPoint>& energy,
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, 7));
         SetSeriesMarks(*graph, smNone);
     }
-    plot()->SetSeriesName(
-        number,
-        MakeSeriesTitle(QStringLiteral("E rapport = %1%").arg(PercentText(SeriesRatio(energy, expected))),
-                        dataName));
+}
+
+std::optional<WeatherComparison> TFrameEnergie::compareWithWeather(TdtmData& dataset, TDateFilter step)
+{
+    QString error;
+    std::optional<WeatherComparison> comparison =
+        CompareWithWeather(dataset, SelectDate()->DateFilter(), SelectDate()->Date(), step,
+                           AppFolders::forRunningProgram(), error);
+    const QString name = MultiUser() ? dataset.InstallName() + QStringLiteral(" : ") : QString();
+    if (!comparison)
+        m_cbMeteoReelle->setChecked(false);
+    m_weatherNotes << name + (comparison ? comparison->runs : error);
+    return comparison;
+}
+
+void TFrameEnergie::addWeather(Installation& installation, const WeatherComparison& comparison,
+                               TDateFilter step) const
+{
+    const TDateFilter choice = SelectDate()->DateFilter();
+    for (const WeatherComparisonPeriod& period : comparison.periods) {
+        installation.weatherExpected.push_back(
+            periodPoint(period.date, step, choice, period.expected / installation.divisor));
+        installation.weatherIndex.push_back(periodPoint(period.date, step, choice, period.index * 100.0));
+    }
+}
+
+void TFrameEnergie::drawWeather(int number, const Installation& installation)
+{
+    plot()->setPlotTypeSeries(ptsBarSeries);
+    addPoints(number, installation.weatherExpected);
+    plot()->SetMultiBarSeries(mbSide);
+    plot()->SetSeriesName(number, MakeSeriesTitle(QStringLiteral("E météo réelle = %1kWh")
+                                                      .arg(KWhText(SumOfValues(installation.weatherExpected) *
+                                                                   installation.divisor)),
+                                                  true));
+    plot()->setPlotTypeSeries(ptsLineSeries);
+    addPoints(number + 1, installation.weatherIndex);
+    styleRightLine(number + 1);
+    plot()->SetSeriesName(number + 1, MakeSeriesTitle(QStringLiteral("Indice mesuré/attendu"), true));
     plot()->setPlotTypeSeries(ptsBarSeries);
 }
 
@@ -292,6 +367,10 @@ void TFrameEnergie::setTitles(bool divided)
     QString title = QStringLiteral("Energie");
     if (chosen(m_cbEstimation))
         title += QStringLiteral(" et production attendue");
+    if (chosen(m_cbMeteoReelle))
+        title += QStringLiteral(" et production attendue sous la météo réelle");
+    plot()->setY2AxisName(chosen(m_cbMeteoReelle) ? QStringLiteral("Indice mesuré/attendu (%)")
+                                                  : QStringLiteral("Rapport Production/Estimation (%)"));
     if (m_cbMonotone->isChecked())
         title = QStringLiteral("Monotone d'énergie");
     if (m_cbNormelize->isChecked())

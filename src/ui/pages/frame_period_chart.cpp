@@ -155,7 +155,10 @@ void TFramePeriodChart::showCoverage()
             continue;
         lines << (MultiUser() ? dataset->InstallName() + QStringLiteral(" : ") + status : status);
     }
-    m_status->setText(lines.isEmpty() ? QStringLiteral("Aucune donnée dans la période") : lines.join(" ; "));
+    QString text = lines.isEmpty() ? QStringLiteral("Aucune donnée dans la période") : lines.join(" ; ");
+    if (const QString note = statusNote(); !note.isEmpty())
+        text += u'\n' + note;
+    m_status->setText(text);
 }
 
 QString TFramePeriodChart::choiceName(const QWidget& control) const

@@ -65,6 +65,8 @@ protected:
     bool tabShown() const;
     // The status line: the days without or with partial data of each installation in the period.
     void showCoverage();
+    // A further line of the status line after the coverage (none when empty).
+    virtual QString statusNote() const { return {}; }
 
     // Keeps the choice of `control` among the page's display choices.
     void keepChoice(std::variant<QComboBox*, QCheckBox*, TMathEdit*> control);
