@@ -15,6 +15,7 @@
 #include "physics/installation_editor.h"
 #include "physics/module.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -126,8 +127,9 @@ public:
     void ComputeEnergyIrradiation(bool aUseDCCurrent);
     void ComputeEnergyCharge(int aPrecision);
     void ComputePowerFonc(int aTranche, bool aTimeValue, bool aEuro);
-    void ComputePerformance(TDateFilter aFilter, double aIrrFactor);
-    void ComputePerformanceCumul(TDateFilter aFilter);
+    // The performance figures leave out the days of `aLeftOut` (sorted), as if they held no value.
+    void ComputePerformance(TDateFilter aFilter, double aIrrFactor, std::span<const QDate> aLeftOut = {});
+    void ComputePerformanceCumul(TDateFilter aFilter, std::span<const QDate> aLeftOut = {});
     void ComputeFunctionF_ObservableConstant(const QString& aFunction, const QString& aObs,
                                              const QString& aConstant, double aValue, double aDelta,
                                              bool aLowPrecision);

@@ -7,6 +7,7 @@
 #include "analysis/installation_dataset.h"
 #include "analysis/result_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,13 +29,16 @@ struct DailyTotals {
     double dcEnergy25 = 0.0;  // DC energy corrected to 25 °C module temperature [kWh]
     double acEnergy = 0.0;    // [kWh]
     int producingDays = 0;    // days whose AC energy is not 0
+    int keptDays = 0;         // days not left out
 };
 
 // The daily columns of the daily maxima table.
 class DailyColumns {
 public:
-    explicit DailyColumns(const MemoryTable& days)
-        : m_rows(days.rows()), m_irradiation(days, QStringLiteral("Irradiation")),
+    // The days of `leftOut` (sorted) count for nothing.
+    DailyColumns(const MemoryTable& days, std::span<const QDate> leftOut)
+        : m_rows(days.rows()), m_leftOut(leftOut), m_date(days, QStringLiteral("Date")),
+          m_irradiation(days, QStringLiteral("Irradiation")),
           m_dcEnergy(days, QStringLiteral("DC Energie Cumul")),
           m_dcEnergy25(days, QStringLiteral("DC Energie Cumul 25")),
           m_acEnergy(days, QStringLiteral("AC Energie Cumul"))
@@ -47,6 +51,9 @@ public:
         DailyTotals sums;
         for (std::size_t i = run.begin; i < run.end; ++i) {
             const std::uint32_t row = m_rows[i];
+            if (std::binary_search(m_leftOut.begin(), m_leftOut.end(), toQDateTime(m_date[row]).date()))
+                continue;
+            ++sums.keptDays;
             sums.irradiation += m_irradiation[row];
             sums.dcEnergy += m_dcEnergy[row];
             sums.dcEnergy25 += m_dcEnergy25[row];
@@ -58,6 +65,8 @@ public:
 
 private:
     std::span<const std::uint32_t> m_rows;
+    std::span<const QDate> m_leftOut;
+    ColumnValues m_date;
     ColumnValues m_irradiation;
     ColumnValues m_dcEnergy;
     ColumnValues m_dcEnergy25;
@@ -73,9 +82,10 @@ private:
 // inverter efficiencies, "Ratio Performance" the AC energy over the DC energy at 25 °C, all in
 // %. Every ratio is taken to 4 decimals first. A day's module efficiency is the rounded ratio
 // DC25 / Irr divided by S and f; a month's or year's is the rounded ratio ΣDC25 / (ΣIrr × f)
-// divided by S. A month or year without a day of AC energy gives no row; a factor f or surface
+// divided by S. A month or year without a day of AC energy, or a period whose every day is left
+// out, gives no row; a factor f or surface
 // S of 0 gives a module efficiency of 0.
-void TdtmData::ComputePerformance(TDateFilter aFilter, double aIrrFactor)
+void TdtmData::ComputePerformance(TDateFilter aFilter, double aIrrFactor, std::span<const QDate> aLeftOut)
 {
     if (!hasColumns(cdsPerformance))
         return;
@@ -90,10 +100,10 @@ void TdtmData::ComputePerformance(TDateFilter aFilter, double aIrrFactor)
     const int inverterColumn = result.column(QStringLiteral("R Onduleur"));
     const int globalColumn = result.column(QStringLiteral("R Global"));
     const int ratioColumn = result.column(QStringLiteral("Ratio Performance"));
-    const DailyColumns days(cdsOnduleurMax);
+    const DailyColumns days(cdsOnduleurMax, aLeftOut);
     for (const DailyRun& run : DailyRuns(cdsOnduleurMax, aFilter)) {
         const DailyTotals sums = days.totals(run);
-        if (aFilter != dfDay && sums.producingDays == 0)
+        if (sums.keptDays == 0 || (aFilter != dfDay && sums.producingDays == 0))
             continue;
         double module25 = 0.0; // [%]
         if (aIrrFactor != 0.0 && surface != 0.0) {
@@ -118,8 +128,9 @@ void TdtmData::ComputePerformance(TDateFilter aFilter, double aIrrFactor)
 
 // Rows dated as in ComputePerformance: "E Final" the AC energy, "Perte Onduleur" the DC minus
 // the AC energy, "Perte Temperature" the DC energy at 25 °C minus the DC energy [kWh]; the three
-// add up to the DC energy at 25 °C. A month or year without a day of AC energy gives no row.
-void TdtmData::ComputePerformanceCumul(TDateFilter aFilter)
+// add up to the DC energy at 25 °C. A month or year without a day of AC energy, or a period
+// whose every day is left out, gives no row.
+void TdtmData::ComputePerformanceCumul(TDateFilter aFilter, std::span<const QDate> aLeftOut)
 {
     if (!hasColumns(cdsPerformanceCumul))
         return;
@@ -128,10 +139,10 @@ void TdtmData::ComputePerformanceCumul(TDateFilter aFilter)
     const int finalColumn = result.column(QStringLiteral("E Final"));
     const int inverterLossColumn = result.column(QStringLiteral("Perte Onduleur"));
     const int temperatureLossColumn = result.column(QStringLiteral("Perte Temperature"));
-    const DailyColumns days(cdsOnduleurMax);
+    const DailyColumns days(cdsOnduleurMax, aLeftOut);
     for (const DailyRun& run : DailyRuns(cdsOnduleurMax, aFilter)) {
         const DailyTotals sums = days.totals(run);
-        if (aFilter != dfDay && sums.producingDays == 0)
+        if (sums.keptDays == 0 || (aFilter != dfDay && sums.producingDays == 0))
             continue;
         const std::size_t row = result.appendRow();
         result.setDouble(dateColumn, row, run.date);

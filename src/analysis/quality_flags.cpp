@@ -57,6 +57,27 @@ std::optional<QualityKind> QualityKindFromCode(const QString& code)
     return std::nullopt;
 }
 
+QString QualityKindName(QualityKind kind)
+{
+    switch (kind) {
+    case QualityKind::Missing:
+        return QStringLiteral("Valeurs manquantes");
+    case QualityKind::Stale:
+        return QStringLiteral("Valeurs figées");
+    case QualityKind::Interpolated:
+        return QStringLiteral("Valeurs interpolées");
+    case QualityKind::Outlier:
+        return QStringLiteral("Valeurs aberrantes");
+    case QualityKind::Clipping:
+        return QStringLiteral("Écrêtage");
+    case QualityKind::TimeShift:
+        return QStringLiteral("Décalage horaire");
+    case QualityKind::DataShift:
+        return QStringLiteral("Rupture de niveau");
+    }
+    return QualityKindCode(kind);
+}
+
 double MedianOf(std::vector<double>& values)
 {
     return quantileOf(values, 0.5);

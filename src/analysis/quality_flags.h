@@ -19,6 +19,8 @@ enum class QualityKind { Missing, Stale, Interpolated, Outlier, Clipping, TimeSh
 // "decalage_horaire", "rupture"; and back (empty for another word).
 QString QualityKindCode(QualityKind kind);
 std::optional<QualityKind> QualityKindFromCode(const QString& code);
+// The name of a kind shown to the user: "Valeurs manquantes", "Valeurs figées"...
+QString QualityKindName(QualityKind kind);
 
 struct QualityFlag {
     QualityKind kind = QualityKind::Missing;

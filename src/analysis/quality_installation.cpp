@@ -4,6 +4,7 @@
 #include "core/date_time.h"
 #include "core/file_replace.h"
 #include "core/routines.h"
+#include "core/user_feedback.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,54 @@ std::optional<std::vector<QualityFlag>> readCache(const QString& fileName, const
     return flags;
 }
 
+// The flags of ComputeInstallationFlags, one step of `progress` per checked column; nothing once
+// the user asked to stop.
+std::optional<std::vector<QualityFlag>> computeFlags(const TdtmData& data, ProgressReporter* progress)
+{
+    std::vector<QualityFlag> flags;
+    const MemoryTable& table = data.cdsOnduleur;
+    if (!table.active() || table.fieldIndex(QStringLiteral("Date")) < 0)
+        return flags;
+    const QStringList columns = QualityColumns();
+    if (progress != nullptr)
+        progress->begin(QStringLiteral("Contrôle de la qualité des données"), columns.size());
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const int field = table.fieldIndex(columns[c]);
+        if (field >= 0) {
+            const ColumnSeries values = readColumn(table, field);
+            // The step is read from the records: the configured one may be wrong.
+            const auto found =
+                DetectQualityFlags({values.times, values.values, 0.0}, optionsFor(data, columns[c]));
+            flags.insert(flags.end(), found.begin(), found.end());
+        }
+        if (progress != nullptr && !progress->advance(c + 1)) {
+            progress->end();
+            return std::nullopt;
+        }
+    }
+    if (progress != nullptr)
+        progress->end();
+    SortFlags(flags);
+    return flags;
+}
+
+// The cached flags of `data`, or those computed (then cached) when the cache is not theirs.
+std::optional<std::vector<QualityFlag>> cachedFlags(const TdtmData& data, ProgressReporter* progress)
+{
+    const QString cacheName = QualityCacheFile(data.CurrentFile());
+    const QString key = cacheKey(data);
+    if (auto cached = readCache(cacheName, key))
+        return cached;
+    std::optional<std::vector<QualityFlag>> flags = computeFlags(data, progress);
+    if (!flags)
+        return flags;
+    QStringList lines{CacheHeader, key};
+    for (const QualityFlag& flag : *flags)
+        lines << flagLine(flag);
+    replaceFileContent(cacheName, (lines.join(u'\n') + u'\n').toUtf8());
+    return flags;
+}
+
 } // namespace
 
 QStringList QualityColumns()
@@ -148,33 +197,16 @@ QString QualityCacheFile(const QString& dataFile)
 
 std::vector<QualityFlag> ComputeInstallationFlags(const TdtmData& data)
 {
-    std::vector<QualityFlag> flags;
-    const MemoryTable& table = data.cdsOnduleur;
-    if (!table.active() || table.fieldIndex(QStringLiteral("Date")) < 0)
-        return flags;
-    for (const QString& column : QualityColumns()) {
-        const int field = table.fieldIndex(column);
-        if (field < 0)
-            continue;
-        const ColumnSeries values = readColumn(table, field);
-        // The step is read from the records: the configured one may be wrong.
-        const auto found = DetectQualityFlags({values.times, values.values, 0.0}, optionsFor(data, column));
-        flags.insert(flags.end(), found.begin(), found.end());
-    }
-    SortFlags(flags);
-    return flags;
+    return *computeFlags(data, nullptr);
 }
 
 std::vector<QualityFlag> InstallationQualityFlags(const TdtmData& data)
 {
-    const QString cacheName = QualityCacheFile(data.CurrentFile());
-    const QString key = cacheKey(data);
-    if (auto cached = readCache(cacheName, key))
-        return *cached;
-    std::vector<QualityFlag> flags = ComputeInstallationFlags(data);
-    QStringList lines{CacheHeader, key};
-    for (const QualityFlag& flag : flags)
-        lines << flagLine(flag);
-    replaceFileContent(cacheName, (lines.join(u'\n') + u'\n').toUtf8());
-    return flags;
+    return *cachedFlags(data, nullptr);
+}
+
+std::optional<std::vector<QualityFlag>> InstallationQualityFlags(const TdtmData& data,
+                                                                 ProgressReporter& progress)
+{
+    return cachedFlags(data, &progress);
 }

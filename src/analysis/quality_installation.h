@@ -10,6 +10,9 @@
 #include <QDate>
 #include <QStringList>
 
+#include <optional>
+
+class ProgressReporter;
 class TdtmData;
 
 // The measured columns that are checked, in this order: the AC power first.
@@ -23,6 +26,10 @@ std::vector<QualityFlag> ComputeInstallationFlags(const TdtmData& data);
 // belongs to the same data and settings, otherwise computed and written there (a cache that
 // cannot be written is only not kept).
 std::vector<QualityFlag> InstallationQualityFlags(const TdtmData& data);
+// The same, telling `progress` of each column checked when they are computed; nothing (and no
+// cache written) when the user asked to stop.
+std::optional<std::vector<QualityFlag>> InstallationQualityFlags(const TdtmData& data,
+                                                                 ProgressReporter& progress);
 
 // The days that a flag of InstallationQualityFlags touches, sorted: the days that the figures
 // which trust every day (the year-on-year degradation) leave out.

@@ -2,6 +2,7 @@
 
 #include "analysis/installation_archive_files.h"
 #include "analysis/installation_dataset.h"
+#include "analysis/quality_installation.h"
 #include "core/help_document.h"
 #include "core/installation_archive.h"
 #include "core/routines.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/busy_cursor.h"
 #include "ui/widgets/check_list_combo.h"
 #include "ui/windows/form_data_module.h"
+#include "ui/windows/form_data_quality.h"
 #include "ui/windows/form_import.h"
 #include "ui/windows/form_installation.h"
 #include "ui/windows/form_module.h"
@@ -277,6 +279,10 @@ void TFormMain::createTools()
     m_miCalculModule->setToolTip(
         QStringLiteral("Caractéristiques du champ de modules de l'installation en cours"));
     connect(m_miCalculModule, &QAction::triggered, this, &TFormMain::ShowModuleCalculation);
+    m_miQualite = m_pmOutils->addAction(QStringLiteral("Qualité des données…"));
+    m_miQualite->setObjectName(QStringLiteral("miQualite"));
+    m_miQualite->setToolTip(QStringLiteral("Défauts relevés dans les mesures de l'installation en cours"));
+    connect(m_miQualite, &QAction::triggered, this, &TFormMain::ShowDataQuality);
     m_miSolarlog = m_pmOutils->addAction(QStringLiteral("Solarlog"));
     connect(m_miSolarlog, &QAction::triggered, this, &TFormMain::ShowSolarlog);
     m_miProxy = m_pmOutils->addAction(QStringLiteral("Configuration Proxy"));
@@ -299,6 +305,29 @@ void TFormMain::ShowModuleCalculation()
     window->setWindowTitle(window->windowTitle() + QStringLiteral(" - ") +
                            frame->GetInstallationName(0, false));
     window->show();
+}
+
+void TFormMain::ShowDataQuality()
+{
+    TFrameInstallation* frame = activeWorkspace();
+    if (frame == nullptr || frame->dataList().empty()) {
+        m_messages.showMessage(QStringLiteral("Aucune installation n'est ouverte."));
+        return;
+    }
+    for (std::size_t i = 0; i < frame->dataList().size(); ++i) {
+        std::optional<std::vector<QualityFlag>> flags;
+        {
+            BusyCursor busy;
+            flags = InstallationQualityFlags(*frame->dataList()[i], *m_progress);
+        }
+        if (!flags)
+            return;
+        // A child of the workspace: it closes with the installation whose flags it shows.
+        auto* window =
+            new TFormDataQuality(frame->GetInstallationName(static_cast<int>(i), false), std::move(*flags),
+                                 frame->dataList()[i]->DataTimeStep() / 86400.0, frame);
+        window->show();
+    }
 }
 
 void TFormMain::createTrayIcon()
@@ -325,6 +354,7 @@ void TFormMain::updateButtons()
     m_bShowInstall->setVisible(open);
     m_miAjouterPage->setEnabled(open);
     m_miExporter->setEnabled(open);
+    m_miQualite->setEnabled(open);
 }
 
 // ---------------------------------------------------------------------------------------------

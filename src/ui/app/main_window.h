@@ -102,6 +102,10 @@ public:
     // Opens the theoretical computation window on the first installation of the active
     // workspace; a message when no installation is open.
     void ShowModuleCalculation();
+    // "Qualité des données…": the window of the quality flags of each installation of the active
+    // workspace, the flags computed first (with their progress) when they are not cached; the
+    // user may stop the computation, and then no window opens.
+    void ShowDataQuality();
     QMenu* miAjouterPage() const { return m_miAjouterPage; }
     QAction* miChargementAutomatique() const { return m_miChargementAutomatique; }
     QAction* miHeureetehiver() const { return m_miHeureetehiver; }
@@ -110,6 +114,7 @@ public:
     QAction* miNouvelImport() const { return m_miNouvelImport; }
     QAction* miVersion() const { return m_miVersion; }
     QAction* miProxy() const { return m_miProxy; }
+    QAction* miQualite() const { return m_miQualite; }
     TFormProxy* formProxy() const { return m_formProxy; }
 
     // Writes the settings file now (it is also written when the window closes).
@@ -180,6 +185,7 @@ private:
     QAction* m_miSolarlog;
     QAction* m_miDonneesModule;
     QAction* m_miCalculModule;
+    QAction* m_miQualite;
     TFormDataModule* m_formDataModule;
     QAction* m_miAide;
     QAction* m_miVersion;

@@ -1,7 +1,9 @@
 #include "ui/pages/frame_performance.h"
 
 #include "analysis/installation_dataset.h"
+#include "analysis/quality_installation.h"
 #include "ui/chart/frame_plot.h"
+#include "ui/widgets/busy_cursor.h"
 #include "ui/widgets/math_edit.h"
 #include "ui/widgets/select_date.h"
 
@@ -15,6 +17,7 @@ TFramePerformance::TFramePerformance(QWidget* parent)
     : TFramePeriodChart(QStringLiteral("FramePlotPerformance"), parent),
       m_cbSelectDateStep(new QComboBox(this)), m_cbPerformance(new QComboBox(this)),
       m_edIrrFactor(new TMathEdit(this)), m_cbCumul(new QCheckBox(QStringLiteral("Graphique cumul"), this)),
+      m_cbSansSignales(new QCheckBox(QStringLiteral("Sans les jours signalés"), this)),
       m_bInformation(new QToolButton(this))
 {
     TFlowLayout* bar = pAction();
@@ -36,6 +39,10 @@ TFramePerformance::TFramePerformance(QWidget* parent)
     bar->addWidget(m_edIrrFactor);
     m_cbCumul->setObjectName(QStringLiteral("cbCumul"));
     bar->addWidget(m_cbCumul);
+    m_cbSansSignales->setObjectName(QStringLiteral("cbSansSignales"));
+    m_cbSansSignales->setToolTip(QStringLiteral(
+        "Laisse hors des calculs les jours touchés par un signalement de qualité des données"));
+    bar->addWidget(m_cbSansSignales);
     m_bInformation->setObjectName(QStringLiteral("bInformation"));
     m_bInformation->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     m_bInformation->setToolTip(QStringLiteral("Avertissement"));
@@ -51,11 +58,13 @@ TFramePerformance::TFramePerformance(QWidget* parent)
     keepChoice(m_cbPerformance);
     keepChoice(m_edIrrFactor);
     keepChoice(m_cbCumul);
+    keepChoice(m_cbSansSignales);
 
     connect(m_cbSelectDateStep, &QComboBox::currentIndexChanged, this, &TFramePerformance::Redraw);
     connect(m_cbPerformance, &QComboBox::currentIndexChanged, this, &TFramePerformance::Redraw);
     connect(m_edIrrFactor, &TMathEdit::OnChange, this, &TFramePerformance::Redraw);
     connect(m_cbCumul, &QCheckBox::clicked, this, &TFramePerformance::cbCumulClick);
+    connect(m_cbSansSignales, &QCheckBox::clicked, this, &TFramePerformance::Redraw);
     connect(m_bInformation, &QToolButton::clicked, this,
             [this] { QMessageBox::warning(this, QStringLiteral("Avertissement"), surfaceWarning()); });
 }
@@ -92,16 +101,27 @@ void TFramePerformance::DrawPage()
     ForEachData(false, false, [&](bool aCompare) {
         FCompare = aCompare;
         plot()->AutoClearSeries(FCompare);
+        std::vector<QDate> leftOut;
+        if (m_cbSansSignales->isChecked()) {
+            BusyCursor busy;
+            leftOut = InstallationFlaggedDays(*FCurrentData);
+        }
         if (m_cbCumul->isChecked()) {
-            FCurrentData->ComputePerformanceCumul(step);
+            FCurrentData->ComputePerformanceCumul(step, leftOut);
             drawEnergySplit();
             return;
         }
-        FCurrentData->ComputePerformance(step, m_edIrrFactor->ValFloat());
+        FCurrentData->ComputePerformance(step, m_edIrrFactor->ValFloat(), leftOut);
         if (FCurrentData->Installation().Surface() == 0.0)
             m_bInformation->setVisible(true);
         drawEfficiency();
     });
+}
+
+void TFramePerformance::setTitle(const QString& title)
+{
+    setChartTitle(m_cbSansSignales->isChecked() ? title + QStringLiteral(" (sans les jours signalés)")
+                                                : title);
 }
 
 void TFramePerformance::drawEfficiency()
@@ -110,7 +130,7 @@ void TFramePerformance::drawEfficiency()
     const std::vector<ChartPoint> points =
         PeriodPoints(FCurrentData->cdsPerformance, column, StepFilter(m_cbSelectDateStep->currentIndex()),
                      SelectDate()->DateFilter());
-    setChartTitle(m_cbPerformance->currentText());
+    setTitle(m_cbPerformance->currentText());
     if (points.empty())
         return;
     const int s = plot()->SeriesCount() + 1;
@@ -126,7 +146,7 @@ void TFramePerformance::drawEfficiency()
 
 void TFramePerformance::drawEnergySplit()
 {
-    setChartTitle(QStringLiteral("Répartition de l'énergie"));
+    setTitle(QStringLiteral("Répartition de l'énergie"));
     const TDateFilter step = StepFilter(m_cbSelectDateStep->currentIndex());
     const TDateFilter choice = SelectDate()->DateFilter();
     const MemoryTable& table = FCurrentData->cdsPerformanceCumul;

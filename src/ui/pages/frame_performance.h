@@ -2,7 +2,8 @@
 
 // The performance page: per day, month or year of the chosen period, one of the six efficiencies
 // of each installation as a line with its mean, or, as stacked bars, the split of the
-// temperature-corrected DC energy into delivered energy and losses.
+// temperature-corrected DC energy into delivered energy and losses. "Sans les jours signalés"
+// leaves the days touched by a quality flag out of the figures (the data stay as they are).
 
 #include "ui/pages/frame_period_chart.h"
 
@@ -23,6 +24,7 @@ public:
     QComboBox* cbPerformance() const { return m_cbPerformance; }
     TMathEdit* edIrrFactor() const { return m_edIrrFactor; }
     QCheckBox* cbCumul() const { return m_cbCumul; }
+    QCheckBox* cbSansSignales() const { return m_cbSansSignales; }
     QToolButton* bInformation() const { return m_bInformation; }
     TFramePlot* FramePlotPerformance() const { return plot(); }
 
@@ -36,10 +38,13 @@ private:
     void cbCumulClick();
     void drawEfficiency();
     void drawEnergySplit();
+    // The chart title `title`, telling when flagged days are left out.
+    void setTitle(const QString& title);
 
     QComboBox* m_cbSelectDateStep;
     QComboBox* m_cbPerformance;
     TMathEdit* m_edIrrFactor;
     QCheckBox* m_cbCumul;
+    QCheckBox* m_cbSansSignales;
     QToolButton* m_bInformation;
 };

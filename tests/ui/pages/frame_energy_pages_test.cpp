@@ -5,6 +5,7 @@
 #include "analysis/energy_chart.h"
 #include "analysis/energy_coverage.h"
 #include "analysis/installation_dataset.h"
+#include "analysis/quality_installation.h"
 #include "core/float_text.h"
 #include "core/text_file.h"
 #include "import/demo_installation.h"
@@ -95,6 +96,11 @@ class FrameEnergyPagesTest : public QObject {
         for (const QPointF& point : points)
             values.append(point.y());
         return values;
+    }
+    static QByteArray fileBytes(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     static double sum(const QList<double>& values)
     {
@@ -464,6 +470,53 @@ private Q_SLOTS:
         }
         QVERIFY(bars[0]->barsGroup() != nullptr);
         QCOMPARE(bars[3]->barsGroup(), bars[0]->barsGroup());
+    }
+
+    void performancePageCanLeaveTheFlaggedDaysOut()
+    {
+        const Demo demo(QStringLiteral("Signale"), 11);
+        const Workspace<TFramePerformance> workspace(demo.files.folders().moduleFolder(), {demo.file});
+        TFramePerformance& page = *workspace.page;
+        workspace.choose(dfMonth, at(2023, 1, 15));
+        page.cbPerformance()->setCurrentIndex(3);
+        const QList<QPointF> all = seriesPoints(workspace.plot(), 0);
+        QCOMPARE(all.size(), 31);
+
+        // The flags of the installation are those of its cache: one that touches 5 and 6 January.
+        InstallationQualityFlags(workspace.data(0));
+        QFile cache(QualityCacheFile(demo.file));
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        const QList<QByteArray> header = cache.readAll().split('\n').mid(0, 2);
+        cache.close();
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.write(
+            header.join('\n') + '\n' +
+            QStringLiteral("fige;%1;%2;test\n").arg(at(2023, 1, 5, 12)).arg(at(2023, 1, 6, 13)).toUtf8());
+        cache.close();
+        const QByteArray before = fileBytes(demo.file);
+
+        page.cbSansSignales()->click();
+        QCOMPARE(workspace.plot().PlotTitle(),
+                 QStringLiteral("Rendement Onduleur (sans les jours signalés)"));
+        QList<QPointF> kept = all;
+        kept.removeAt(5); // 6 January
+        kept.removeAt(4); // 5 January
+        QCOMPARE(seriesPoints(workspace.plot(), 0), kept);
+        // The month's energy leaves them out too, and the data file keeps them.
+        page.cbSelectDateStep()->setCurrentIndex(1);
+        page.cbCumul()->click();
+        TdtmData& data = workspace.data(0);
+        data.SetFilterDate(dfMonth, at(2023, 1, 15), false);
+        data.ComputePerformanceCumul(dfMonth);
+        const QList<double> withAll = column(data.cdsPerformanceCumul, QStringLiteral("E Final"));
+        QCOMPARE(withAll.size(), 1);
+        const QList<double> without = ys(seriesPoints(workspace.plot(), 0));
+        QCOMPARE(without.size(), 1);
+        QVERIFY(without[0] < withAll[0]);
+        QCOMPARE(fileBytes(demo.file), before);
+
+        page.cbSansSignales()->click();
+        QCOMPARE(ys(seriesPoints(workspace.plot(), 0)), withAll);
     }
 };
 
