@@ -166,10 +166,16 @@ int expectedCommand(const QStringList& arguments, bool json, QTextStream& out, Q
         if (!installation.open(line->positional.front(), QStringList{}))
             return 1;
         TdtmData& data = installation.data();
-        if (service && !(weather = fetchServiceWeather(*service, data, std::max(range->from, data.DateMin()),
-                                                       std::min(range->to, data.DateMax()),
-                                                       line->has(QStringLiteral("--yes")), err)))
-            return 1;
+        // The days of the record only: the service has weather for any day.
+        DayRange shown = *range;
+        if (service) {
+            shown.from = std::max(shown.from, std::floor(data.DateMin()));
+            shown.to = std::min(shown.to, std::floor(data.DateMax()));
+            weather = fetchServiceWeather(*service, data, shown.from, shown.to,
+                                          line->has(QStringLiteral("--yes")), err);
+            if (!weather)
+                return 1;
+        }
         QString error;
         const std::optional<InstallationModel> model = ModelOfInstallation(data, error);
         if (!model) {
@@ -181,12 +187,12 @@ int expectedCommand(const QStringList& arguments, bool json, QTextStream& out, Q
         const std::vector<ExpectedHour> hours =
             RunWeatherChain(model->site, *weather, model->array, model->inverter, settings.chain);
         if (*grouping == QStringLiteral("hour") && !line->has(QStringLiteral("--alerts"))) {
-            writeHours(hours, *range, json, out);
+            writeHours(hours, shown, json, out);
             return 0;
         }
         std::vector<WeatherComparisonPeriod> days;
         for (const WeatherComparisonPeriod& day : CompareDays(data, hours, ComputerLocalTime))
-            if (range->holds(day.date))
+            if (shown.holds(day.date))
                 days.push_back(day);
         if (line->has(QStringLiteral("--alerts")))
             writeRuns(FindUnderproduction(days, settings), json, out, err);

@@ -20,11 +20,6 @@ PVGisSite lyonSite()
     return PVGisSite{45.7667, 2.25, 0, 30, 3.0};
 }
 
-QUrlQuery queryOf(const LoopbackRequest& request)
-{
-    return QUrlQuery(QUrl(QString::fromLatin1(request.target())).query());
-}
-
 } // namespace
 
 TEST(PVGisStringList, FlagsAndOutputChoiceKeepOneEntryInPlace)

@@ -3,7 +3,6 @@
 #include "analysis/column_values.h"
 #include "analysis/degradation_trend.h"
 #include "analysis/observable_rules.h"
-#include "analysis/quality_installation.h"
 #include "analysis/year_on_year_degradation.h"
 #include "core/float_text.h"
 #include "ui/chart/date_axis_ticker.h"
@@ -229,8 +228,7 @@ void TFrameObservableMax::drawTrend(int first)
 
 void TFrameObservableMax::drawYearOnYear(int series, const std::vector<TDateTime>& days)
 {
-    const YearOnYearDegradation result =
-        ComputeYearOnYearDegradation(*FCurrentData, InstallationFlaggedDays(*FCurrentData));
+    const YearOnYearDegradation result = ComputeYearOnYearDegradation(*FCurrentData);
     if (!result.valid) {
         const QString reason = DataList()->size() > 1
                                    ? QStringLiteral("%1 : %2").arg(FCurrentData->InstallName(), result.reason)
